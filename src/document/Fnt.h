@@ -1,0 +1,55 @@
+#pragma once
+// TFNT: a font file of the game engine (".fnt", version 1).
+//
+// Layout as written: a 64-byte header, the image section (a complete PCX file), the definition
+// text section (lines each followed by CR LF), nothing after. As read, each section is found
+// only through its offset and size, so sections may stand anywhere and in either order.
+//
+// Header (all integers unsigned 32-bit little-endian):
+//   0  Signature   "ElecbyteFnt" and one zero byte; anything else loads nothing
+//   12 Version     written as 00 01 00 00, not looked at
+//   16 PCXOffset   / 20 PCXSize
+//   24 TextOffset  / 28 TextSize
+//   32 Comment     32 bytes, not looked at
+
+#include <cstdint>
+#include <string>
+
+#include "pcx/Pcx.h"
+#include "platform/StringList.h"
+
+namespace kalligon {
+
+struct TFntHeader {
+    char Signature[12];
+    std::uint32_t Version;
+    std::uint32_t PCXOffset;
+    std::uint32_t PCXSize;
+    std::uint32_t TextOffset;
+    std::uint32_t TextSize;
+    std::uint8_t Comment[32];
+};
+static_assert(sizeof(TFntHeader) == 64, "TFntHeader must match the file layout");
+
+class TFNT {
+public:
+    TFNT() = default;
+    TFNT(const TFNT&) = delete;
+    TFNT& operator=(const TFNT&) = delete;
+
+    // Reads the header, the image section into FPCX and the text section into FDefinition.
+    // A file without the signature loads nothing and raises nothing. Raises EFOpenError when
+    // the file cannot be opened and EReadError "Stream read error" when a section reaches past
+    // the end of the file (checked before anything of its size is allocated).
+    void LoadFromFile(const std::string& fileName);
+    // Writes header, FPCX's stored bytes and FDefinition to a temporary file and puts it in
+    // place of `fileName` only when complete: a failed save leaves the old file as it was.
+    // Raises EFCreateError or EWriteError "Stream write error".
+    void SaveToFile(const std::string& fileName);
+
+    TFntHeader FHeader{};      // of the last file read or written; zero before the first
+    TStringList FDefinition;  // the definition text lines, not interpreted here
+    TPCX FPCX;                // the image section
+};
+
+}  // namespace kalligon

@@ -1,0 +1,99 @@
+#pragma once
+// TPCX: one PCX file as the editor holds it: the file's exact bytes (the authority, written back
+// unchanged) and the raster decoded from them.
+//
+// PCX layout: a 128-byte header, run-length coded lines from offset 128 (a byte 192..255 is a
+// count in its low 6 bits followed by the value; any other byte stands for itself), and for
+// 8 bits per pixel a 769-byte palette block at the very end (byte 12, then 256 x RGB).
+// Accepted depths (bits per pixel x planes): 1x1, 4x1, 1x4, 8x1, 24x1 (BitsPerPixel 24) and
+// 8x3. Other headers leave the object "undecoded": bytes kept, raster empty, nothing reported.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/Exceptions.h"
+#include "platform/Streams.h"
+#include "raster/Image.h"
+
+namespace kalligon {
+
+class TBitmap;  // raster/Bitmap.h: the picture the encoder reads
+
+// The 128-byte PCX header; multi-byte fields little-endian.
+struct TPCXHeader {
+    std::uint8_t Manufacturer;  // 10
+    std::uint8_t Version;       // 3: the header carries no palette
+    std::uint8_t Encoding;      // 1: run-length coded (never examined)
+    std::uint8_t BitsPerPixel;  // bits per pixel within one plane
+    std::uint16_t XMin;
+    std::uint16_t YMin;
+    std::uint16_t XMax;  // inclusive
+    std::uint16_t YMax;  // inclusive
+    std::uint16_t HDpi;
+    std::uint16_t VDpi;
+    std::uint8_t ColorMap[48];  // 16 x (red, green, blue)
+    std::uint8_t Reserved;
+    std::uint8_t NPlanes;
+    std::uint16_t BytesPerLine;  // bytes in one plane line, fill bytes included
+    std::uint16_t PaletteInfo;
+    std::uint16_t HScreenSize;
+    std::uint16_t VScreenSize;
+    std::uint8_t Filler[54];
+};
+static_assert(sizeof(TPCXHeader) == 128, "TPCXHeader must match the file layout");
+
+// Raised (and caught) inside the reader for a header it cannot show.
+class EUnsupportedImage : public Exception {
+public:
+    using Exception::Exception;
+};
+
+class TPCX : public TImage {
+public:
+    TPCX() = default;
+    ~TPCX() override = default;
+
+    // Empties the stored bytes and the raster; header copy and geometry keep their values.
+    void Clear();
+
+    // True when the file exists, has at least 128 bytes and starts with the byte 10.
+    // Raises EFOpenError when it exists but cannot be opened.
+    bool IsPCXFile(const std::string& fileName) override;
+    // Takes the whole of `stream`, from its first byte, as the stored bytes and decodes them;
+    // the stream's position is given back afterwards, also when an error passes.
+    void LoadFromStream(TStream& stream) override;
+    // Writes the stored bytes, unchanged, at the stream's current position.
+    void SaveToStream(TStream& stream) override;
+    // Clear, then the whole file as stored bytes, then decode. Raises EFOpenError.
+    void LoadFromFile(const std::string& fileName) override;
+    // Writes the stored bytes to a new file that replaces `fileName` only once complete.
+    void SaveToFile(const std::string& fileName) override;
+
+    // A copy of `source`'s stored bytes, decoded. Assigning the object to itself changes nothing.
+    void Assign(const TPCX& source);
+    // Encodes the bitmap as PCX bytes and loads them (defined with the encoder).
+    void Assign(const TBitmap& source);
+    void AssignTo(TPCX& dest) const;
+    void AssignTo(TBitmapTarget& dest) const { AssignToBitmap(dest); }
+
+    const TMemoryStream& PCXData() const { return FPCXData; }
+    const TPCXHeader& Header() const { return FPCXHeader; }
+    std::uint8_t Planes() const { return FPlanes; }
+    std::int32_t BytesPerLine() const { return FBytesPerLine; }
+
+private:
+    bool Decode();
+    bool ReadHeader();
+    bool ReadPalette();
+    bool DecodeImage();
+    bool DecodePacked();
+    bool DecodeBitPlanes();
+    bool DecodeColorPlanes();
+
+    std::uint8_t FPlanes = 0;
+    std::int32_t FBytesPerLine = 0;
+    TPCXHeader FPCXHeader{};
+    mutable TMemoryStream FPCXData;  // position moves on save; content only on load or Clear
+};
+
+}  // namespace kalligon

@@ -1,0 +1,24 @@
+#include "Exceptions.h"
+
+namespace kalligon {
+
+EReadError::EReadError() : EStreamError("Stream read error") {}
+
+EWriteError::EWriteError() : EStreamError("Stream write error") {}
+
+EFOpenError::EFOpenError(const std::string& fileName, const std::string& reason)
+    : EStreamError("Cannot open file \"" + fileName + "\". " + reason) {}
+
+EFCreateError::EFCreateError(const std::string& fileName, const std::string& reason)
+    : EStreamError("Cannot create file \"" + fileName + "\". " + reason) {}
+
+EConvertError EConvertError::InvalidInteger(const std::string& text) {
+    return EConvertError("'" + text + "' is not a valid integer value");
+}
+
+EListError::EListError(long long index)
+    : Exception("List index out of bounds (" + std::to_string(index) + ")") {}
+
+EOutOfMemory::EOutOfMemory() : Exception("Out of memory") {}
+
+}  // namespace kalligon

@@ -1,0 +1,64 @@
+#pragma once
+// The error classes of the platform layer. Each carries exactly the message the user sees in the
+// application's error box; callers never reword them.
+
+#include <stdexcept>
+#include <string>
+
+namespace kalligon {
+
+// Root of every error the program reports to the user.
+class Exception : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class EStreamError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// "Stream read error": fewer bytes were available than a read required.
+class EReadError : public EStreamError {
+public:
+    EReadError();
+};
+
+// "Stream write error": the medium took fewer bytes than were written.
+class EWriteError : public EStreamError {
+public:
+    EWriteError();
+};
+
+// A file could not be opened; the message names the file and the system's reason.
+class EFOpenError : public EStreamError {
+public:
+    EFOpenError(const std::string& fileName, const std::string& reason);
+};
+
+// A file could not be created; the message names the file and the system's reason.
+class EFCreateError : public EStreamError {
+public:
+    EFCreateError(const std::string& fileName, const std::string& reason);
+};
+
+// "'%s' is not a valid integer value".
+class EConvertError : public Exception {
+public:
+    using Exception::Exception;
+    static EConvertError InvalidInteger(const std::string& text);
+};
+
+// "List index out of bounds (%d)".
+class EListError : public Exception {
+public:
+    explicit EListError(long long index);
+};
+
+// "Out of memory": a buffer could not be obtained or would exceed the program's limit.
+class EOutOfMemory : public Exception {
+public:
+    EOutOfMemory();
+};
+
+}  // namespace kalligon

@@ -1,0 +1,37 @@
+#pragma once
+// File system helpers: existence tests, folder listing, the executable's folder, and the one way
+// this program replaces a file: write everything to a temporary file beside it, flush, rename.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Streams.h"
+
+namespace kalligon {
+
+bool FileExists(const std::string& fileName);
+bool DirectoryExists(const std::string& path);
+bool IsWritableDirectory(const std::string& path);
+
+// Name part of a path: everything after the last '/'.
+std::string ExtractFileName(const std::string& path);
+// Folder part of a path including its trailing '/'; empty when there is none.
+std::string ExtractFilePath(const std::string& path);
+
+// Bare names of the entries of a folder (files and folders, hidden ones included), unsorted.
+// A missing or unreadable folder gives an empty list.
+std::vector<std::string> ListDirectory(const std::string& folder);
+
+// Folder of the running executable, with a trailing '/'.
+std::string ExecutableDir();
+
+// Writes a file through `write`, which receives a stream on a new temporary file in the target's
+// folder. Once `write` returned and the bytes are on the disk, the temporary file replaces
+// `fileName` in one rename. On any failure the temporary file is removed, an existing
+// `fileName` is left untouched, and the error is raised: EFCreateError (naming `fileName`) when
+// the file cannot be created or put in place, EWriteError when writing fails, or whatever
+// `write` raised.
+void SaveFileAtomically(const std::string& fileName, const std::function<void(TStream&)>& write);
+
+}  // namespace kalligon

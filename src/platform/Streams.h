@@ -1,0 +1,96 @@
+#pragma once
+// Byte streams: an abstract stream with a position, a growable stream in memory and a stream on
+// a file. Read/Write move as many bytes as they can and return the count; ReadBuffer and
+// WriteBuffer insist on all of them and raise EReadError / EWriteError otherwise.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kalligon {
+
+enum class TSeekOrigin { Beginning, Current, End };
+
+class TStream {
+public:
+    virtual ~TStream() = default;
+
+    virtual std::size_t Read(void* buffer, std::size_t count) = 0;
+    virtual std::size_t Write(const void* buffer, std::size_t count) = 0;
+    // Returns the new position. Seeking before the start raises EReadError.
+    virtual std::uint64_t Seek(std::int64_t offset, TSeekOrigin origin) = 0;
+    virtual std::uint64_t Size() = 0;
+
+    std::uint64_t Position() { return Seek(0, TSeekOrigin::Current); }
+    void SetPosition(std::uint64_t position) {
+        Seek(static_cast<std::int64_t>(position), TSeekOrigin::Beginning);
+    }
+
+    void ReadBuffer(void* buffer, std::size_t count);
+    void WriteBuffer(const void* buffer, std::size_t count);
+
+    // Copies `count` bytes from the current position of `source`; a count of 0 copies the
+    // whole of `source` from its first byte. Raises EReadError when `source` runs out first,
+    // and checks that before writing anything when `source` can tell its size.
+    std::uint64_t CopyFrom(TStream& source, std::uint64_t count);
+};
+
+class TMemoryStream : public TStream {
+public:
+    std::size_t Read(void* buffer, std::size_t count) override;
+    std::size_t Write(const void* buffer, std::size_t count) override;
+    std::uint64_t Seek(std::int64_t offset, TSeekOrigin origin) override;
+    std::uint64_t Size() override { return FData.size(); }
+
+    // Resizes the stored bytes (new bytes are zero); the position is kept within the new size.
+    void SetSize(std::uint64_t size);
+    // Empties the stream: size 0, position 0.
+    void Clear();
+
+    // Replaces the content by the whole file; position 0. Raises EFOpenError / EReadError.
+    void LoadFromFile(const std::string& fileName);
+    // Replaces the content by the whole of `stream` from its first byte; position 0.
+    void LoadFromStream(TStream& stream);
+    // Writes the whole content to `stream` at its current position.
+    void SaveToStream(TStream& stream) const;
+
+    const std::uint8_t* Memory() const { return FData.data(); }
+    std::uint8_t* Memory() { return FData.data(); }
+    const std::vector<std::uint8_t>& Bytes() const { return FData; }
+
+private:
+    std::vector<std::uint8_t> FData;
+    std::uint64_t FPosition = 0;
+};
+
+enum class TFileMode {
+    OpenRead,  // existing file, read only; others may read it meanwhile
+    Create,    // created empty, replacing any file of that name
+};
+
+class TFileStream : public TStream {
+public:
+    // Raises EFOpenError (OpenRead) or EFCreateError (Create), naming the file and the reason.
+    TFileStream(const std::string& fileName, TFileMode mode);
+    // Takes over an open descriptor; `fileName` is only used in messages.
+    TFileStream(int descriptor, std::string fileName);
+    ~TFileStream() override;
+    TFileStream(const TFileStream&) = delete;
+    TFileStream& operator=(const TFileStream&) = delete;
+
+    std::size_t Read(void* buffer, std::size_t count) override;
+    std::size_t Write(const void* buffer, std::size_t count) override;
+    std::uint64_t Seek(std::int64_t offset, TSeekOrigin origin) override;
+    std::uint64_t Size() override;
+
+    // Pushes written bytes to the disk and closes; raises EWriteError on failure.
+    void FlushAndClose();
+    const std::string& FileName() const { return FFileName; }
+
+private:
+    int FHandle = -1;
+    std::string FFileName;
+};
+
+}  // namespace kalligon

@@ -1,0 +1,113 @@
+#include "platform/Streams.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "platform/Exceptions.h"
+
+namespace kalligon {
+namespace {
+
+TEST(MemoryStream, ReadsWritesAndSeeks) {
+    TMemoryStream s;
+    s.WriteBuffer("abcdef", 6);
+    EXPECT_EQ(s.Size(), 6u);
+    EXPECT_EQ(s.Position(), 6u);
+    s.SetPosition(2);
+    char buf[8] = {};
+    EXPECT_EQ(s.Read(buf, 8), 4u);
+    EXPECT_STREQ(buf, "cdef");
+    EXPECT_EQ(s.Seek(-3, TSeekOrigin::End), 3u);
+    s.WriteBuffer("XYZW", 4);  // overwrites and grows
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(s.Memory()), s.Size()), "abcXYZW");
+    s.SetPosition(20);  // beyond the end: reads nothing, a write fills the gap with zeros
+    EXPECT_EQ(s.Read(buf, 1), 0u);
+    EXPECT_THROW(s.Seek(-1, TSeekOrigin::Beginning), EReadError);
+    s.Clear();
+    EXPECT_EQ(s.Size(), 0u);
+    EXPECT_EQ(s.Position(), 0u);
+}
+
+TEST(MemoryStream, ReadBufferRaisesWhenShort) {
+    TMemoryStream s;
+    s.WriteBuffer("ab", 2);
+    s.SetPosition(0);
+    char buf[3];
+    try {
+        s.ReadBuffer(buf, 3);
+        FAIL();
+    } catch (const EReadError& e) {
+        EXPECT_STREQ(e.what(), "Stream read error");
+    }
+}
+
+TEST(MemoryStream, CopyFromChecksTheSourceBeforeWriting) {
+    TMemoryStream source;
+    source.WriteBuffer("0123456789", 10);
+    TMemoryStream target;
+    source.SetPosition(4);
+    target.CopyFrom(source, 3);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(target.Memory()), 3), "456");
+
+    TMemoryStream untouched;
+    source.SetPosition(8);
+    EXPECT_THROW(untouched.CopyFrom(source, 3), EReadError);
+    EXPECT_EQ(untouched.Size(), 0u);
+    source.SetPosition(20);
+    EXPECT_THROW(untouched.CopyFrom(source, 1), EReadError);
+
+    // A count of 0 copies the whole source from its first byte.
+    TMemoryStream whole;
+    source.SetPosition(5);
+    EXPECT_EQ(whole.CopyFrom(source, 0), 10u);
+    EXPECT_EQ(whole.Size(), 10u);
+}
+
+class FileStreamTest : public testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("kalligon-streams-" + std::to_string(::getpid()) + "-" +
+               testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::filesystem::path dir;
+};
+
+TEST_F(FileStreamTest, OpenErrorNamesTheFileAndTheReason) {
+    const std::string missing = (dir / "missing.fnt").string();
+    try {
+        TFileStream f(missing, TFileMode::OpenRead);
+        FAIL();
+    } catch (const EFOpenError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot open file \"" + missing + "\". No such file or directory");
+    }
+    const std::string inMissingFolder = (dir / "no" / "x.fnt").string();
+    try {
+        TFileStream f(inMissingFolder, TFileMode::Create);
+        FAIL();
+    } catch (const EFCreateError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot create file \"" + inMissingFolder + "\". No such file or directory");
+    }
+    EXPECT_THROW(TFileStream(dir.string(), TFileMode::OpenRead), EFOpenError);
+}
+
+TEST_F(FileStreamTest, WritesAndReadsBack) {
+    const std::string name = (dir / "a.bin").string();
+    {
+        TFileStream f(name, TFileMode::Create);
+        f.WriteBuffer("hello", 5);
+        EXPECT_EQ(f.Size(), 5u);
+    }
+    TMemoryStream m;
+    m.LoadFromFile(name);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(m.Memory()), m.Size()), "hello");
+}
+
+}  // namespace
+}  // namespace kalligon
