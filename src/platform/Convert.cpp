@@ -18,7 +18,8 @@ std::optional<std::int32_t> TryStrToInt(std::string_view text) {
     } else if (i < text.size() && (text[i] == 'x' || text[i] == 'X')) {
         base = 16;
         ++i;
-    } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+    } else if (i + 1 < text.size() && text[i] == '0' &&
+               (text[i + 1] == 'x' || text[i + 1] == 'X')) {
         base = 16;
         i += 2;
     }
@@ -61,6 +62,8 @@ std::int32_t StrToIntDef(std::string_view text, std::int32_t fallback) {
     return TryStrToInt(text).value_or(fallback);
 }
 
-std::string IntToStr(std::int64_t value) { return std::to_string(value); }
+std::string IntToStr(std::int64_t value) {
+    return std::to_string(value);
+}
 
 }  // namespace kalligon

@@ -15,7 +15,9 @@ namespace kalligon {
 
 namespace {
 
-std::string SystemReason(int error) { return std::strerror(error); }
+std::string SystemReason(int error) {
+    return std::strerror(error);
+}
 
 }  // namespace
 
@@ -42,7 +44,8 @@ std::uint64_t TStream::CopyFrom(TStream& source, std::uint64_t count) {
             throw EReadError();
         }
     }
-    std::vector<std::uint8_t> chunk(static_cast<std::size_t>(std::min<std::uint64_t>(count, 1 << 20)));
+    std::vector<std::uint8_t> chunk(
+        static_cast<std::size_t>(std::min<std::uint64_t>(count, 1 << 20)));
     std::uint64_t left = count;
     while (left > 0) {
         const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(left, chunk.size()));
@@ -59,7 +62,8 @@ std::size_t TMemoryStream::Read(void* buffer, std::size_t count) {
     if (FPosition >= FData.size()) {
         return 0;
     }
-    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(count, FData.size() - FPosition));
+    const auto n =
+        static_cast<std::size_t>(std::min<std::uint64_t>(count, FData.size() - FPosition));
     std::memcpy(buffer, FData.data() + FPosition, n);
     FPosition += n;
     return n;

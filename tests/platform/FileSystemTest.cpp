@@ -97,8 +97,7 @@ TEST_F(AtomicSaveTest, UncreatableTargetsRaiseTheCreateError) {
         EXPECT_NE(std::string(e.what()).find("\"" + inMissing + "\""), std::string::npos);
     }
     fs::create_directory(dir / "folder.fnt");
-    EXPECT_THROW(SaveFileAtomically((dir / "folder.fnt").string(), [](TStream&) {}),
-                 EFCreateError);
+    EXPECT_THROW(SaveFileAtomically((dir / "folder.fnt").string(), [](TStream&) {}), EFCreateError);
 }
 
 TEST_F(AtomicSaveTest, SymbolicLinkKeepsPointingAtItsTarget) {

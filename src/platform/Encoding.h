@@ -1,0 +1,20 @@
+#pragma once
+// Conversions between the 8-bit text of font files (Windows-1252, the code page their authors
+// wrote them in) and UTF-8. Every byte maps to exactly one code point - the five bytes that
+// Windows-1252 leaves undefined map to U+0081, U+008D, U+008F, U+0090 and U+009D as Windows
+// itself does - so any byte string survives Windows1252ToUtf8 followed by Utf8ToWindows1252.
+
+#include <string>
+#include <string_view>
+
+namespace kalligon {
+
+std::string Windows1252ToUtf8(std::string_view bytes);
+
+// Code points Windows-1252 cannot hold, and malformed UTF-8, become '?'.
+std::string Utf8ToWindows1252(std::string_view utf8);
+
+// Strict check: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool IsValidUtf8(std::string_view bytes);
+
+}  // namespace kalligon
