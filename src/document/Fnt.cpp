@@ -1,0 +1,127 @@
+#include "Fnt.h"
+
+#include <array>
+#include <cstring>
+#include <string_view>
+
+#include "platform/Exceptions.h"
+#include "platform/FileSystem.h"
+#include "platform/Streams.h"
+
+namespace kalligon {
+
+namespace {
+
+constexpr std::size_t kHeaderSize = 64;
+constexpr char kSignature[12] = {'E', 'l', 'e', 'c', 'b', 'y', 't', 'e', 'F', 'n', 't', '\0'};
+constexpr std::uint32_t kVersion = 0x00000100;  // bytes 00 01 00 00
+constexpr std::string_view kComment = "Made in Tamberlinquorvis";
+
+using HeaderBytes = std::array<std::uint8_t, kHeaderSize>;
+
+void PutU32(std::uint8_t* p, std::uint32_t v) {
+    p[0] = static_cast<std::uint8_t>(v);
+    p[1] = static_cast<std::uint8_t>(v >> 8);
+    p[2] = static_cast<std::uint8_t>(v >> 16);
+    p[3] = static_cast<std::uint8_t>(v >> 24);
+}
+
+std::uint32_t GetU32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+// The header in file order, little-endian whatever the host.
+HeaderBytes Encode(const TFntHeader& h) {
+    HeaderBytes b{};
+    std::memcpy(b.data(), h.Signature, 12);
+    PutU32(b.data() + 12, h.Version);
+    PutU32(b.data() + 16, h.PCXOffset);
+    PutU32(b.data() + 20, h.PCXSize);
+    PutU32(b.data() + 24, h.TextOffset);
+    PutU32(b.data() + 28, h.TextSize);
+    std::memcpy(b.data() + 32, h.Comment, 32);
+    return b;
+}
+
+TFntHeader Decode(const HeaderBytes& b) {
+    TFntHeader h{};
+    std::memcpy(h.Signature, b.data(), 12);
+    h.Version = GetU32(b.data() + 12);
+    h.PCXOffset = GetU32(b.data() + 16);
+    h.PCXSize = GetU32(b.data() + 20);
+    h.TextOffset = GetU32(b.data() + 24);
+    h.TextSize = GetU32(b.data() + 28);
+    std::memcpy(h.Comment, b.data() + 32, 32);
+    return h;
+}
+
+// Copies one section into `target`. The section is checked against the file's size before any
+// memory is taken for it: a damaged header may declare up to 4 GiB.
+void ReadSection(TFileStream& file, std::uint32_t offset, std::uint32_t size,
+                 TMemoryStream& target) {
+    target.Clear();
+    const std::uint64_t end = std::uint64_t{offset} + size;
+    if (end > file.Size()) {
+        throw EReadError();
+    }
+    if (size == 0) {
+        return;
+    }
+    file.SetPosition(offset);
+    target.SetSize(size);
+    file.ReadBuffer(target.Memory(), size);
+    target.SetPosition(0);
+}
+
+}  // namespace
+
+void TFNT::LoadFromFile(const std::string& fileName) {
+    FDefinition.Clear();
+    TFileStream file(fileName, TFileMode::OpenRead);
+
+    // A short file only overwrites the header bytes it has; the rest keep their old values.
+    HeaderBytes bytes = Encode(FHeader);
+    file.Read(bytes.data(), bytes.size());
+    FHeader = Decode(bytes);
+
+    if (std::memcmp(FHeader.Signature, kSignature, sizeof kSignature) != 0) {
+        return;
+    }
+
+    TMemoryStream section;
+    ReadSection(file, FHeader.PCXOffset, FHeader.PCXSize, section);
+    FPCX.LoadFromStream(section);
+
+    ReadSection(file, FHeader.TextOffset, FHeader.TextSize, section);
+    FDefinition.LoadFromStream(section);
+}
+
+void TFNT::SaveToFile(const std::string& fileName) {
+    TMemoryStream pcx;
+    FPCX.SaveToStream(pcx);
+    const std::string text = FDefinition.Text();
+
+    TFntHeader header{};
+    std::memcpy(header.Signature, kSignature, sizeof kSignature);
+    header.Version = kVersion;
+    std::memcpy(header.Comment, kComment.data(), kComment.size());
+    header.PCXOffset = kHeaderSize;
+    // Both sections must be addressable by 32-bit offsets and sizes.
+    if (pcx.Size() + text.size() > 0xFFFFFFFFULL - kHeaderSize) {
+        throw EWriteError();
+    }
+    header.PCXSize = static_cast<std::uint32_t>(pcx.Size());
+    header.TextOffset = kHeaderSize + header.PCXSize;
+    header.TextSize = static_cast<std::uint32_t>(text.size());
+
+    const HeaderBytes bytes = Encode(header);
+    SaveFileAtomically(fileName, [&](TStream& stream) {
+        stream.WriteBuffer(bytes.data(), bytes.size());
+        stream.WriteBuffer(pcx.Memory(), pcx.Bytes().size());
+        stream.WriteBuffer(text.data(), text.size());
+    });
+    FHeader = header;
+}
+
+}  // namespace kalligon
