@@ -358,7 +358,8 @@ TEST(PcxEncoder, ReadsThePaletteWhateverIgnorePaletteSaysAndLeavesIt) {
     bitmap.IgnorePalette = true;
     TPCXEncoder encoder;
     encoder.Encode(bitmap);
-    EXPECT_THAT(Bytes(StreamBytes(encoder).begin() + 16, StreamBytes(encoder).begin() + 22),
+    const Bytes file = StreamBytes(encoder);
+    EXPECT_THAT(Bytes(file.begin() + 16, file.begin() + 22),
                 ElementsAreArray({10, 20, 30, 40, 50, 60}));
     EXPECT_TRUE(bitmap.IgnorePalette);
 }

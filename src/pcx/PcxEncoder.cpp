@@ -1,0 +1,213 @@
+#include "pcx/PcxEncoder.h"
+
+#include <array>
+#include <cstddef>
+#include <string>
+
+#include "pcx/Pcx.h"
+#include "platform/Exceptions.h"
+#include "raster/Bitmap.h"
+#include "raster/Image.h"
+
+namespace kalligon {
+
+namespace {
+
+constexpr std::size_t kHeaderSize = 128;
+constexpr std::size_t kColorMapOffset = 16;
+constexpr std::uint8_t kPaletteMarker = 12;
+constexpr std::uint8_t kMaxRun = 63;
+
+// Colours of a 16-colour bitmap without a palette: the first 16 entries of the Windows stock
+// default palette.
+constexpr TPaletteEntry kDefault16[16] = {
+    {0x00, 0x00, 0x00}, {0x80, 0x00, 0x00}, {0x00, 0x80, 0x00}, {0x80, 0x80, 0x00},
+    {0x00, 0x00, 0x80}, {0x80, 0x00, 0x80}, {0x00, 0x80, 0x80}, {0xC0, 0xC0, 0xC0},
+    {0xC0, 0xDC, 0xC0}, {0xA6, 0xCA, 0xF0}, {0xFF, 0xFB, 0xF0}, {0xA0, 0xA0, 0xA4},
+    {0x80, 0x80, 0x80}, {0xFF, 0x00, 0x00}, {0x00, 0xFF, 0x00}, {0xFF, 0xFF, 0x00},
+};
+
+void PutU16(std::uint8_t* at, std::uint32_t value) {
+    at[0] = static_cast<std::uint8_t>(value);
+    at[1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+}  // namespace
+
+void TPCXEncoder::Encode(const TBitmap& bitmap) {
+    if (bitmap.Empty()) {
+        return;
+    }
+    const std::int32_t width = bitmap.Width();
+    const std::int32_t height = bitmap.Height();
+    const std::int32_t bits = bitmap.BitCount();
+    const std::uint8_t planes = bits == 24 ? 3 : 1;
+    const std::int32_t rowBytes = AlignedRowBytes(width, bits, 32);
+    const std::int32_t bytesPerLine = rowBytes / planes;
+    // The header holds these in 16 bits; a larger picture would come out as a different one.
+    if (width > 0x10000 || height > 0x10000 || bytesPerLine > 0xFFFF) {
+        throw Exception("Picture too large for PCX: " + std::to_string(width) + " x " +
+                        std::to_string(height) + " pixels");
+    }
+
+    Stream.Clear();
+
+    std::array<std::uint8_t, kHeaderSize> header{};
+    header[0] = 10;  // Manufacturer
+    header[1] = 5;   // Version
+    header[2] = 1;   // Encoding
+    header[3] = static_cast<std::uint8_t>(bits == 24 ? 8 : bits);
+    PutU16(&header[4], 0);                                        // XMin
+    PutU16(&header[6], 0);                                        // YMin
+    PutU16(&header[8], static_cast<std::uint32_t>(width - 1));    // XMax
+    PutU16(&header[10], static_cast<std::uint32_t>(height - 1));  // YMax
+    header[65] = planes;
+    PutU16(&header[66], static_cast<std::uint32_t>(bytesPerLine));
+    PutU16(&header[68], 1);  // PaletteInfo
+    Stream.WriteBuffer(header.data(), header.size());
+
+    FBitCount = bits;
+    // 1 << 16 and above would mean nothing (and 1 << 32 does not fit); only <= 8 bits use it.
+    FColorCount = bits <= 8 ? 1 << bits : 0;
+    FRowBytes = rowBytes;
+
+    if (bits == 24) {
+        EncodeColorPlanes(bitmap);
+    } else {
+        EncodePacked(bitmap);
+    }
+    WritePalette(bitmap);
+    Stream.SetPosition(0);
+}
+
+void TPCXEncoder::StartRun(std::uint8_t value) {
+    FRunValue = value;
+    FRunCount = 1;
+}
+
+void TPCXEncoder::PutByte(std::uint8_t value) {
+    if (value == FRunValue) {
+        ++FRunCount;
+        if (FRunCount == kMaxRun) {
+            WriteRun(FRunValue, kMaxRun);
+            FRunCount = 0;
+        }
+        return;
+    }
+    if (FRunCount > 0) {
+        WriteRun(FRunValue, FRunCount);
+    }
+    StartRun(value);
+}
+
+void TPCXEncoder::WriteRun(std::uint8_t value, std::uint8_t count) {
+    if (count > 1 || value >= 0xC0) {
+        const auto countByte = static_cast<std::uint8_t>(0xC0 + count);
+        Stream.WriteBuffer(&countByte, 1);
+    }
+    Stream.WriteBuffer(&value, 1);
+}
+
+void TPCXEncoder::FlushRun() {
+    if (FRunCount > 0) {
+        WriteRun(FRunValue, FRunCount);
+    }
+    FRunCount = 0;
+}
+
+void TPCXEncoder::EncodePacked(const TBitmap& bitmap) {
+    Stream.SetPosition(kHeaderSize);
+    const std::uint8_t* line = bitmap.ScanLine(0);
+    StartRun(line[0]);
+    for (std::int32_t i = 1; i < FRowBytes; ++i) {
+        PutByte(line[i]);
+    }
+    for (std::int32_t row = 1; row < bitmap.Height(); ++row) {
+        line = bitmap.ScanLine(row);
+        for (std::int32_t i = 0; i < FRowBytes; ++i) {
+            PutByte(line[i]);
+        }
+    }
+    FlushRun();
+}
+
+void TPCXEncoder::EncodeColorPlanes(const TBitmap& bitmap) {
+    Stream.SetPosition(kHeaderSize);
+    // One sample per plane and pixel; for widths of 4k + 3 the line's 3 fill bytes give one
+    // more sample to each plane, matching BytesPerLine.
+    const std::int32_t samples = FRowBytes / 3;
+    const std::uint8_t* line = bitmap.ScanLine(0);
+    StartRun(line[2]);  // red of the first pixel
+    for (std::int32_t i = 1; i < samples; ++i) {
+        PutByte(line[3 * i + 2]);
+    }
+    for (std::int32_t i = 0; i < samples; ++i) {
+        PutByte(line[3 * i + 1]);
+    }
+    for (std::int32_t i = 0; i < samples; ++i) {
+        PutByte(line[3 * i]);
+    }
+    for (std::int32_t row = 1; row < bitmap.Height(); ++row) {
+        line = bitmap.ScanLine(row);
+        for (int channel = 2; channel >= 0; --channel) {  // red, green, blue
+            for (std::int32_t i = 0; i < samples; ++i) {
+                PutByte(line[3 * i + channel]);
+            }
+        }
+    }
+    FlushRun();
+}
+
+void TPCXEncoder::WritePalette(const TBitmap& bitmap) {
+    if (FBitCount > 8) {
+        return;
+    }
+    const auto count = static_cast<std::size_t>(FColorCount);
+    std::array<TPaletteEntry, 256> entries{};
+    // The bitmap's palette is read whatever its IgnorePalette says; that setting stays as it is.
+    const std::vector<TPaletteEntry>& own = bitmap.Palette();
+    if (!own.empty()) {
+        for (std::size_t i = 0; i < count && i < own.size(); ++i) {
+            entries[i] = own[i];
+        }
+    } else if (count == 2) {
+        entries[1] = {255, 255, 255};
+    } else if (count == 16) {
+        for (std::size_t i = 0; i < 16; ++i) {
+            entries[i] = kDefault16[i];
+        }
+    } else {
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto grey = static_cast<std::uint8_t>(i);
+            entries[i] = {grey, grey, grey};
+        }
+    }
+
+    if (FBitCount > 4) {
+        Stream.Seek(0, TSeekOrigin::End);
+        Stream.WriteBuffer(&kPaletteMarker, 1);
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint8_t rgb[3] = {entries[i].Red, entries[i].Green, entries[i].Blue};
+            Stream.WriteBuffer(rgb, 3);
+        }
+        return;
+    }
+    std::array<std::uint8_t, kHeaderSize> header{};
+    Stream.SetPosition(0);
+    Stream.ReadBuffer(header.data(), header.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        header[kColorMapOffset + 3 * i] = entries[i].Red;
+        header[kColorMapOffset + 3 * i + 1] = entries[i].Green;
+        header[kColorMapOffset + 3 * i + 2] = entries[i].Blue;
+    }
+    Stream.SetPosition(0);
+    Stream.WriteBuffer(header.data(), header.size());
+}
+
+void TPCX::Assign(const TBitmap& source) {
+    TPCXEncoder encoder;
+    encoder.Encode(source);
+    LoadFromStream(encoder.Stream);
+}
+
+}  // namespace kalligon

@@ -1,0 +1,94 @@
+#include "raster/Bitmap.h"
+
+#include <string>
+
+#include "platform/Exceptions.h"
+#include "raster/Image.h"
+
+namespace kalligon {
+
+TBitmap::TBitmap(std::int32_t width, std::int32_t height, std::int32_t bitCount) {
+    switch (bitCount) {
+        case 1:
+        case 4:
+        case 8:
+        case 16:
+        case 24:
+        case 32:
+            break;
+        default:
+            throw Exception("Unsupported bit count " + std::to_string(bitCount));
+    }
+    if (width < 0 || height < 0) {
+        throw Exception("Invalid bitmap size " + std::to_string(width) + " x " +
+                        std::to_string(height));
+    }
+    // 64-bit sizes: a large width times 32 bits would wrap the 32-bit row computation.
+    const std::uint64_t rowBytes =
+        ((static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(bitCount) + 31) &
+         ~std::uint64_t{31}) >>
+        3;
+    const std::uint64_t size = rowBytes * static_cast<std::uint64_t>(height);
+    if (size > kMaxRasterBytes || rowBytes > INT32_MAX) {
+        throw EOutOfMemory();
+    }
+    FWidth = width;
+    FHeight = height;
+    FBitCount = bitCount;
+    FRowBytes = static_cast<std::int32_t>(rowBytes);
+    FBits.assign(static_cast<std::size_t>(size), 0);
+}
+
+std::uint8_t* TBitmap::ScanLine(std::int32_t row) {
+    if (row < 0 || row >= FHeight) {
+        throw EListError(row);
+    }
+    return FBits.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(FRowBytes);
+}
+
+const std::uint8_t* TBitmap::ScanLine(std::int32_t row) const {
+    return const_cast<TBitmap*>(this)->ScanLine(row);
+}
+
+namespace {
+
+// Byte offset within the scan line and shift of the pixel's bits within that byte.
+struct TPixelSlot {
+    std::size_t Byte;
+    int Shift;
+    std::uint8_t Mask;
+};
+
+TPixelSlot SlotOf(std::int32_t x, std::int32_t bitCount) {
+    const auto ux = static_cast<std::size_t>(x);
+    switch (bitCount) {
+        case 1:
+            return {ux / 8, 7 - static_cast<int>(ux % 8), 0x01};
+        case 4:
+            return {ux / 2, ux % 2 == 0 ? 4 : 0, 0x0F};
+        default:
+            return {ux, 0, 0xFF};
+    }
+}
+
+}  // namespace
+
+std::uint8_t TBitmap::PixelIndex(std::int32_t x, std::int32_t y) const {
+    if (FBitCount > 8 || x < 0 || x >= FWidth) {
+        throw EListError(x);
+    }
+    const TPixelSlot slot = SlotOf(x, FBitCount);
+    return static_cast<std::uint8_t>((ScanLine(y)[slot.Byte] >> slot.Shift) & slot.Mask);
+}
+
+void TBitmap::SetPixelIndex(std::int32_t x, std::int32_t y, std::uint8_t index) {
+    if (FBitCount > 8 || x < 0 || x >= FWidth) {
+        throw EListError(x);
+    }
+    const TPixelSlot slot = SlotOf(x, FBitCount);
+    std::uint8_t& byte = ScanLine(y)[slot.Byte];
+    byte = static_cast<std::uint8_t>((byte & ~(slot.Mask << slot.Shift)) |
+                                     ((index & slot.Mask) << slot.Shift));
+}
+
+}  // namespace kalligon
