@@ -6,12 +6,17 @@
 #include <QImage>
 #include <QRegion>
 
+#include <cctype>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "pcx/Pcx.h"
 #include "platform/Exceptions.h"
 #include "platform/Streams.h"
 #include "raster/Image.h"
@@ -432,6 +437,111 @@ TEST(DisplayBitmapTest, MalformedInfoBlockIsRefused) {
 
     EXPECT_EQ(bitmap.Width(), c.Width);
     EXPECT_EQ(bitmap.Pixel(4, 0), PatternColor(c, 4, 0));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Real pictures: the image of each PCX fixture and font, read by TPCX and handed to the bitmap,
+// shows the colours of an independent decode (tests/data/pcx-expected), top line first.
+
+struct TExpectedDecode {
+    std::string Source;
+    std::uint64_t Offset = 0;
+    std::uint64_t Size = 0;
+    int Width = 0;
+    int Height = 0;
+    bool Indexed = false;
+    std::vector<QRgb> Palette;
+    std::vector<std::uint8_t> Pixels;  // top line first: indices, or red, green, blue
+
+    QRgb Color(int x, int y) const {
+        const auto at = static_cast<std::size_t>(y) * static_cast<std::size_t>(Width) +
+                        static_cast<std::size_t>(x);
+        if (Indexed) {
+            return Palette.at(Pixels.at(at));
+        }
+        return qRgb(Pixels.at(3 * at), Pixels.at(3 * at + 1), Pixels.at(3 * at + 2));
+    }
+};
+
+TExpectedDecode ReadExpected(const std::string& name) {
+    const std::string folder = std::string(KALLIGON_TEST_DATA) + "/pcx-expected/";
+    std::ifstream text(folder + name + ".txt");
+    TExpectedDecode expected;
+    std::string line;
+    std::string pixelsFile;
+    while (std::getline(text, line)) {
+        std::istringstream fields(line);
+        std::string key;
+        fields >> key;
+        if (key == "source") {
+            fields >> expected.Source;
+        } else if (key == "offset") {
+            fields >> expected.Offset;
+        } else if (key == "size") {
+            fields >> expected.Size;
+        } else if (key == "width") {
+            fields >> expected.Width;
+        } else if (key == "height") {
+            fields >> expected.Height;
+        } else if (key == "kind") {
+            std::string kind;
+            fields >> kind;
+            expected.Indexed = kind == "indices";
+        } else if (key == "pixels") {
+            fields >> pixelsFile;
+        } else if (key == "palette") {
+            std::size_t count = 0;
+            fields >> count;
+            std::string hex;
+            while (expected.Palette.size() < count && text >> hex) {
+                const auto rgb = static_cast<QRgb>(std::stoul(hex, nullptr, 16));
+                expected.Palette.push_back(qRgb(qRed(rgb), qGreen(rgb), qBlue(rgb)));
+            }
+        }
+    }
+    std::ifstream pixels(folder + pixelsFile, std::ios::binary);
+    expected.Pixels.assign(std::istreambuf_iterator<char>(pixels), {});
+    return expected;
+}
+
+class FixtureTest : public ::testing::TestWithParam<const char*> {};
+
+INSTANTIATE_TEST_SUITE_P(Files, FixtureTest,
+                         ::testing::Values("pcx-mono-1x1", "pcx-indexed4-4x1", "pcx-ega16-1x4",
+                                           "pcx-icon-8x1", "pcx-rgb-8x3", "font-f-4x6", "font-jg",
+                                           "font-il_combo", "font-wins", "font-rush", "font-name1"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             for (char& ch : name) {
+                                 ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                             }
+                             return name;
+                         });
+
+TEST_P(FixtureTest, BitmapShowsTheDecodedPicture) {
+    const TExpectedDecode expected = ReadExpected(GetParam());
+    ASSERT_FALSE(expected.Source.empty());
+    ASSERT_EQ(expected.Pixels.size(), static_cast<std::size_t>(expected.Width) *
+                                          static_cast<std::size_t>(expected.Height) *
+                                          (expected.Indexed ? 1u : 3u));
+
+    TMemoryStream file;
+    file.LoadFromFile(std::string(KALLIGON_TEST_DATA) + "/fixtures/" + expected.Source);
+    ASSERT_LE(expected.Offset + expected.Size, file.Size());
+    TMemoryStream section;
+    section.WriteBuffer(file.Memory() + expected.Offset, static_cast<std::size_t>(expected.Size));
+    TPCX pcx;
+    pcx.LoadFromStream(section);
+    TDisplayBitmap bitmap;
+    pcx.AssignTo(bitmap);
+
+    ASSERT_EQ(bitmap.Width(), expected.Width);
+    ASSERT_EQ(bitmap.Height(), expected.Height);
+    for (int y = 0; y < expected.Height; ++y) {
+        for (int x = 0; x < expected.Width; ++x) {
+            ASSERT_EQ(bitmap.Pixel(x, y), expected.Color(x, y)) << "at " << x << "," << y;
+        }
+    }
 }
 
 }  // namespace
