@@ -61,12 +61,12 @@ TFntHeader Decode(const HeaderBytes& b) {
 void ReadSection(TFileStream& file, std::uint32_t offset, std::uint32_t size,
                  TMemoryStream& target) {
     target.Clear();
+    if (size == 0) {
+        return;  // empty, wherever its offset points
+    }
     const std::uint64_t end = std::uint64_t{offset} + size;
     if (end > file.Size()) {
         throw EReadError();
-    }
-    if (size == 0) {
-        return;
     }
     file.SetPosition(offset);
     target.SetSize(size);

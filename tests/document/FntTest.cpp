@@ -1,0 +1,526 @@
+#include "document/Fnt.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cctype>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "document/FontModel.h"
+#include "platform/Exceptions.h"
+
+// The largest single request to the global allocator since the last reset: shows that a
+// section size read from a damaged header is never allocated.
+static std::atomic<std::size_t> gLargestAllocation{0};
+
+void* operator new(std::size_t size) {
+    std::size_t seen = gLargestAllocation.load();
+    while (size > seen && !gLargestAllocation.compare_exchange_weak(seen, size)) {
+    }
+    if (void* p = std::malloc(size == 0 ? 1 : size)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace kalligon {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+using testing::ElementsAre;
+
+const std::string kData = KALLIGON_TEST_DATA;
+const std::string kSig = "ElecbyteFnt\0"s;
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteAll(const fs::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+std::string U32(std::uint32_t v) {
+    std::string s(4, '\0');
+    for (int i = 0; i < 4; ++i) {
+        s[static_cast<std::size_t>(i)] = static_cast<char>(v >> (8 * i));
+    }
+    return s;
+}
+
+std::uint32_t GetU32(const std::string& s, std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) {
+        v = v << 8 | static_cast<unsigned char>(s.at(at + static_cast<std::size_t>(i)));
+    }
+    return v;
+}
+
+std::string Header(std::uint32_t pcxOffset, std::uint32_t pcxSize, std::uint32_t textOffset,
+                   std::uint32_t textSize, const std::string& signature = kSig,
+                   const std::string& version = "\x00\x01\x00\x00"s,
+                   const std::string& comment = std::string(32, '\0')) {
+    return signature + version + U32(pcxOffset) + U32(pcxSize) + U32(textOffset) + U32(textSize) +
+           comment;
+}
+
+// A header as written by this program for sections of the given sizes.
+std::string WrittenHeader(std::uint32_t pcxSize, std::uint32_t textSize) {
+    return Header(64, pcxSize, 64 + pcxSize, textSize, kSig, "\x00\x01\x00\x00"s,
+                  "Made in Tamberlinquorvis"s + std::string(8, '\0'));
+}
+
+std::string HeaderBytes(const TFntHeader& h) {
+    return std::string(h.Signature, 12) + U32(h.Version) + U32(h.PCXOffset) + U32(h.PCXSize) +
+           U32(h.TextOffset) + U32(h.TextSize) +
+           std::string(reinterpret_cast<const char*>(h.Comment), 32);
+}
+
+std::string PcxBytes(const TFNT& fnt) {
+    const auto& b = fnt.FPCX.PCXData().Bytes();
+    return {b.begin(), b.end()};
+}
+
+const std::string kPcx = ReadAll(kData + "/fixtures/pcx/icon-8x1.pcx");
+const std::string kOtherPcx = ReadAll(kData + "/fixtures/pcx/indexed4-4x1.pcx");
+const std::string kText = "[Def]\r\nSize = 8,10\r\nType = Variable\r\n[Map]\r\nA 0 7\r\n";
+const std::vector<std::string> kTextLines = {"[Def]", "Size = 8,10", "Type = Variable", "[Map]",
+                                             "A 0 7"};
+
+class FntTest : public testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("kalligon-fnt-" + std::to_string(::getpid()) + "-" +
+               testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string Put(const std::string& name, const std::string& bytes) {
+        WriteAll(dir / name, bytes);
+        return (dir / name).string();
+    }
+    // A well-formed font with kOtherPcx and one text line, loaded to give FPCX earlier bytes.
+    void LoadOther(TFNT& fnt) {
+        const std::string text = "old\r\n";
+        fnt.LoadFromFile(
+            Put("other.fnt", WrittenHeader(static_cast<std::uint32_t>(kOtherPcx.size()),
+                                           static_cast<std::uint32_t>(text.size())) +
+                                 kOtherPcx + text));
+        ASSERT_EQ(PcxBytes(fnt), kOtherPcx);
+    }
+    std::size_t EntriesInDir() const {
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), {}));
+    }
+
+    fs::path dir;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Loading
+
+TEST_F(FntTest, LoadsBothSectionsOfAWellFormedFile) {
+    TFNT fnt;
+    const std::string file = Put("a.fnt", WrittenHeader(static_cast<std::uint32_t>(kPcx.size()),
+                                                        static_cast<std::uint32_t>(kText.size())) +
+                                              kPcx + kText);
+    fnt.FDefinition.Add("stale");
+    fnt.LoadFromFile(file);
+    EXPECT_EQ(PcxBytes(fnt), kPcx);
+    EXPECT_FALSE(fnt.FPCX.Empty());  // decoded
+    EXPECT_EQ(fnt.FDefinition.Lines(), kTextLines);
+    EXPECT_EQ(HeaderBytes(fnt.FHeader), ReadAll(file).substr(0, 64));
+}
+
+TEST_F(FntTest, SectionsAreFoundByOffsetInEitherOrder) {
+    const auto pcxSize = static_cast<std::uint32_t>(kPcx.size());
+    const auto textSize = static_cast<std::uint32_t>(kText.size());
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"text first, bytes between and after",
+         Header(64 + textSize + 5, pcxSize, 64, textSize) + kText + "xxxxx" + kPcx + "trailing"},
+        {"gap after the header", Header(100, pcxSize, 100 + pcxSize + 3, textSize) +
+                                     std::string(36, '\xEE') + kPcx + "abc" + kText},
+        {"overlapping: the text inside the image section", Header(64, pcxSize, 64 + 10, 20) + kPcx},
+    };
+    for (const Case& c : cases) {
+        TFNT fnt;
+        fnt.LoadFromFile(Put("a.fnt", c.bytes));
+        EXPECT_EQ(PcxBytes(fnt), kPcx) << c.name;
+        if (std::string(c.name).starts_with("overlapping")) {
+            TStringList expected;
+            expected.SetText(kPcx.substr(10, 20));
+            EXPECT_EQ(fnt.FDefinition, expected) << c.name;
+        } else {
+            EXPECT_EQ(fnt.FDefinition.Lines(), kTextLines) << c.name;
+        }
+    }
+}
+
+TEST_F(FntTest, SignatureMustBeExact) {
+    struct Case {
+        const char* name;
+        std::string signature;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"exact", kSig, true},
+        {"twelfth byte not zero", "ElecbyteFntX"s, false},
+        {"other case", "elecbyteFnt\0"s, false},
+        {"other case 2", "ELECBYTEFNT\0"s, false},
+        {"shorter", "ElecbyteFn\0\0"s, false},
+        {"zero first", std::string(12, '\0'), false},
+    };
+    const auto pcxSize = static_cast<std::uint32_t>(kPcx.size());
+    const auto textSize = static_cast<std::uint32_t>(kText.size());
+    for (const Case& c : cases) {
+        // Any version and comment are accepted.
+        const std::string header = Header(64, pcxSize, 64 + pcxSize, textSize, c.signature,
+                                          "\x09\x08\x07\x06"s, std::string(32, '\xCC'));
+        TFNT fnt;
+        LoadOther(fnt);
+        ASSERT_NO_THROW(fnt.LoadFromFile(Put("a.fnt", header + kPcx + kText))) << c.name;
+        EXPECT_EQ(HeaderBytes(fnt.FHeader), header) << c.name;
+        if (c.loads) {
+            EXPECT_EQ(PcxBytes(fnt), kPcx) << c.name;
+            EXPECT_EQ(fnt.FDefinition.Lines(), kTextLines) << c.name;
+        } else {
+            EXPECT_EQ(PcxBytes(fnt), kOtherPcx) << c.name;
+            EXPECT_TRUE(fnt.FDefinition.Empty()) << c.name;
+        }
+    }
+}
+
+TEST_F(FntTest, EmptySectionsLoadAsEmpty) {
+    TFNT fnt;
+    LoadOther(fnt);
+    const auto textSize = static_cast<std::uint32_t>(kText.size());
+    fnt.LoadFromFile(Put("a.fnt", Header(64, 0, 64, textSize) + kText));
+    EXPECT_EQ(fnt.FPCX.PCXData().Bytes().size(), 0u);
+    EXPECT_TRUE(fnt.FPCX.Empty());
+    EXPECT_EQ(fnt.FDefinition.Lines(), kTextLines);
+
+    const auto pcxSize = static_cast<std::uint32_t>(kPcx.size());
+    fnt.LoadFromFile(Put("b.fnt", Header(64, pcxSize, 0, 0) + kPcx));
+    EXPECT_EQ(PcxBytes(fnt), kPcx);
+    EXPECT_TRUE(fnt.FDefinition.Empty());
+
+    // A size of 0 reads nothing, so even an offset beyond the end is no error.
+    fnt.LoadFromFile(Put("c.fnt", Header(64, pcxSize, 0xFFFFFFFFu, 0) + kPcx));
+    EXPECT_TRUE(fnt.FDefinition.Empty());
+}
+
+TEST_F(FntTest, SectionsBeyondTheEndRaiseTheReadError) {
+    const auto pcxSize = static_cast<std::uint32_t>(kPcx.size());
+    const auto textSize = static_cast<std::uint32_t>(kText.size());
+    const auto end = static_cast<std::uint32_t>(64 + kPcx.size() + kText.size());
+    struct Case {
+        const char* name;
+        std::string header;
+        bool imageFails;  // else the text section fails after the image was taken
+    };
+    const Case cases[] = {
+        {"image one byte too long", Header(64, pcxSize + textSize + 1, 64, textSize), true},
+        {"image offset one byte too far", Header(65 + textSize, pcxSize, 64, textSize), true},
+        {"image of 4 GiB", Header(64, 0xFFFFFFFFu, 64, textSize), true},
+        {"image offset wraps in 32 bits", Header(0xFFFFFFF0u, 0x20, 64, textSize), true},
+        {"image at the largest offset", Header(0xFFFFFFFFu, 0xFFFFFFFFu, 64, textSize), true},
+        {"text one byte too long", Header(64, pcxSize, 64 + pcxSize, textSize + 1), false},
+        {"text starts at the end", Header(64, pcxSize, end, 1), false},
+        {"text of 4 GiB", Header(64, pcxSize, 64 + pcxSize, 0xFFFFFFFFu), false},
+    };
+    for (const Case& c : cases) {
+        TFNT fnt;
+        LoadOther(fnt);
+        std::string message;
+        try {
+            fnt.LoadFromFile(Put("a.fnt", c.header + kPcx + kText));
+        } catch (const EReadError& e) {
+            message = e.what();
+        }
+        EXPECT_EQ(message, "Stream read error") << c.name;
+        EXPECT_EQ(HeaderBytes(fnt.FHeader), c.header) << c.name;
+        EXPECT_TRUE(fnt.FDefinition.Empty()) << c.name;
+        EXPECT_EQ(PcxBytes(fnt), c.imageFails ? kOtherPcx : kPcx) << c.name;
+    }
+}
+
+TEST_F(FntTest, DeclaredSizesAreCheckedBeforeAnythingIsAllocated) {
+    const auto pcxSize = static_cast<std::uint32_t>(kPcx.size());
+    const std::string headers[] = {
+        Header(64, 0xFFFFFFFFu, 64, 1),
+        Header(64, pcxSize, 64, 0xFFFFFFFFu),
+        Header(0xFFFFFFF0u, 0x7FFFFFF0u, 64, 1),
+    };
+    for (const std::string& header : headers) {
+        TFNT fnt;
+        const std::string file = Put("a.fnt", header + kPcx);
+        gLargestAllocation = 0;
+        EXPECT_THROW(fnt.LoadFromFile(file), EReadError);
+        EXPECT_LT(gLargestAllocation.load(), std::size_t{1} << 20);
+    }
+}
+
+TEST_F(FntTest, MissingFileRaisesTheOpenErrorAfterEmptyingTheText) {
+    TFNT fnt;
+    LoadOther(fnt);
+    const TFntHeader before = fnt.FHeader;
+    const std::string missing = (dir / "missing.fnt").string();
+    try {
+        fnt.LoadFromFile(missing);
+        FAIL() << "no error";
+    } catch (const EFOpenError& e) {
+        EXPECT_THAT(e.what(), testing::HasSubstr(missing));
+    }
+    EXPECT_TRUE(fnt.FDefinition.Empty());
+    EXPECT_EQ(HeaderBytes(fnt.FHeader), HeaderBytes(before));
+    EXPECT_EQ(PcxBytes(fnt), kOtherPcx);
+}
+
+TEST_F(FntTest, EmptyFileBeforeAnyFontLoadsNothing) {
+    TFNT fnt;
+    EXPECT_EQ(HeaderBytes(fnt.FHeader), std::string(64, '\0'));
+    EXPECT_NO_THROW(fnt.LoadFromFile(Put("empty.fnt", "")));
+    EXPECT_EQ(HeaderBytes(fnt.FHeader), std::string(64, '\0'));
+    EXPECT_TRUE(fnt.FDefinition.Empty());
+    EXPECT_TRUE(fnt.FPCX.PCXData().Bytes().empty());
+}
+
+// A short file only replaces the header bytes it has: after a real font, an empty file still
+// finds that font's signature and offsets and fails reading its sections.
+TEST_F(FntTest, EmptyFileAfterAFontKeepsThatFontsHeader) {
+    const std::string empty = Put("empty.fnt", "");
+    {
+        TFNT fnt;
+        LoadOther(fnt);
+        const TFntHeader before = fnt.FHeader;
+        EXPECT_THROW(fnt.LoadFromFile(empty), EReadError);
+        EXPECT_EQ(HeaderBytes(fnt.FHeader), HeaderBytes(before));
+        EXPECT_EQ(PcxBytes(fnt), kOtherPcx);
+    }
+    {
+        TFNT fnt;
+        fnt.FDefinition.Add("x");
+        fnt.SaveToFile((dir / "saved.fnt").string());
+        EXPECT_THROW(fnt.LoadFromFile(empty), EReadError);
+    }
+}
+
+TEST_F(FntTest, ShortFileOverwritesOnlyTheBytesItHas) {
+    TFNT fnt;
+    fnt.LoadFromFile(
+        Put("a.fnt", Header(64, 0, 64, 0, kSig, "\x00\x01\x00\x00"s, std::string(32, '\xAB'))));
+    fnt.LoadFromFile(Put("short.fnt", kSig + "\x05\x06\x07\x08"s + U32(64)));
+    EXPECT_EQ(HeaderBytes(fnt.FHeader),
+              Header(64, 0, 64, 0, kSig, "\x05\x06\x07\x08"s, std::string(32, '\xAB')));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saving
+
+TEST_F(FntTest, SaveWritesHeaderImageAndText) {
+    TFNT fnt;
+    fnt.FPCX.LoadFromFile(kData + "/fixtures/pcx/icon-8x1.pcx");
+    TFontModel model;
+    model.FCharWidth = 8;
+    model.FCharHeight = 10;
+    model.FSpacingX = 1;
+    model.FColors = 256;
+    model.FOffsetY = 1;
+    model.FFontType = TFontType::Variable;
+    model.FChars.Add({"A", 0, 7});
+    model.FChars.Add({"b", 7, 6});
+    model.ComposeDefinition(fnt.FDefinition);
+
+    const fs::path file = dir / "out.fnt";
+    fnt.SaveToFile(file.string());
+
+    const std::string bytes = ReadAll(file);
+    const std::string header = WrittenHeader(static_cast<std::uint32_t>(kPcx.size()), 103);
+    ASSERT_EQ(bytes.size(), 64 + kPcx.size() + 103);
+    EXPECT_EQ(bytes.substr(0, 64), header);
+    EXPECT_EQ(bytes.substr(64, kPcx.size()), kPcx);
+    EXPECT_EQ(bytes.substr(64 + kPcx.size(), 7), "[Def]\r\n");
+    EXPECT_EQ(bytes.substr(bytes.size() - 7), "b 7 6\r\n");
+    EXPECT_EQ(HeaderBytes(fnt.FHeader), header);
+    EXPECT_EQ(EntriesInDir(), 1u);
+}
+
+TEST_F(FntTest, SaveAlwaysWritesTheStandardHeader) {
+    // Image at 72, another version and comment, text first: none of it survives a save.
+    const auto pcxSize = static_cast<std::uint32_t>(kPcx.size());
+    const auto textSize = static_cast<std::uint32_t>(kText.size());
+    TFNT fnt;
+    fnt.LoadFromFile(Put("in.fnt", Header(72 + textSize, pcxSize, 72, textSize, kSig,
+                                          "\x07\x00\x00\x00"s, std::string(32, 'Q')) +
+                                       std::string(8, '\0') + kText + kPcx));
+    const fs::path out = dir / "out.fnt";
+    fnt.SaveToFile(out.string());
+    EXPECT_EQ(ReadAll(out), WrittenHeader(pcxSize, textSize) + kPcx + kText);
+}
+
+TEST_F(FntTest, SaveWithEmptySections) {
+    TFNT fnt;
+    fnt.FDefinition.Add("only");
+    const fs::path out = dir / "out.fnt";
+    fnt.SaveToFile(out.string());
+    EXPECT_EQ(ReadAll(out), WrittenHeader(0, 6) + "only\r\n");
+
+    TFNT both;
+    both.SaveToFile(out.string());
+    EXPECT_EQ(ReadAll(out), WrittenHeader(0, 0));
+    both.LoadFromFile(out.string());
+    EXPECT_TRUE(both.FDefinition.Empty());
+    EXPECT_TRUE(both.FPCX.PCXData().Bytes().empty());
+}
+
+TEST_F(FntTest, FileWrittenByThisProgramRoundTripsByteForByte) {
+    TFNT writer;
+    writer.FPCX.LoadFromFile(kData + "/fixtures/pcx/rgb-8x3.pcx");
+    writer.FDefinition.SetText(kText + "\xE9 1 2\r\n; \x80\xFF\r\n\r\n");
+    const fs::path first = dir / "first.fnt";
+    writer.SaveToFile(first.string());
+
+    TFNT reader;
+    reader.LoadFromFile(first.string());
+    const fs::path second = dir / "second.fnt";
+    reader.SaveToFile(second.string());
+    EXPECT_EQ(ReadAll(second), ReadAll(first));
+}
+
+TEST_F(FntTest, EightBitGlyphsSurviveComposeSaveLoadAndParse) {
+    TFontModel model;
+    model.FFontType = TFontType::Variable;
+    for (int c = 0x80; c <= 0xFF; ++c) {
+        model.FChars.Add({std::string(1, static_cast<char>(c)), c, c - 0x80});
+    }
+    model.FChars.Add({"\xC3\xA9\xA0x", 1, 2});  // several bytes, 0xA0 inside
+    TFNT fnt;
+    model.ComposeDefinition(fnt.FDefinition);
+    const std::string file = (dir / "8bit.fnt").string();
+    fnt.SaveToFile(file);
+
+    TFNT loaded;
+    loaded.LoadFromFile(file);
+    TFontModel back;
+    back.ParseDefinition(loaded.FDefinition);
+    EXPECT_EQ(back.FFontType, TFontType::Variable);
+    EXPECT_EQ(back.FChars, model.FChars);
+}
+
+TEST_F(FntTest, FailedWriteKeepsThePreviousFont) {
+    const fs::path file = dir / "font.fnt";
+    const std::string old = WrittenHeader(0, 5) + "old\r\n";
+    WriteAll(file, old);
+
+    TFNT fnt;
+    fnt.FPCX.LoadFromFile(kData + "/fixtures/pcx/icondoc-1x3.pcx");  // about 35 KB
+    fnt.FDefinition.Add("[Def]");
+    const TFntHeader before = fnt.FHeader;
+
+    // A file size limit makes the system refuse writes past it, as a full disk would.
+    auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    std::string message;
+    try {
+        fnt.SaveToFile(file.string());
+    } catch (const EWriteError& e) {
+        message = e.what();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_EQ(message, "Stream write error");
+    EXPECT_EQ(ReadAll(file), old);
+    EXPECT_EQ(EntriesInDir(), 1u);  // no temporary file left
+    EXPECT_EQ(HeaderBytes(fnt.FHeader), HeaderBytes(before));
+}
+
+TEST_F(FntTest, UncreatableFileRaisesTheCreateErrorNamingIt) {
+    TFNT fnt;
+    const std::string target = (dir / "no-such-folder" / "x.fnt").string();
+    try {
+        fnt.SaveToFile(target);
+        FAIL() << "no error";
+    } catch (const EFCreateError& e) {
+        EXPECT_THAT(e.what(), testing::HasSubstr(target));
+    }
+    EXPECT_EQ(HeaderBytes(fnt.FHeader), std::string(64, '\0'));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Real font files
+
+class RealFontTest : public FntTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(RealFontTest, KeepsImageBytesAndTextLinesThroughLoadAndSave) {
+    const std::string path = kData + "/fixtures/fonts/" + GetParam();
+    const std::string bytes = ReadAll(path);
+    const std::string pcx = bytes.substr(GetU32(bytes, 16), GetU32(bytes, 20));
+    TStringList lines;
+    lines.SetText(bytes.substr(GetU32(bytes, 24), GetU32(bytes, 28)));
+
+    TFNT fnt;
+    fnt.LoadFromFile(path);
+    EXPECT_EQ(PcxBytes(fnt), pcx);
+    EXPECT_FALSE(fnt.FPCX.Empty());
+    EXPECT_EQ(fnt.FDefinition, lines);
+
+    const std::string saved = (dir / "saved.fnt").string();
+    fnt.SaveToFile(saved);
+    TFNT again;
+    again.LoadFromFile(saved);
+    EXPECT_EQ(PcxBytes(again), pcx);
+    EXPECT_EQ(again.FDefinition, lines);
+    EXPECT_EQ(again.FPCX.Width(), fnt.FPCX.Width());
+    EXPECT_EQ(again.FPCX.Height(), fnt.FPCX.Height());
+
+    // The definition text of every one of them can be read into the model.
+    TFontModel model;
+    EXPECT_NO_THROW(model.ParseDefinition(again.FDefinition));
+    EXPECT_GT(model.FChars.Count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, RealFontTest,
+                         testing::Values("f-4x6.fnt", "il_combo.fnt", "jg.fnt", "name1.fnt",
+                                         "rush.fnt", "wins.fnt"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             for (char& c : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) {
+                                     c = '_';
+                                 }
+                             }
+                             return name;
+                         });
+
+}  // namespace
+}  // namespace kalligon
