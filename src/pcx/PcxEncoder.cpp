@@ -18,15 +18,6 @@ constexpr std::size_t kColorMapOffset = 16;
 constexpr std::uint8_t kPaletteMarker = 12;
 constexpr std::uint8_t kMaxRun = 63;
 
-// Colours of a 16-colour bitmap without a palette: the first 16 entries of the Windows stock
-// default palette.
-constexpr TPaletteEntry kDefault16[16] = {
-    {0x00, 0x00, 0x00}, {0x80, 0x00, 0x00}, {0x00, 0x80, 0x00}, {0x80, 0x80, 0x00},
-    {0x00, 0x00, 0x80}, {0x80, 0x00, 0x80}, {0x00, 0x80, 0x80}, {0xC0, 0xC0, 0xC0},
-    {0xC0, 0xDC, 0xC0}, {0xA6, 0xCA, 0xF0}, {0xFF, 0xFB, 0xF0}, {0xA0, 0xA0, 0xA4},
-    {0x80, 0x80, 0x80}, {0xFF, 0x00, 0x00}, {0x00, 0xFF, 0x00}, {0xFF, 0xFF, 0x00},
-};
-
 void PutU16(std::uint8_t* at, std::uint32_t value) {
     at[0] = static_cast<std::uint8_t>(value);
     at[1] = static_cast<std::uint8_t>(value >> 8);
@@ -162,26 +153,9 @@ void TPCXEncoder::WritePalette(const TBitmap& bitmap) {
     if (FBitCount > 8) {
         return;
     }
-    const auto count = static_cast<std::size_t>(FColorCount);
-    std::array<TPaletteEntry, 256> entries{};
     // The bitmap's palette is read whatever its IgnorePalette says; that setting stays as it is.
-    const std::vector<TPaletteEntry>& own = bitmap.Palette();
-    if (!own.empty()) {
-        for (std::size_t i = 0; i < count && i < own.size(); ++i) {
-            entries[i] = own[i];
-        }
-    } else if (count == 2) {
-        entries[1] = {255, 255, 255};
-    } else if (count == 16) {
-        for (std::size_t i = 0; i < 16; ++i) {
-            entries[i] = kDefault16[i];
-        }
-    } else {
-        for (std::size_t i = 0; i < count; ++i) {
-            const auto grey = static_cast<std::uint8_t>(i);
-            entries[i] = {grey, grey, grey};
-        }
-    }
+    const std::vector<TPaletteEntry> entries = ColorTable(bitmap);
+    const std::size_t count = entries.size();
 
     if (FBitCount > 4) {
         Stream.Seek(0, TSeekOrigin::End);

@@ -1,5 +1,8 @@
 #include "raster/Bitmap.h"
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <string>
 
 #include "platform/Exceptions.h"
@@ -89,6 +92,63 @@ void TBitmap::SetPixelIndex(std::int32_t x, std::int32_t y, std::uint8_t index) 
     std::uint8_t& byte = ScanLine(y)[slot.Byte];
     byte = static_cast<std::uint8_t>((byte & ~(slot.Mask << slot.Shift)) |
                                      ((index & slot.Mask) << slot.Shift));
+}
+
+namespace {
+
+// First 16 entries of the Windows stock default palette.
+constexpr TPaletteEntry kDefault16[16] = {
+    {0x00, 0x00, 0x00}, {0x80, 0x00, 0x00}, {0x00, 0x80, 0x00}, {0x80, 0x80, 0x00},
+    {0x00, 0x00, 0x80}, {0x80, 0x00, 0x80}, {0x00, 0x80, 0x80}, {0xC0, 0xC0, 0xC0},
+    {0xC0, 0xDC, 0xC0}, {0xA6, 0xCA, 0xF0}, {0xFF, 0xFB, 0xF0}, {0xA0, 0xA0, 0xA4},
+    {0x80, 0x80, 0x80}, {0xFF, 0x00, 0x00}, {0x00, 0xFF, 0x00}, {0xFF, 0xFF, 0x00},
+};
+
+}  // namespace
+
+std::vector<TPaletteEntry> ColorTable(const TBitmap& bitmap) {
+    const std::int32_t bits = bitmap.BitCount();
+    if (bits > 8) {
+        return {};
+    }
+    const std::size_t count = std::size_t{1} << bits;
+    std::vector<TPaletteEntry> table(count);
+    const std::vector<TPaletteEntry>& own = bitmap.Palette();
+    if (!own.empty()) {
+        for (std::size_t i = 0; i < count && i < own.size(); ++i) {
+            table[i] = own[i];
+        }
+    } else if (count == 2) {
+        table[1] = {255, 255, 255};
+    } else if (count == 16) {
+        std::copy(std::begin(kDefault16), std::end(kDefault16), table.begin());
+    } else {
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto grey = static_cast<std::uint8_t>(i);
+            table[i] = {grey, grey, grey};
+        }
+    }
+    return table;
+}
+
+TBitmap BitmapFromRaster(const TImage& image) {
+    if (image.Empty()) {
+        return TBitmap();
+    }
+    TBitmap bitmap(image.Width(), image.Height(), image.BitCount());
+    const auto rowBytes = static_cast<std::size_t>(bitmap.RowBytes());
+    for (std::int32_t row = 0; row < image.Height(); ++row) {
+        const std::uint8_t* source =
+            image.Data() + static_cast<std::size_t>(image.Height() - 1 - row) * rowBytes;
+        std::memcpy(bitmap.ScanLine(row), source, rowBytes);
+    }
+    std::vector<TPaletteEntry> palette(static_cast<std::size_t>(image.PaletteSize() / 4));
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+        const std::uint8_t* bgr0 = image.Palette() + 4 * i;
+        palette[i] = {bgr0[2], bgr0[1], bgr0[0]};
+    }
+    bitmap.SetPalette(std::move(palette));
+    return bitmap;
 }
 
 }  // namespace kalligon

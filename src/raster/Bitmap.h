@@ -15,6 +15,8 @@
 
 namespace kalligon {
 
+class TImage;
+
 struct TPaletteEntry {
     std::uint8_t Red = 0;
     std::uint8_t Green = 0;
@@ -68,5 +70,15 @@ private:
     std::vector<std::uint8_t> FBits;
     std::vector<TPaletteEntry> FPalette;
 };
+
+// The colours a bitmap of 1, 4 or 8 bits is encoded with: exactly 1 << BitCount entries, the
+// bitmap's own palette cut or filled up with black, or, for a bitmap without a palette, black and
+// white (1 bit), the first 16 colours of the Windows default palette (4 bits) or a grey ramp,
+// entry i = (i, i, i) (8 bits). Empty above 8 bits.
+std::vector<TPaletteEntry> ColorTable(const TBitmap& bitmap);
+
+// The picture of a decoded raster as a bitmap: same size, depth and pixels, rows turned top to
+// bottom, the palette as (red, green, blue) entries. An empty raster gives an empty bitmap.
+TBitmap BitmapFromRaster(const TImage& image);
 
 }  // namespace kalligon

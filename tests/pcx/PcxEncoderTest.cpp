@@ -459,6 +459,11 @@ TEST(PcxEncoderRoundTrip, EveryDepthTheReaderShows) {
             TPCXEncoder encoder;
             encoder.Encode(bitmap);
             EXPECT_EQ(pcx.PCXData().Bytes(), StreamBytes(encoder));
+
+            // And the raster turned back into a bitmap is the bitmap encoded.
+            const TBitmap back = BitmapFromRaster(pcx);
+            EXPECT_EQ(back.Bits(), bitmap.Bits());
+            EXPECT_EQ(back.Palette(), palette);
         }
     }
 }
@@ -539,6 +544,26 @@ TEST(Bitmap, GeometryAndPixelAccess) {
     EXPECT_THROW(TBitmap(2, 2, 2), Exception);
     EXPECT_THROW(TBitmap(-1, 2, 8), Exception);
     EXPECT_THROW(TBitmap(65536, 65536, 32), EOutOfMemory);
+}
+
+TEST(Bitmap, ColorTableHasOneEntryPerValue) {
+    TBitmap partial(1, 1, 4);
+    partial.SetPalette({{1, 2, 3}});
+    const std::vector<TPaletteEntry> table = ColorTable(partial);
+    ASSERT_EQ(table.size(), 16u);
+    EXPECT_EQ(table[0], (TPaletteEntry{1, 2, 3}));
+    EXPECT_EQ(table[15], (TPaletteEntry{0, 0, 0}));
+
+    TBitmap wide(1, 1, 1);
+    wide.SetPalette(std::vector<TPaletteEntry>(256, {9, 9, 9}));
+    EXPECT_EQ(ColorTable(wide).size(), 2u);
+    EXPECT_EQ(ColorTable(TBitmap(1, 1, 8))[200], (TPaletteEntry{200, 200, 200}));
+    EXPECT_TRUE(ColorTable(TBitmap(1, 1, 24)).empty());
+}
+
+TEST(Bitmap, FromAnEmptyRasterIsEmpty) {
+    TPCX empty;
+    EXPECT_TRUE(BitmapFromRaster(empty).Empty());
 }
 
 }  // namespace
