@@ -70,6 +70,7 @@ public:
     // when the whole text was read; the caller then refreshes its view. A [Def] number that
     // cannot be read raises EConvertError "'%s' is not a valid integer value" part-way: what
     // was read before that line (and the first number of a failing pair) stays in the model.
+    // [Def] numbers may carry tabs around them (as real files write them), nothing else.
     void ParseDefinition(const TStringList& lines);
 };
 
