@@ -1,0 +1,184 @@
+#include "Languages.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "IniFile.h"
+#include "platform/Encoding.h"
+#include "platform/Exceptions.h"
+#include "platform/FileSystem.h"
+#include "platform/Streams.h"
+
+namespace kalligon {
+
+namespace {
+
+// '*' matches any run of characters, '?' any one; everything else itself.
+bool WildcardMatch(std::string_view pattern, std::string_view name) {
+    std::size_t p = 0;
+    std::size_t n = 0;
+    std::optional<std::size_t> starP;
+    std::size_t starN = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
+            ++p;
+            ++n;
+        } else if (p < pattern.size() && pattern[p] == '*') {
+            starP = p++;
+            starN = n;
+        } else if (starP) {
+            p = *starP + 1;
+            n = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') {
+        ++p;
+    }
+    return p == pattern.size();
+}
+
+// Decodes valid UTF-8.
+std::u32string CodePoints(std::string_view utf8) {
+    std::u32string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto b0 = static_cast<unsigned char>(utf8[i]);
+        const int length = b0 < 0x80 ? 1 : b0 < 0xE0 ? 2 : b0 < 0xF0 ? 3 : 4;
+        char32_t cp = length == 1   ? b0
+                      : length == 2 ? (b0 & 0x1Fu)
+                      : length == 3 ? (b0 & 0x0Fu)
+                                    : (b0 & 0x07u);
+        for (int k = 1; k < length && i + static_cast<std::size_t>(k) < utf8.size(); ++k) {
+            cp = (cp << 6) |
+                 (static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]) & 0x3Fu);
+        }
+        out += cp;
+        i += static_cast<std::size_t>(length);
+    }
+    return out;
+}
+
+// Lower case without accents for the Latin letters of U+00C0..U+00FF; "?" keeps its character.
+constexpr std::string_view kLatin1Folded[64] = {
+    "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i", "i",   // C0
+    "d", "n", "o", "o", "o", "o", "o",  "?", "o", "u", "u", "u", "u", "y", "?", "ss",  // D0
+    "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i", "i",   // E0
+    "d", "n", "o", "o", "o", "o", "o",  "?", "o", "u", "u", "u", "u", "y", "?", "y",   // F0
+};
+
+std::u32string FoldForSorting(std::string_view text) {
+    const std::string utf8 = IsValidUtf8(text) ? std::string(text) : Windows1252ToUtf8(text);
+    std::u32string folded;
+    for (const char32_t cp : CodePoints(utf8)) {
+        if (cp >= 'A' && cp <= 'Z') {
+            folded += cp - 'A' + 'a';
+        } else if (cp >= 0xC0 && cp <= 0xFF && kLatin1Folded[cp - 0xC0] != "?") {
+            for (const char c : kLatin1Folded[cp - 0xC0]) {
+                folded += static_cast<char32_t>(c);
+            }
+        } else if (cp == 0xDE) {
+            folded += 0xFE;  // Thorn
+        } else {
+            folded += cp;
+        }
+    }
+    return folded;
+}
+
+}  // namespace
+
+std::string LanguagesFolder(const std::string& exeDir) {
+    return exeDir + "Languages/";
+}
+
+std::string LanguagesFolder() {
+    return LanguagesFolder(ExecutableDir());
+}
+
+std::string LanguageFileName(const std::string& languagesFolder, const std::string& name) {
+    return languagesFolder + name + std::string(kLanguageExtension);
+}
+
+int CompareTextIgnoringCase(std::string_view a, std::string_view b) {
+    const std::u32string fa = FoldForSorting(a);
+    const std::u32string fb = FoldForSorting(b);
+    if (const int c = fa.compare(fb); c != 0) {
+        return c;
+    }
+    return a.compare(b);
+}
+
+void ListFiles(const std::string& wildcardPath, TStringList& list) {
+    const std::string folder = ExtractFilePath(wildcardPath);
+    const std::string pattern = ExtractFileName(wildcardPath);
+    std::vector<std::string> names;
+    for (std::string& name : ListDirectory(folder)) {
+        if (!name.starts_with('.') && WildcardMatch(pattern, name)) {
+            names.push_back(std::move(name));
+        }
+    }
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return CompareTextIgnoringCase(a, b) < 0;
+    });
+    list.Clear();
+    for (std::string& name : names) {
+        list.Add(std::move(name));
+    }
+}
+
+std::string FileNameWithoutExt(const std::string& path) {
+    std::string name = ExtractFileName(path);
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos) {
+        return name;
+    }
+    const std::string ext = name.substr(dot);
+    name.erase(name.find(ext), ext.size());
+    return name;
+}
+
+TStringList ListLanguages(const std::string& languagesFolder) {
+    TStringList files;
+    ListFiles(languagesFolder + "*" + std::string(kLanguageExtension), files);
+    TStringList names;
+    for (const std::string& file : files) {
+        names.Add(FileNameWithoutExt(file));
+    }
+    return names;
+}
+
+int FindLanguageIndex(const TStringList& names, std::string_view savedName) {
+    if (names.Empty()) {
+        return -1;
+    }
+    int index = 0;
+    for (int i = 0; i < names.Count(); ++i) {
+        if (names[i] == savedName) {
+            index = i;
+        }
+    }
+    return index;
+}
+
+std::array<std::string, kLanguageSettings.size()> ReadLanguageTexts(const std::string& fileName) {
+    std::array<std::string, kLanguageSettings.size()> texts;
+    std::string content;
+    try {
+        TMemoryStream stream;
+        stream.LoadFromFile(fileName);
+        content.assign(reinterpret_cast<const char*>(stream.Memory()),
+                       static_cast<std::size_t>(stream.Size()));
+    } catch (const Exception&) {
+        return texts;  // as the INI functions do: an unreadable file has no keys
+    }
+    const bool utf8 = ini::IsUtf8Content(content);
+    for (std::size_t i = 0; i < kLanguageSettings.size(); ++i) {
+        std::string value = ini::ReadValue(content, kLanguageSection, kLanguageSettings[i].Key, "");
+        texts[i] = utf8 ? std::move(value) : Windows1252ToUtf8(value);
+    }
+    return texts;
+}
+
+}  // namespace kalligon

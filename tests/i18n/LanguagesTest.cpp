@@ -1,0 +1,268 @@
+#include "i18n/Languages.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "platform/Encoding.h"
+
+namespace kalligon {
+namespace {
+
+namespace fs = std::filesystem;
+
+void WriteAll(const fs::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+std::vector<std::string> Lines(const TStringList& list) {
+    return list.Lines();
+}
+
+class LanguageFolderTest : public testing::Test {
+protected:
+    void SetUp() override {
+        exeDir = fs::temp_directory_path() /
+                 ("kalligon-lang-" + std::to_string(::getpid()) + "-" +
+                  testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(exeDir);
+        folder = exeDir / "Languages";
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(exeDir); }
+    void Touch(const std::string& name, const std::string& content = "[Font]\n") {
+        WriteAll(folder / name, content);
+    }
+    std::string Folder() const { return LanguagesFolder(exeDir.string() + "/"); }
+    fs::path exeDir;
+    fs::path folder;
+};
+
+TEST_F(LanguageFolderTest, FolderAndFileNamesAreJoinedAsTheyAre) {
+    EXPECT_EQ(Folder(), exeDir.string() + "/Languages/");
+    EXPECT_EQ(LanguageFileName("/opt/k/Languages/", "English"), "/opt/k/Languages/English.kgl");
+    EXPECT_EQ(LanguageFileName("/opt/k/Languages/", ""), "/opt/k/Languages/.kgl");
+    EXPECT_EQ(LanguagesFolder().back(), '/');
+}
+
+TEST_F(LanguageFolderTest, ListsMatchingNamesSortedIgnoringCase) {
+    Touch("English.kgl");
+    Touch("deutsch.kgl");
+    Touch("Spanish.kgl");
+    Touch(".hidden.kgl");
+    Touch(".kgl");
+    Touch("notes.txt");
+    Touch("English.kgl.bak");
+    Touch("Upper.KGL");  // another extension on this file system
+    fs::create_directories(folder / "Folder.kgl");
+
+    TStringList list{"stale entry"};
+    ListFiles(Folder() + "*.kgl", list);
+    EXPECT_EQ(Lines(list), (std::vector<std::string>{"deutsch.kgl", "English.kgl", "Folder.kgl",
+                                                     "Spanish.kgl"}));
+
+    ListFiles(Folder() + "?nglish.*", list);
+    EXPECT_EQ(Lines(list), (std::vector<std::string>{"English.kgl", "English.kgl.bak"}));
+}
+
+TEST_F(LanguageFolderTest, MissingFolderGivesAnEmptyList) {
+    fs::remove_all(folder);
+    TStringList list{"stale entry"};
+    ListFiles(Folder() + "*.kgl", list);
+    EXPECT_TRUE(list.Empty());
+    EXPECT_TRUE(ListLanguages(Folder()).Empty());
+}
+
+TEST_F(LanguageFolderTest, ExactMatchSelectsTheSavedLanguage) {
+    Touch("English.kgl");
+    Touch("deutsch.kgl");
+    const TStringList names = ListLanguages(Folder());
+    EXPECT_EQ(Lines(names), (std::vector<std::string>{"deutsch", "English"}));
+    EXPECT_EQ(FindLanguageIndex(names, "English"), 1);
+    EXPECT_EQ(FindLanguageIndex(names, "english"), 0);  // letter case counts
+    EXPECT_EQ(FindLanguageIndex(names, "Portuguese-BRZ"), 0);
+    EXPECT_EQ(FindLanguageIndex(names, ""), 0);
+    EXPECT_EQ(FindLanguageIndex(TStringList{}, "English"), -1);
+}
+
+TEST_F(LanguageFolderTest, ExtensionTextIsRemovedWhereItFirstOccurs) {
+    Touch("A.kglB.kgl");
+    TStringList names = ListLanguages(Folder());
+    EXPECT_EQ(Lines(names), (std::vector<std::string>{"AB.kgl"}));
+    // Picking that name looks for a file that is not there.
+    EXPECT_EQ(LanguageFileName(Folder(), names[0]), Folder() + "AB.kgl.kgl");
+    EXPECT_FALSE(fs::exists(LanguageFileName(Folder(), names[0])));
+
+    // Two files with the same display name: the last exact match is selected.
+    Touch("AB.kgl.kgl");
+    names = ListLanguages(Folder());
+    EXPECT_EQ(Lines(names), (std::vector<std::string>{"AB.kgl", "AB.kgl"}));
+    EXPECT_EQ(FindLanguageIndex(names, "AB.kgl"), 1);
+}
+
+TEST(FileNameWithoutExt, RemovesTheFirstOccurrenceOfTheExtension) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Deutsch.kgl", "Deutsch"},
+        {"/a/b.c/Languages/English.kgl", "English"},
+        {"A.kglB.kgl", "AB.kgl"},
+        {"x.tar.gz", "x.tar"},
+        {"noext", "noext"},
+        {"/dir.with.dot/noext", "noext"},
+        {".kgl", ""},
+        {"Name.", "Name"},
+        {"Portugu\xC3\xAAs.kgl", "Portugu\xC3\xAAs"},
+    };
+    for (const auto& [path, expected] : cases) {
+        EXPECT_EQ(FileNameWithoutExt(path), expected) << path;
+    }
+}
+
+TEST(CompareTextIgnoringCase, OrdersAsAPersonExpects) {
+    const std::vector<std::string> sorted = {
+        "deutsch",
+        "English",
+        "english",
+        "Espa\xC3\xB1ol",
+        "Fran\xC3\xA7"
+        "ais",
+        "\xC3\x96sterreich",
+        "Portugu\xC3\xAAs",
+        "Portuguese-BRZ",
+        "Spanish",
+        "zulu",
+    };
+    for (std::size_t i = 0; i + 1 < sorted.size(); ++i) {
+        EXPECT_LT(CompareTextIgnoringCase(sorted[i], sorted[i + 1]), 0)
+            << sorted[i] << " / " << sorted[i + 1];
+        EXPECT_GT(CompareTextIgnoringCase(sorted[i + 1], sorted[i]), 0);
+    }
+    EXPECT_EQ(CompareTextIgnoringCase("Same", "Same"), 0);
+    // A Windows-1252 name sorts with its UTF-8 spelling.
+    EXPECT_LT(CompareTextIgnoringCase("Espa\xF1ol",
+                                      "Fran\xE7"
+                                      "ais"),
+              0);
+    EXPECT_LT(CompareTextIgnoringCase("English", "Espa\xF1ol"), 0);
+}
+
+// ---- Language files ------------------------------------------------------------------------
+
+TEST(LanguageTable, HasThirtySixRowsOverThirtyTwoKeys) {
+    std::set<std::string_view> keys;
+    for (const TLanguageSetting& row : kLanguageSettings) {
+        keys.insert(row.Key);
+    }
+    EXPECT_EQ(keys.size(), 32u);
+    EXPECT_EQ(kLanguageSettings[17].Target, TLanguageTarget::FixedItem);
+    EXPECT_EQ(kLanguageSettings[18].Target, TLanguageTarget::VariableItem);
+    EXPECT_EQ(kLanguageSettings[35].Key, "zMadeBy");
+    // Every target is set exactly once.
+    std::set<TLanguageTarget> targets;
+    for (const TLanguageSetting& row : kLanguageSettings) {
+        EXPECT_TRUE(targets.insert(row.Target).second) << row.Key;
+    }
+}
+
+std::size_t Row(TLanguageTarget target) {
+    for (std::size_t i = 0; i < kLanguageSettings.size(); ++i) {
+        if (kLanguageSettings[i].Target == target) {
+            return i;
+        }
+    }
+    return kLanguageSettings.size();
+}
+
+TEST_F(LanguageFolderTest, MissingKeysAndFilesGiveEmptyTexts) {
+    Touch("NoOk.kgl", "[Font]\r\nzFixed=Fixed\r\nzCancel=Cancel\r\nzAbout=About\r\n");
+    const auto texts = ReadLanguageTexts(Folder() + "NoOk.kgl");
+    EXPECT_EQ(texts[Row(TLanguageTarget::TextDialogOkCaption)], "");
+    EXPECT_EQ(texts[Row(TLanguageTarget::AboutDialogOkCaption)], "");
+    EXPECT_EQ(texts[Row(TLanguageTarget::TextDialogCancelCaption)], "Cancel");
+    EXPECT_EQ(texts[Row(TLanguageTarget::FixedItem)], "Fixed");
+    EXPECT_EQ(texts[Row(TLanguageTarget::AboutHint)], "About");
+    EXPECT_EQ(texts[Row(TLanguageTarget::AboutDialogCaption)], "About");
+
+    Touch("NoSection.kgl", "[Other]\nzOK=OK\n");
+    for (const std::string& file : {Folder() + "NoSection.kgl", Folder() + "Absent.kgl"}) {
+        for (const std::string& text : ReadLanguageTexts(file)) {
+            EXPECT_EQ(text, "") << file;
+        }
+    }
+}
+
+TEST_F(LanguageFolderTest, OlderWindowsFilesAreDecoded) {
+    Touch("Old.kgl",
+          "[Font]\r\nzVariable=Vari\xE1vel\r\nzCharPos=\" Posi\xE7\xE3o da letra: \"\r\n");
+    const auto texts = ReadLanguageTexts(Folder() + "Old.kgl");
+    EXPECT_EQ(texts[Row(TLanguageTarget::VariableItem)], "Vari\xC3\xA1vel");
+    EXPECT_EQ(texts[Row(TLanguageTarget::PositionGroupCaption)],
+              " Posi\xC3\xA7\xC3\xA3o da letra: ");
+}
+
+// ---- The language files we ship ------------------------------------------------------------
+
+const fs::path kShipped = KALLIGON_LANGUAGES_DIR;
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(ShippedLanguages, AreCompleteUtf8Files) {
+    const TStringList names = ListLanguages(kShipped.string() + "/");
+    EXPECT_EQ(Lines(names), (std::vector<std::string>{"English", "Portuguese-BRZ", "Spanish"}));
+    for (const std::string& name : names) {
+        const fs::path file = kShipped / (name + ".kgl");
+        const std::string content = ReadFile(file);
+        EXPECT_TRUE(IsValidUtf8(content)) << name;
+        const auto texts = ReadLanguageTexts(file.string());
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            EXPECT_FALSE(texts[i].empty()) << name << " " << kLanguageSettings[i].Key;
+        }
+        // The group box caption keeps its blank at either end.
+        const std::string& position = texts[Row(TLanguageTarget::PositionGroupCaption)];
+        EXPECT_TRUE(position.starts_with(' ') && position.ends_with(' ')) << name;
+        const std::pair<TLanguageTarget, const char*> shortcuts[] = {
+            {TLanguageTarget::NewHint, "(Ctrl+N)"},
+            {TLanguageTarget::OpenHint, "(Ctrl+O)"},
+            {TLanguageTarget::SaveHint, "(Ctrl+S)"},
+            {TLanguageTarget::SaveAsHint, "(Ctrl+Shift+S)"},
+        };
+        for (const auto& [target, shortcut] : shortcuts) {
+            EXPECT_TRUE(texts[Row(target)].ends_with(shortcut)) << name << " " << shortcut;
+        }
+    }
+}
+
+TEST(ShippedLanguages, PortugueseKeepsTheWordingOfTheForms) {
+    const auto texts = ReadLanguageTexts((kShipped / "Portuguese-BRZ.kgl").string());
+    const std::pair<TLanguageTarget, const char*> expected[] = {
+        {TLanguageTarget::DefinitionsPanelTitle,
+         "Defini\xC3\xA7\xC3\xB5"
+         "es:"},
+        {TLanguageTarget::SizeTypeLabel, "Tipo de tamanho:"},
+        {TLanguageTarget::CharSizeLabel, "Tamanho da letra:"},
+        {TLanguageTarget::WidthLabel, "Largura:"},
+        {TLanguageTarget::HeightLabel, "Altura:"},
+        {TLanguageTarget::SpacingLabel, "Espa\xC3\xA7o entre as letras:"},
+        {TLanguageTarget::OffsetLabel, "Offset:"},
+        {TLanguageTarget::ColorsLabel, "N\xC3\xBAmero de cores:"},
+        {TLanguageTarget::ZoomPanelTitle, "Zoom:"},
+        {TLanguageTarget::PositionGroupCaption, " Posi\xC3\xA7\xC3\xA3o da letra: "},
+        {TLanguageTarget::StartPixelLabel, "Inicia no pixel:"},
+        {TLanguageTarget::CharsLabel, "Caracteres:"},
+        {TLanguageTarget::FixedItem, "Fixo"},
+        {TLanguageTarget::VariableItem, "Vari\xC3\xA1vel"},
+        {TLanguageTarget::TextDialogOkCaption, "OK"},
+        {TLanguageTarget::TextDialogCancelCaption, "Cancelar"},
+    };
+    for (const auto& [target, text] : expected) {
+        EXPECT_EQ(texts[Row(target)], text);
+    }
+}
+
+}  // namespace
+}  // namespace kalligon

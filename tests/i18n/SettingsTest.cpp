@@ -1,0 +1,155 @@
+#include "i18n/Settings.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+#include "platform/Exceptions.h"
+
+namespace kalligon {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteAll(const fs::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+// Sets an environment variable for the lifetime of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : FName(name) {
+        if (const char* old = std::getenv(name)) {
+            FOld = old;
+        }
+        if (value != nullptr) {
+            ::setenv(name, value, 1);
+        } else {
+            ::unsetenv(name);
+        }
+    }
+    ~ScopedEnv() {
+        if (FOld) {
+            ::setenv(FName, FOld->c_str(), 1);
+        } else {
+            ::unsetenv(FName);
+        }
+    }
+
+private:
+    const char* FName;
+    std::optional<std::string> FOld;
+};
+
+class SettingsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() /
+               ("kalligon-settings-" + std::to_string(::getpid()) + "-" +
+                testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        exeDir = root / "app";
+        configHome = root / "config";
+        fs::create_directories(exeDir);
+    }
+    void TearDown() override { fs::remove_all(root); }
+    std::string ExeDir() const { return exeDir.string() + "/"; }
+    fs::path root;
+    fs::path exeDir;
+    fs::path configHome;
+};
+
+TEST_F(SettingsTest, SavedLanguageDefaultsToPortuguese) {
+    const std::string file = (exeDir / "Config.kgc").string();
+    EXPECT_EQ(ReadSavedLanguage(file), "Portuguese-BRZ");
+    WriteAll(file, "[Other]\r\nLanguage=English\r\n");
+    EXPECT_EQ(ReadSavedLanguage(file), "Portuguese-BRZ");
+    WriteAll(file, "[Main]\r\nZoom=3\r\n");
+    EXPECT_EQ(ReadSavedLanguage(file), "Portuguese-BRZ");
+    WriteAll(file, "[Main]\r\nLanguage=\r\n");
+    EXPECT_EQ(ReadSavedLanguage(file), "");
+    WriteAll(file, "[main]\r\nLANGUAGE = English \r\n");
+    EXPECT_EQ(ReadSavedLanguage(file), "English");
+}
+
+TEST_F(SettingsTest, WrittenLanguageIsReadBack) {
+    const std::string file = (exeDir / "Config.kgc").string();
+    for (const char* name : {"English", "", "Portugu\xC3\xAAs", " spaced "}) {
+        WriteSavedLanguage(file, name);
+        EXPECT_EQ(ReadSavedLanguage(file), name);
+    }
+    EXPECT_EQ(ReadAll(file), "[Main]\r\nLanguage=\" spaced \"\r\n");
+}
+
+TEST_F(SettingsTest, LivesBesideTheExecutableWhenThatFolderIsWritable) {
+    EXPECT_EQ(SettingsFileName(ExeDir(), configHome.string() + "/"), ExeDir() + "Config.kgc");
+}
+
+TEST_F(SettingsTest, FallsBackToTheUserConfigFolderWhenTheExecutableFolderIsNotWritable) {
+    // A folder that does not exist cannot be written to, whoever runs the test.
+    const std::string readOnlyExeDir = (root / "not-there").string() + "/";
+    const std::string file = SettingsFileName(readOnlyExeDir, configHome.string());
+    EXPECT_EQ(file, configHome.string() + "/Kalligon/Config.kgc");
+
+    EXPECT_EQ(ReadSavedLanguage(file), "Portuguese-BRZ");
+    WriteSavedLanguage(file, "English");  // creates config/Kalligon/
+    EXPECT_EQ(ReadAll(file), "[Main]\r\nLanguage=English\r\n");
+    EXPECT_EQ(ReadSavedLanguage(SettingsFileName(readOnlyExeDir, configHome.string() + "/")),
+              "English");
+    EXPECT_FALSE(fs::exists(root / "not-there"));
+
+    if (::geteuid() != 0) {  // permissions do not bind the superuser
+        fs::permissions(exeDir, fs::perms::owner_read | fs::perms::owner_exec);
+        EXPECT_EQ(SettingsFileName(ExeDir(), configHome.string()),
+                  configHome.string() + "/Kalligon/Config.kgc");
+        fs::permissions(exeDir, fs::perms::owner_all);
+    }
+    // Without any user folder the program's own folder is all there is.
+    EXPECT_EQ(SettingsFileName(readOnlyExeDir, ""), readOnlyExeDir + "Config.kgc");
+}
+
+TEST_F(SettingsTest, UserConfigHomeFollowsXdgThenHome) {
+    {
+        ScopedEnv xdg("XDG_CONFIG_HOME", "/xdg/conf");
+        ScopedEnv home("HOME", "/home/someone");
+        EXPECT_EQ(UserConfigHome(), "/xdg/conf/");
+    }
+    {
+        ScopedEnv xdg("XDG_CONFIG_HOME", "relative/conf");  // ignored: not an absolute path
+        ScopedEnv home("HOME", "/home/someone/");
+        EXPECT_EQ(UserConfigHome(), "/home/someone/.config/");
+    }
+    {
+        ScopedEnv xdg("XDG_CONFIG_HOME", nullptr);
+        ScopedEnv home("HOME", "/home/someone");
+        EXPECT_EQ(UserConfigHome(), "/home/someone/.config/");
+    }
+}
+
+TEST_F(SettingsTest, FailedWriteNamesTheSettingsFile) {
+    // The user folder's place is taken by a file, so the folder cannot be created.
+    WriteAll(root / "config", "not a folder");
+    const std::string file =
+        SettingsFileName((root / "not-there").string() + "/", configHome.string());
+    try {
+        WriteSavedLanguage(file, "English");
+        FAIL() << "the write succeeded";
+    } catch (const Exception& e) {
+        EXPECT_EQ(std::string(e.what()), "Unable to write to " + file);
+    }
+    EXPECT_EQ(ReadAll(root / "config"), "not a folder");
+}
+
+}  // namespace
+}  // namespace kalligon
