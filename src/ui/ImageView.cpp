@@ -135,8 +135,10 @@ void TDisplayBitmap::LoadFromStream(TStream& stream) {
     if (available - offBits < layout.ImageBytes) {
         throw EInvalidGraphic();
     }
-    std::vector<std::uint8_t> bits(layout.ImageBytes);
-    stream.ReadBuffer(bits.data(), bits.size());
+    // Not value-initialised: the pixel bytes overwrite it at once, and a second pass over a
+    // fresh picture of many megabytes is what opening a large font would wait for.
+    auto bits = std::make_unique_for_overwrite<std::uint8_t[]>(layout.ImageBytes);
+    stream.ReadBuffer(bits.get(), layout.ImageBytes);
     Load(info.data(), info.size(), std::move(bits));
 }
 
@@ -146,11 +148,13 @@ void TDisplayBitmap::LoadFromDIB(const std::vector<std::uint8_t>& info, const st
     if (bits == nullptr || bitsSize < layout.ImageBytes) {
         throw EInvalidGraphic();
     }
-    Load(info.data(), info.size(), std::vector<std::uint8_t>(bits, bits + layout.ImageBytes));
+    auto copy = std::make_unique_for_overwrite<std::uint8_t[]>(layout.ImageBytes);
+    std::memcpy(copy.get(), bits, layout.ImageBytes);
+    Load(info.data(), info.size(), std::move(copy));
 }
 
 void TDisplayBitmap::Load(const std::uint8_t* info, std::size_t infoSize,
-                          std::vector<std::uint8_t>&& bits) {
+                          std::unique_ptr<std::uint8_t[]> bits) {
     const TLayout layout = ParseInfo(info, infoSize);
     std::array<QRgb, 256> palette;
     palette.fill(qRgb(0, 0, 0));
@@ -174,13 +178,13 @@ void TDisplayBitmap::Clear() {
     FBitCount = 0;
     FTopDown = false;
     FRowBytes = 0;
-    std::vector<std::uint8_t>().swap(FBits);  // gives the memory back, not only the size
+    FBits.reset();
     FPalette.fill(qRgb(0, 0, 0));
 }
 
 const std::uint8_t* TDisplayBitmap::Row(int y) const {
     const auto stored = static_cast<std::size_t>(FTopDown ? y : FHeight - 1 - y);
-    return FBits.data() + stored * FRowBytes;
+    return FBits.get() + stored * FRowBytes;
 }
 
 QRgb TDisplayBitmap::Pixel(int x, int y) const {

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/Exceptions.h"
@@ -64,16 +65,16 @@ private:
 
     // Takes the picture described by the checked info block `info` (info header and colour
     // table) with its pixel rows `bits`.
-    void Load(const std::uint8_t* info, std::size_t infoSize, std::vector<std::uint8_t>&& bits);
+    void Load(const std::uint8_t* info, std::size_t infoSize, std::unique_ptr<std::uint8_t[]> bits);
     const std::uint8_t* Row(int y) const;
 
     int FWidth = 0;
     int FHeight = 0;
     int FBitCount = 0;
-    bool FTopDown = false;             // rows stored top line first (negative height in the header)
-    std::size_t FRowBytes = 0;         // bytes per stored row, padding included
-    std::vector<std::uint8_t> FBits;   // the pixel rows as handed over
-    std::array<QRgb, 256> FPalette{};  // entries beyond the colour table stay opaque black
+    bool FTopDown = false;      // rows stored top line first (negative height in the header)
+    std::size_t FRowBytes = 0;  // bytes per stored row, padding included
+    std::unique_ptr<std::uint8_t[]> FBits;  // the pixel rows as handed over, FRowBytes x FHeight
+    std::array<QRgb, 256> FPalette{};       // entries beyond the colour table stay opaque black
 };
 
 // Image1: paints its bitmap stretched to the widget's own size (nearest neighbour), painting only
