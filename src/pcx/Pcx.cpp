@@ -70,6 +70,17 @@ constexpr std::array<std::array<std::uint8_t, 4>, 256> MakePlaneSpread() {
 }
 constexpr auto kPlaneSpread = MakePlaneSpread();
 
+// How many times byte b stores its value: 1 for a data byte, the low 6 bits for a count byte.
+// A table rather than a comparison keeps the compiler from branching on the byte's kind.
+constexpr std::array<std::uint8_t, 256> MakeRunLength() {
+    std::array<std::uint8_t, 256> table{};
+    for (int b = 0; b < 256; ++b) {
+        table[b] = static_cast<std::uint8_t>(b >= 0xC0 ? (b & 0x3F) : 1);
+    }
+    return table;
+}
+constexpr auto kRunLength = MakeRunLength();
+
 // The run-length loop shared by the three decoders. Walks the stored bytes after the header and
 // hands every stretch of equal bytes that lands on pixel bytes of one plane line to
 // `put(rowOffset, plane, x, length, value)`; fill bytes and bytes past the last row are
@@ -84,17 +95,36 @@ void RunLengthDecode(const std::uint8_t* p, const std::uint8_t* end, std::int64_
     std::uint64_t x = 0;            // byte index within the current plane line
     unsigned plane = 0;
     std::size_t rowOffset = static_cast<std::size_t>(row) * rowBytes;
-    while (row >= 0 && p < end) {
-        std::uint8_t value = *p++;
-        std::uint64_t count = 1;
-        if (value >= 0xC0) {
-            if (p == end) {
-                break;  // a count byte with no value after it stores nothing
-            }
-            count = value & 0x3F;
-            value = *p++;
+    const auto nextLine = [&]() {
+        x = 0;
+        if (++plane == planes) {
+            plane = 0;
+            --row;
+            rowOffset -= rowBytes;
         }
-        while (count > 0) {
+    };
+    while (row >= 0 && p < end) {
+        // Written without branches on the byte's kind: on noisy pictures that branch is
+        // unpredictable and would dominate the loop.
+        const std::uint8_t b = *p++;
+        const bool isCount = b >= 0xC0;
+        if (isCount & (p == end)) {
+            break;  // a count byte with no value after it stores nothing
+        }
+        const std::uint8_t value =
+            p[static_cast<std::ptrdiff_t>(isCount) - 1];  // b itself or the next byte
+        p += isCount;
+        std::uint64_t count = kRunLength[b];
+        if (count == 1) {  // the common case, kept short
+            if (x < pixelBytes) {
+                put(rowOffset, plane, x, 1, value);
+            }
+            if (++x == bytesPerLine) {
+                nextLine();
+            }
+            continue;
+        }
+        while (count > 0 && row >= 0) {
             std::uint64_t n = count;
             if (bytesPerLine != 0) {
                 n = std::min(n, bytesPerLine - x);
@@ -105,14 +135,7 @@ void RunLengthDecode(const std::uint8_t* p, const std::uint8_t* end, std::int64_
             x += n;
             count -= n;
             if (x == bytesPerLine) {
-                x = 0;
-                if (++plane == planes) {
-                    plane = 0;
-                    if (--row < 0) {
-                        return;
-                    }
-                    rowOffset -= rowBytes;
-                }
+                nextLine();
             }
         }
     }
