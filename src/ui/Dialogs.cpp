@@ -1,0 +1,82 @@
+#include "ui/Dialogs.h"
+
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QStringList>
+
+namespace kalligon {
+
+namespace {
+
+std::optional<QString> RunFileDialog(QFileDialog& dialog) {
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return dialog.selectedFiles().constFirst();
+}
+
+}  // namespace
+
+std::optional<QString> TQtDialogs::OpenFile(QWidget* parent, const QString& title,
+                                            const QString& filter) {
+    QFileDialog dialog(parent, title, QString(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    return RunFileDialog(dialog);
+}
+
+std::optional<QString> TQtDialogs::SaveFile(QWidget* parent, const QString& title,
+                                            const QString& filter, const QString& defaultExt) {
+    QFileDialog dialog(parent, title, QString(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(defaultExt);
+    return RunFileDialog(dialog);
+}
+
+bool TQtDialogs::Question(QWidget* parent, const QString& caption, const QString& text) {
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
+                    parent);
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void TQtDialogs::Error(QWidget* parent, const QString& message) {
+    QMessageBox box(QMessageBox::Critical, QString::fromLatin1(kApplicationTitle), message,
+                    QMessageBox::Ok, parent);
+    box.exec();
+}
+
+int TQtDialogs::Exec(QDialog& dialog) {
+    return dialog.exec();
+}
+
+QString QtNameFilter(const QString& pairs) {
+    const QStringList parts = pairs.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i < parts.size(); i += 2) {
+        QString description = parts[i].trimmed();
+        const QString patterns = i + 1 < parts.size() ? parts[i + 1].trimmed().replace(
+                                                            QLatin1Char(';'), QLatin1Char(' '))
+                                                      : QString();
+        if (!patterns.isEmpty() &&
+            !description.endsWith(QLatin1Char('(') + patterns + QLatin1Char(')'))) {
+            description += QStringLiteral(" (") + patterns + QLatin1Char(')');
+        }
+        filters << description;
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+QString WithDefaultExt(const QString& path, const QString& ext) {
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const QString name = path.mid(slash + 1);
+    if (name.contains(QLatin1Char('.')) || ext.isEmpty()) {
+        return path;
+    }
+    return path + QLatin1Char('.') + ext;
+}
+
+}  // namespace kalligon

@@ -1,0 +1,56 @@
+#pragma once
+// The window's road to the user's answers: file dialogs, the overwrite question, the error box and
+// modal forms. TMainForm asks only through TDialogs, so tests can script the answers
+// (TScriptedDialogs in tests/ui) while the program uses TQtDialogs.
+
+#include <QString>
+
+#include <optional>
+
+class QDialog;
+class QWidget;
+
+namespace kalligon {
+
+inline constexpr const char* kApplicationTitle = "Kalligon";
+
+class TDialogs {
+public:
+    virtual ~TDialogs() = default;
+
+    // The chosen path, or nothing when the user cancelled. `filter` is in the Qt form
+    // ("Mugen Font File (*.fnt)"). The dialogs never insist that a file exists and never ask
+    // before a file is replaced; the caller does that.
+    virtual std::optional<QString> OpenFile(QWidget* parent, const QString& title,
+                                            const QString& filter) = 0;
+    // `defaultExt` without the dot ("fnt").
+    virtual std::optional<QString> SaveFile(QWidget* parent, const QString& title,
+                                            const QString& filter, const QString& defaultExt) = 0;
+    // A Yes/No question with a question icon, Yes the default; true for Yes.
+    virtual bool Question(QWidget* parent, const QString& caption, const QString& text) = 0;
+    // The application's standard error box: captioned kApplicationTitle, showing `message`.
+    virtual void Error(QWidget* parent, const QString& message) = 0;
+    // Shows a modal form and returns its result (QDialog::Accepted or Rejected).
+    virtual int Exec(QDialog& dialog) = 0;
+};
+
+class TQtDialogs : public TDialogs {
+public:
+    std::optional<QString> OpenFile(QWidget* parent, const QString& title,
+                                    const QString& filter) override;
+    std::optional<QString> SaveFile(QWidget* parent, const QString& title, const QString& filter,
+                                    const QString& defaultExt) override;
+    bool Question(QWidget* parent, const QString& caption, const QString& text) override;
+    void Error(QWidget* parent, const QString& message) override;
+    int Exec(QDialog& dialog) override;
+};
+
+// "Mugen Font File (*.fnt)|*.fnt" (description|patterns pairs) as a Qt name filter list:
+// "Mugen Font File (*.fnt)". A description that does not already end with its patterns in
+// parentheses gets them appended.
+QString QtNameFilter(const QString& pairs);
+
+// `path` with ".<ext>" appended when its file name part has no extension.
+QString WithDefaultExt(const QString& path, const QString& ext);
+
+}  // namespace kalligon

@@ -1,0 +1,192 @@
+// The toolbar's commands on the document as a whole: New, Open, Save, Save As, Add, Delete,
+// Clear, Open image, Save image, Definition text and About.
+
+#include <QDialog>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
+
+#include "platform/FileSystem.h"
+#include "ui/Dialogs.h"
+#include "ui/ImageView.h"
+#include "ui/MainForm.h"
+
+namespace kalligon {
+
+namespace {
+
+std::string LocalPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+QString DisplayPath(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+}  // namespace
+
+bool TMainForm::PictureEmpty() const {
+    return Image1->Bitmap().Empty();
+}
+
+void TMainForm::SpeedButton1Click() {
+    Guarded([this] { DoNew(); });
+}
+void TMainForm::SpeedButton2Click() {
+    Guarded([this] { DoOpen(); });
+}
+void TMainForm::SpeedButton3Click() {
+    Guarded([this] { DoSave(); });
+}
+void TMainForm::SpeedButton4Click() {
+    Guarded([this] { DoSaveAs(); });
+}
+void TMainForm::SpeedButton5Click() {
+    Guarded([this] {
+        FModel->Add();
+        RefreshControls();
+    });
+}
+void TMainForm::SpeedButton6Click() {
+    Guarded([this] {
+        if (FModel->Delete()) {
+            RefreshControls();
+        }
+    });
+}
+void TMainForm::SpeedButton7Click() {
+    Guarded([this] {
+        FModel->Clear();
+        RefreshControls();
+    });
+}
+void TMainForm::SpeedButton8Click() {
+    Guarded([this] { DoOpenImage(); });
+}
+void TMainForm::SpeedButton9Click() {
+    Guarded([this] { DoSaveImage(); });
+}
+void TMainForm::SpeedButton10Click() {
+    Guarded([this] { DoDefinitionText(); });
+}
+void TMainForm::SpeedButton11Click() {
+    Guarded([this] {
+        if (FAboutForm != nullptr) {
+            FDialogs->Exec(*FAboutForm);
+        }
+    });
+}
+
+void TMainForm::DoNew() {
+    // One empty entry, type Fixed, parameters 0, no file. The document (definition lines and
+    // image object) is left as it is.
+    FModel->New();
+    ShowFontType();
+    Image1->Bitmap().Clear();
+    Image1->PictureChanged();
+    StatusPanel0->clear();
+    RefreshControls();
+}
+
+void TMainForm::DoOpen() {
+    const std::optional<QString> path =
+        FDialogs->OpenFile(this, kOpenFontTitle, QtNameFilter(QString::fromLatin1(kFontFilter)));
+    if (!path) {
+        return;
+    }
+    OpenFontFile(*path);
+}
+
+void TMainForm::OpenFontFile(const QString& fileName) {
+    const std::string path = LocalPath(fileName);
+    FFnt->LoadFromFile(path);
+    FFnt->FPCX.AssignTo(Image1->Bitmap());  // an image object without raster changes nothing
+    Image1->PictureChanged();
+    ParseDefinition(FFnt->FDefinition);
+    FModel->FFileName = path;
+    ZoomChange();
+    StatusPanel0->setText(DisplayPath(ExtractFileName(path)));
+}
+
+void TMainForm::DoSave() {
+    if (PictureEmpty()) {
+        return;
+    }
+    if (!FModel->FFileName.empty() && FileExists(FModel->FFileName)) {
+        ComposeDefinition(FFnt->FDefinition);
+        FFnt->SaveToFile(FModel->FFileName);
+    } else {
+        DoSaveAs();
+    }
+}
+
+void TMainForm::DoSaveAs() {
+    if (PictureEmpty()) {
+        return;
+    }
+    std::optional<QString> chosen =
+        FDialogs->SaveFile(this, kSaveFontTitle, QtNameFilter(QString::fromLatin1(kFontFilter)),
+                           QStringLiteral("fnt"));
+    if (!chosen) {
+        return;
+    }
+    const QString fileName = WithDefaultExt(*chosen, QStringLiteral("fnt"));
+    const std::string path = LocalPath(fileName);
+    if (FileExists(path)) {
+        const QString message = FMsgFile + QLatin1Char(' ') + QFileInfo(fileName).fileName() +
+                                QLatin1Char(' ') + FMsgExists + QLatin1Char('\r') + FMsgOverwrite;
+        QString shown = message;
+        shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        if (!FDialogs->Question(this, FMsgAttention, shown)) {
+            return;
+        }
+    }
+    ComposeDefinition(FFnt->FDefinition);
+    FFnt->SaveToFile(path);
+    FModel->FFileName = path;
+}
+
+void TMainForm::DoOpenImage() {
+    const std::optional<QString> path =
+        FDialogs->OpenFile(this, kOpenPcxTitle, QtNameFilter(QString::fromLatin1(kPcxFilter)));
+    if (!path) {
+        return;
+    }
+    FFnt->FPCX.LoadFromFile(LocalPath(*path));
+    FFnt->FPCX.AssignTo(Image1->Bitmap());
+    Image1->PictureChanged();
+}
+
+void TMainForm::DoSaveImage() {
+    if (PictureEmpty()) {
+        return;
+    }
+    const std::optional<QString> chosen = FDialogs->SaveFile(
+        this, kSavePcxTitle, QtNameFilter(QString::fromLatin1(kPcxFilter)), QStringLiteral("pcx"));
+    if (!chosen) {
+        return;
+    }
+    // The stored bytes of the last PCX loaded, never a new encoding of the picture.
+    FFnt->FPCX.SaveToFile(LocalPath(WithDefaultExt(*chosen, QStringLiteral("pcx"))));
+}
+
+void TMainForm::DoDefinitionText() {
+    if (FTextForm == nullptr) {
+        return;
+    }
+    TStringList lines;
+    ComposeDefinition(lines);
+    QStringList shown;
+    for (const std::string& line : lines) {
+        shown << FontTextToQString(line);
+    }
+    FTextForm->Memo1->setPlainText(shown.join(QLatin1Char('\n')));
+    if (FDialogs->Exec(*FTextForm) != QDialog::Accepted) {
+        return;
+    }
+    FFnt->FDefinition.SetText(QStringToFontText(FTextForm->Memo1->toPlainText()));
+    ParseDefinition(FFnt->FDefinition);
+}
+
+}  // namespace kalligon
