@@ -198,13 +198,29 @@ TEST(PcxObject, AssignToABitmapHandsOverTheRaster) {
 }
 
 TEST_F(PcxFiles, LoadFromFileAndBackByteForByte) {
-    for (const Bytes& file : {SmallPicture(), UnusablePicture()}) {
-        Write(Path("in.pcx"), file);
+    Bytes shortFile = SmallPicture();
+    shortFile.resize(100);
+    Bytes wrongMaker = SmallPicture();
+    wrongMaker[0] = 0;
+    struct Case {
+        Bytes bytes;
+        bool decoded;
+    };
+    const Case cases[] = {
+        {SmallPicture(), true},
+        {UnusablePicture(), false},
+        {shortFile, false},
+        {wrongMaker, false},
+    };
+    for (const Case& c : cases) {
+        Write(Path("in.pcx"), c.bytes);
         TPCX pcx;
-        pcx.LoadFromFile(Path("in.pcx"));
-        EXPECT_EQ(StoredBytes(pcx), file);
+        LoadBytes(pcx, SmallPicture());
+        EXPECT_NO_THROW(pcx.LoadFromFile(Path("in.pcx")));
+        EXPECT_EQ(!pcx.Empty(), c.decoded) << c.bytes.size();
+        EXPECT_EQ(StoredBytes(pcx), c.bytes);
         pcx.SaveToFile(Path("out.pcx"));
-        EXPECT_EQ(Read(Path("out.pcx")), file);
+        EXPECT_EQ(Read(Path("out.pcx")), c.bytes);
     }
 }
 
