@@ -414,6 +414,23 @@ TEST_P(MalformedBmpTest, IsRefusedAndThePictureStaysAsItWas) {
     EXPECT_EQ(bitmap.Pixel(10, 2), PatternColor(before, 10, 2));
 }
 
+// Four bytes a pixel (blue, green, red, unused), rows bottom-up.
+TEST(DisplayBitmapTest, TakesThirtyTwoBitPixels) {
+    std::vector<std::uint8_t> info(44, 0);
+    PutU32(info, 0, 40);
+    PutU32(info, 4, 2);
+    PutU32(info, 8, 2);
+    info[12] = 1;
+    info[14] = 32;
+    const std::uint8_t bits[] = {1, 2, 3, 0xFF, 4, 5, 6, 0xFF, 7, 8, 9, 0, 10, 11, 12, 0};
+    TDisplayBitmap bitmap;
+    bitmap.LoadFromDIB(info, bits, sizeof bits);
+    EXPECT_EQ(bitmap.Pixel(0, 0), qRgb(9, 8, 7));
+    EXPECT_EQ(bitmap.Pixel(1, 0), qRgb(12, 11, 10));
+    EXPECT_EQ(bitmap.Pixel(0, 1), qRgb(3, 2, 1));
+    EXPECT_EQ(bitmap.Pixel(1, 1), qRgb(6, 5, 4));
+}
+
 TEST(DisplayBitmapTest, MalformedInfoBlockIsRefused) {
     const TPictureCase c{"Bits24", 24, 5, 3};
     TTestRaster raster;
