@@ -174,14 +174,13 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 void TMainForm::FormShow() {
     Guarded([this] {
         DoNew();
-        // Language set-up: read the settings file, fill and select ComboBox2, apply the
-        // selection (ComboBox2Change).
+        SetUpLanguages();
     });
 }
 
 bool TMainForm::FormClose() {
     try {
-        // Language part: write ComboBox2's text to the settings file.
+        SaveLanguage();
         return true;
     } catch (const std::exception& error) {
         ShowError(QString::fromUtf8(error.what()));
@@ -190,9 +189,7 @@ bool TMainForm::FormClose() {
 }
 
 void TMainForm::ComboBox2Change() {
-    Guarded([] {
-        // Applies the picked language file.
-    });
+    Guarded([this] { ApplySelectedLanguage(); });
 }
 
 // --- Definitions panel ---

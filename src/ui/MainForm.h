@@ -86,6 +86,13 @@ public:
     void SpeedButton11Click();  // About
     void ComboBox2Change();     // a language was picked
 
+    // --- Language set-up (LanguageSetup.cpp) ---
+    // Where the language files and the settings file are: by default LanguagesFolder() and
+    // SettingsFileName() of the running program. Set before the window is first shown.
+    void SetLanguageLocations(std::string languagesFolder, std::string settingsFile);
+    // Applies every text a language file names; a missing key blanks its texts.
+    void LoadLanguage(const std::string& fileName);
+
     // Definitions panel: each stores its edit's number (0 for any other text).
     void CharWidthChange();
     void CharHeightChange();
@@ -227,6 +234,15 @@ private:
 
     std::unique_ptr<TFNT> FFnt;
     std::unique_ptr<TFontModel> FModel;
+
+    // Language set-up (LanguageSetup.cpp); these raise.
+    void SetUpLanguages();         // language part of FormShow
+    void ApplySelectedLanguage();  // ComboBox2Change's work
+    void SaveLanguage();           // language part of FormClose
+    std::string LanguagesFolderPath() const;
+    std::string SettingsFilePath() const;
+    std::string FLanguagesFolder;  // empty: beside the executable
+    std::string FSettingsFile;     // empty: SettingsFileName()
 };
 
 // Creates the program's three windows in start-up order: main window, definition text dialog,

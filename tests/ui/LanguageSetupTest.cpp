@@ -1,0 +1,288 @@
+// The main window's language set-up, driven through the real window offscreen: the language
+// folder and the settings file are pointed at a temporary folder that stands in for the
+// executable's.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "ui/AboutForm.h"
+#include "ui/Dialogs.h"
+#include "ui/GradientPanel.h"
+#include "ui/MainForm.h"
+#include "ui/TextForm.h"
+
+namespace kalligon {
+namespace {
+
+namespace fs = std::filesystem;
+
+class QtEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
+        static int argc = 1;
+        static char name[] = "ui_language_tests";
+        static char* argv[] = {name, nullptr};
+        FApp = new QApplication(argc, argv);
+    }
+    void TearDown() override { delete FApp; }
+
+private:
+    QApplication* FApp = nullptr;
+};
+const auto* const kQtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+// Answers every question with "cancel" and records the error boxes.
+class TRecordingDialogs : public TDialogs {
+public:
+    std::optional<QString> OpenFile(QWidget*, const QString&, const QString&) override {
+        return std::nullopt;
+    }
+    std::optional<QString> SaveFile(QWidget*, const QString&, const QString&,
+                                    const QString&) override {
+        return std::nullopt;
+    }
+    bool Question(QWidget*, const QString&, const QString&) override { return false; }
+    void Error(QWidget*, const QString& message) override { Errors.push_back(message); }
+    int Exec(QDialog&) override { return 0; }
+
+    std::vector<QString> Errors;
+};
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteAll(const fs::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+// A complete language file whose every text starts with `tag`.
+std::string LanguageFile(const std::string& tag, const std::string& skipKey = "") {
+    std::string text = "[Font]\r\n";
+    for (const char* key :
+         {"zOverwrite", "zAtention", "zExists",     "zFile",      "zDef",    "zSizeType",
+          "zCharSize",  "zWidth",    "zHeight",     "zCharSpace", "zOffset", "zColorDepth",
+          "zZoom",      "zCharPos",  "zStartPixel", "zChars",     "zFixed",  "zVariable",
+          "zNew",       "zOpen",     "zSave",       "zSaveAs",    "zAdd",    "zDel",
+          "zClear",     "zOpenImg",  "zSaveImg",    "zText",      "zAbout",  "zOK",
+          "zCancel",    "zMadeBy"}) {
+        if (key != skipKey) {
+            text += std::string(key) + "=" + tag + " " + key + "\r\n";
+        }
+    }
+    return text;
+}
+
+class LanguageSetupTest : public testing::Test {
+protected:
+    void SetUp() override {
+        exeDir = fs::temp_directory_path() /
+                 ("kalligon-ui-lang-" + std::to_string(::getpid()) + "-" +
+                  testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(exeDir);
+        languages = exeDir / "Languages";
+        fs::create_directories(languages);
+        settings = exeDir / "Config.kgc";
+    }
+    void TearDown() override {
+        if (forms.MainForm) {
+            forms.MainForm->hide();
+        }
+        forms = {};
+        fs::remove_all(exeDir);
+    }
+
+    // Creates the three windows as the program does and shows the main window.
+    TMainForm& Start() {
+        forms = CreateForms(&dialogs);
+        forms.MainForm->SetLanguageLocations(languages.string() + "/", settings.string());
+        forms.MainForm->show();
+        return *forms.MainForm;
+    }
+    // Closes the main window; true when it really closed.
+    bool Close() { return forms.MainForm->close(); }
+
+    void Pick(const QString& language) {
+        TMainForm& form = *forms.MainForm;
+        const int index = form.ComboBox2->findText(language);
+        ASSERT_GE(index, 0) << language.toStdString();
+        form.ComboBox2->setCurrentIndex(index);
+        emit form.ComboBox2->activated(index);
+    }
+
+    QStringList Items(const QComboBox* box) const {
+        QStringList items;
+        for (int i = 0; i < box->count(); ++i) {
+            items << box->itemText(i);
+        }
+        return items;
+    }
+
+    fs::path exeDir;
+    fs::path languages;
+    fs::path settings;
+    TRecordingDialogs dialogs;
+    TKalligonForms forms;
+};
+
+TEST_F(LanguageSetupTest, SavedLanguageIsSelectedAndEveryTextApplied) {
+    WriteAll(languages / "English.kgl", LanguageFile("EN"));
+    WriteAll(languages / "deutsch.kgl", LanguageFile("DE"));
+    WriteAll(settings, "[Main]\r\nLanguage=English\r\n");
+    TMainForm& form = Start();
+
+    EXPECT_EQ(Items(form.ComboBox2), (QStringList{"deutsch", "English"}));
+    EXPECT_EQ(form.ComboBox2->currentIndex(), 1);
+    EXPECT_EQ(form.FMsgOverwrite, "EN zOverwrite");
+    EXPECT_EQ(form.FMsgAttention, "EN zAtention");
+    EXPECT_EQ(form.FMsgExists, "EN zExists");
+    EXPECT_EQ(form.FMsgFile, "EN zFile");
+    EXPECT_EQ(form.BasePanel->Title(), "EN zDef");
+    EXPECT_EQ(form.ZoomPanel->Title(), "EN zZoom");
+    const std::pair<QLabel*, const char*> labels[] = {
+        {form.Label1, "EN zSizeType"},   {form.Label5, "EN zCharSize"},
+        {form.Label12, "EN zWidth"},     {form.Label13, "EN zHeight"},
+        {form.Label3, "EN zCharSpace"},  {form.Label4, "EN zOffset"},
+        {form.Label6, "EN zColorDepth"}, {form.Label7, "EN zStartPixel"},
+        {form.Label8, "EN zWidth"},      {form.Label9, "EN zChars"},
+    };
+    for (const auto& [label, text] : labels) {
+        EXPECT_EQ(label->text(), text);
+    }
+    EXPECT_EQ(form.GroupBox3->title(), "EN zCharPos");
+    EXPECT_EQ(Items(form.ComboBox1), (QStringList{"EN zFixed", "EN zVariable"}));
+    const std::pair<QToolButton*, const char*> hints[] = {
+        {form.SpeedButton1, "EN zNew"},     {form.SpeedButton2, "EN zOpen"},
+        {form.SpeedButton3, "EN zSave"},    {form.SpeedButton4, "EN zSaveAs"},
+        {form.SpeedButton5, "EN zAdd"},     {form.SpeedButton6, "EN zDel"},
+        {form.SpeedButton7, "EN zClear"},   {form.SpeedButton8, "EN zOpenImg"},
+        {form.SpeedButton9, "EN zSaveImg"}, {form.SpeedButton10, "EN zText"},
+        {form.SpeedButton11, "EN zAbout"},
+    };
+    for (const auto& [button, hint] : hints) {
+        EXPECT_EQ(button->toolTip(), hint);
+    }
+    EXPECT_EQ(forms.TextForm->windowTitle(), "EN zText");
+    EXPECT_EQ(forms.TextForm->Button1->text(), "EN zOK");
+    EXPECT_EQ(forms.TextForm->Button2->text(), "EN zCancel");
+    EXPECT_EQ(forms.AboutForm->windowTitle(), "EN zAbout");
+    EXPECT_EQ(forms.AboutForm->Button1->text(), "EN zOK");
+    EXPECT_EQ(forms.AboutForm->Label2->text(), "EN zMadeBy " + TAboutForm::kAuthorCredit);
+    EXPECT_TRUE(dialogs.Errors.empty());
+}
+
+TEST_F(LanguageSetupTest, NoExactMatchSelectsTheFirstLanguage) {
+    WriteAll(languages / "English.kgl", LanguageFile("EN"));
+    WriteAll(languages / "Spanish.kgl", LanguageFile("ES"));
+    WriteAll(settings, "[Main]\r\nLanguage=spanish\r\n");
+    TMainForm& form = Start();
+    EXPECT_EQ(form.ComboBox2->currentIndex(), 0);
+    EXPECT_EQ(form.Label1->text(), "EN zSizeType");
+}
+
+TEST_F(LanguageSetupTest, WithoutSettingsThePortugueseFileIsChosen) {
+    WriteAll(languages / "English.kgl", LanguageFile("EN"));
+    WriteAll(languages / "Portuguese-BRZ.kgl", LanguageFile("PT"));
+    TMainForm& form = Start();
+    EXPECT_EQ(form.ComboBox2->currentText(), "Portuguese-BRZ");
+    EXPECT_EQ(form.Label1->text(), "PT zSizeType");
+}
+
+TEST_F(LanguageSetupTest, PickingALanguageWhileEditingAVariableFontTurnsTheListToFixed) {
+    WriteAll(languages / "English.kgl", LanguageFile("EN"));
+    WriteAll(languages / "Spanish.kgl", LanguageFile("ES"));
+    TMainForm& form = Start();
+    form.SpeedButton5Click();  // a second character
+    form.ComboBox1->setCurrentIndex(1);
+    ASSERT_TRUE(form.Edit8->isEnabled());
+    ASSERT_TRUE(form.Edit9->isEnabled());
+
+    Pick("Spanish");
+    EXPECT_EQ(form.Label1->text(), "ES zSizeType");
+    EXPECT_EQ(form.ComboBox1->currentIndex(), 0);
+    EXPECT_EQ(form.ComboBox1->currentText(), "ES zFixed");
+    EXPECT_EQ(form.Model().FFontType, TFontType::Fixed);
+    EXPECT_FALSE(form.Edit8->isEnabled());
+    EXPECT_FALSE(form.Edit9->isEnabled());
+    EXPECT_EQ(form.Model().FChars.Count(), 2);  // the character table is left alone
+}
+
+TEST_F(LanguageSetupTest, MissingKeysBlankTheirTexts) {
+    WriteAll(languages / "NoOk.kgl", LanguageFile("X", "zOK"));
+    TMainForm& form = Start();
+    EXPECT_EQ(forms.TextForm->Button1->text(), "");
+    EXPECT_EQ(forms.AboutForm->Button1->text(), "");
+    EXPECT_EQ(forms.TextForm->Button2->text(), "X zCancel");
+    EXPECT_EQ(form.Label1->text(), "X zSizeType");
+}
+
+TEST_F(LanguageSetupTest, AVanishedLanguageFileChangesNothing) {
+    WriteAll(languages / "English.kgl", LanguageFile("EN"));
+    WriteAll(languages / "Spanish.kgl", LanguageFile("ES"));
+    TMainForm& form = Start();
+    fs::remove(languages / "Spanish.kgl");
+    Pick("Spanish");
+    EXPECT_EQ(form.Label1->text(), "EN zSizeType");
+    EXPECT_TRUE(dialogs.Errors.empty());
+}
+
+TEST_F(LanguageSetupTest, WithoutLanguageFilesTheBuiltInTextsStay) {
+    TMainForm& form = Start();
+    EXPECT_EQ(form.ComboBox2->count(), 0);
+    EXPECT_EQ(form.Label1->text(), "Tipo de tamanho:");
+    EXPECT_EQ(forms.TextForm->Button2->text(), "Cancelar");
+    EXPECT_EQ(form.FMsgFile, "");
+
+    // Closing writes the empty name; the next start then selects the first language.
+    ASSERT_TRUE(Close());
+    EXPECT_EQ(ReadAll(settings), "[Main]\r\nLanguage=\r\n");
+    WriteAll(languages / "English.kgl", LanguageFile("EN"));
+    WriteAll(languages / "Spanish.kgl", LanguageFile("ES"));
+    TMainForm& next = Start();
+    EXPECT_EQ(next.ComboBox2->currentIndex(), 0);
+    EXPECT_EQ(next.Label1->text(), "EN zSizeType");
+}
+
+TEST_F(LanguageSetupTest, TheLastPickIsChosenAgainAfterARestart) {
+    WriteAll(languages / "English.kgl", LanguageFile("EN"));
+    WriteAll(languages / "Spanish.kgl", LanguageFile("ES"));
+    WriteAll(settings, "; my notes\r\n[Main]\r\nLanguage=English\r\nOther=kept\r\n");
+    Start();
+    Pick("Spanish");
+    ASSERT_TRUE(Close());
+    EXPECT_EQ(ReadAll(settings), "; my notes\r\n[Main]\r\nLanguage=Spanish\r\nOther=kept\r\n");
+
+    TMainForm& next = Start();
+    EXPECT_EQ(next.ComboBox2->currentText(), "Spanish");
+    EXPECT_EQ(next.Label1->text(), "ES zSizeType");
+}
+
+TEST_F(LanguageSetupTest, AFailedSettingsWriteKeepsTheWindowOpen) {
+    WriteAll(languages / "English.kgl", LanguageFile("EN"));
+    settings = exeDir / "blocked" / "Kalligon" / "Config.kgc";
+    WriteAll(exeDir / "blocked", "a file where the folder should be");
+    TMainForm& form = Start();
+    EXPECT_FALSE(Close());
+    EXPECT_TRUE(form.isVisible());
+    ASSERT_EQ(dialogs.Errors.size(), 1u);
+    EXPECT_EQ(dialogs.Errors[0], QString::fromStdString("Unable to write to " + settings.string()));
+}
+
+}  // namespace
+}  // namespace kalligon
