@@ -33,6 +33,12 @@ std::string QStringToFileName(const QString& name) {
     return QFile::encodeName(name).toStdString();
 }
 
+// The window's labels sit at fixed places and take the size of their text.
+void SetLabelText(QLabel* label, const QString& text) {
+    label->setText(text);
+    label->adjustSize();
+}
+
 }  // namespace
 
 void TMainForm::SetLanguageLocations(std::string languagesFolder, std::string settingsFile) {
@@ -96,25 +102,25 @@ void TMainForm::LoadLanguage(const std::string& fileName) {
                 BasePanel->SetTitle(text);
                 break;
             case TLanguageTarget::SizeTypeLabel:
-                Label1->setText(text);
+                SetLabelText(Label1, text);
                 break;
             case TLanguageTarget::CharSizeLabel:
-                Label5->setText(text);
+                SetLabelText(Label5, text);
                 break;
             case TLanguageTarget::WidthLabel:
-                Label12->setText(text);
+                SetLabelText(Label12, text);
                 break;
             case TLanguageTarget::HeightLabel:
-                Label13->setText(text);
+                SetLabelText(Label13, text);
                 break;
             case TLanguageTarget::SpacingLabel:
-                Label3->setText(text);
+                SetLabelText(Label3, text);
                 break;
             case TLanguageTarget::OffsetLabel:
-                Label4->setText(text);
+                SetLabelText(Label4, text);
                 break;
             case TLanguageTarget::ColorsLabel:
-                Label6->setText(text);
+                SetLabelText(Label6, text);
                 break;
             case TLanguageTarget::ZoomPanelTitle:
                 ZoomPanel->SetTitle(text);
@@ -123,13 +129,13 @@ void TMainForm::LoadLanguage(const std::string& fileName) {
                 GroupBox3->setTitle(text);
                 break;
             case TLanguageTarget::StartPixelLabel:
-                Label7->setText(text);
+                SetLabelText(Label7, text);
                 break;
             case TLanguageTarget::PositionWidthLabel:
-                Label8->setText(text);
+                SetLabelText(Label8, text);
                 break;
             case TLanguageTarget::CharsLabel:
-                Label9->setText(text);
+                SetLabelText(Label9, text);
                 break;
             case TLanguageTarget::FixedItem:
                 // The font type list is rebuilt; its own change reaction keeps the font type

@@ -164,6 +164,8 @@ TEST_F(LanguageSetupTest, SavedLanguageIsSelectedAndEveryTextApplied) {
     };
     for (const auto& [label, text] : labels) {
         EXPECT_EQ(label->text(), text);
+        // Labels take the size of their new text rather than cutting it off.
+        EXPECT_GE(label->width(), label->sizeHint().width()) << text;
     }
     EXPECT_EQ(form.GroupBox3->title(), "EN zCharPos");
     EXPECT_EQ(Items(form.ComboBox1), (QStringList{"EN zFixed", "EN zVariable"}));
