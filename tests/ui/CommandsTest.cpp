@@ -1,0 +1,413 @@
+// The toolbar's commands: New, Open, Save, Save As with its overwrite question, Add, Delete,
+// Clear, Open image, Save image, and the definition text dialog.
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "UiTestSupport.h"
+#include "ui/GlyphMarker.h"
+#include "ui/ImageView.h"
+
+namespace kalligon::test {
+namespace {
+
+std::vector<std::uint8_t> ReadBytes(const QString& path) {
+    std::ifstream file(QFile::encodeName(path).toStdString(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const QString& path, const std::string& bytes) {
+    std::ofstream file(QFile::encodeName(path).toStdString(), std::ios::binary);
+    file << bytes;
+}
+
+std::vector<std::uint8_t> ImageSection(const QString& fontPath) {
+    TFNT font;
+    font.LoadFromFile(QFile::encodeName(fontPath).toStdString());
+    return font.FPCX.PCXData().Bytes();
+}
+
+class CommandsTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        ASSERT_TRUE(Temp.isValid());
+    }
+
+    QString TempPath(const char* name) const { return Temp.filePath(QString::fromLatin1(name)); }
+
+    // A copy of a fixture font in the temporary folder, opened.
+    QString OpenCopy(const char* fixture, const char* name) {
+        const QString path = TempPath(name);
+        EXPECT_TRUE(QFile::copy(Fixture(fixture), path));
+        OpenFont(path);
+        EXPECT_TRUE(Dialogs.Errors.isEmpty());
+        return path;
+    }
+
+    QStringList Cells() const {
+        QStringList cells;
+        for (int i = 0; i < Form->CharMap->columnCount(); ++i) {
+            const QTableWidgetItem* item = Form->CharMap->item(0, i);
+            cells << (item != nullptr ? item->text() : QString());
+        }
+        return cells;
+    }
+
+    void Define(std::initializer_list<std::string> lines) {
+        Form->ParseDefinition(TStringList(lines));
+    }
+
+    QTemporaryDir Temp;
+};
+
+TEST_F(CommandsTest, OpensEveryFixtureFontAndSavesItsImageSectionUnchanged) {
+    const char* fonts[] = {"f-4x6.fnt", "jg.fnt",   "il_combo.fnt",
+                           "wins.fnt",  "rush.fnt", "name1.fnt"};
+    for (const char* name : fonts) {
+        SCOPED_TRACE(name);
+        const QString original = Fixture((std::string("fonts/") + name).c_str());
+        OpenFont(original);
+        ASSERT_TRUE(Dialogs.Errors.isEmpty()) << Dialogs.Errors.join(u'\n').toStdString();
+        EXPECT_EQ(Form->StatusPanel0->text(), QString::fromLatin1(name));
+        EXPECT_EQ(Form->Model().FFileName, QFile::encodeName(original).toStdString());
+        const TDisplayBitmap& bitmap = Form->Image1->Bitmap();
+        ASSERT_FALSE(bitmap.Empty());
+        EXPECT_EQ(Form->Image1->size(), QSize(bitmap.Width() * 3, bitmap.Height() * 3));
+        EXPECT_GT(Form->Model().FChars.Count(), 0);
+        EXPECT_EQ(Form->CharMap->columnCount(), Form->Model().FChars.Count());
+        EXPECT_EQ(Form->CharWidth->text().toInt(), Form->Model().FCharWidth);
+
+        const QString saved = TempPath(name);
+        Dialogs.FileAnswers.push_back(saved);
+        Form->SpeedButton4Click();
+        ASSERT_TRUE(Dialogs.Errors.isEmpty()) << Dialogs.Errors.join(u'\n').toStdString();
+        EXPECT_EQ(ImageSection(saved), ImageSection(original));
+        EXPECT_EQ(Form->Model().FFileName, QFile::encodeName(saved).toStdString());
+        EXPECT_EQ(Form->StatusPanel0->text(), QString::fromLatin1(name));  // Save As keeps it
+
+        // The text section is the definition of the model as it stood.
+        TStringList composed;
+        Form->Model().ComposeDefinition(composed);
+        TFNT font;
+        font.LoadFromFile(QFile::encodeName(saved).toStdString());
+        EXPECT_EQ(font.FDefinition, composed);
+    }
+    EXPECT_EQ(Dialogs.FileRequests.front().Title, QStringLiteral("Abrir Fonte"));
+    EXPECT_EQ(Dialogs.FileRequests.front().Filter, QStringLiteral("Mugen Font File (*.fnt)"));
+}
+
+TEST_F(CommandsTest, FailedOpenReportsAndKeepsTheWindowAsItWas) {
+    OpenFont(Fixture("fonts/jg.fnt"));
+    const std::int32_t count = Form->Model().FChars.Count();
+    OpenFont(TempPath("missing.fnt"));
+    ASSERT_EQ(Dialogs.Errors.size(), 1);
+    EXPECT_TRUE(Dialogs.Errors[0].contains(QStringLiteral("missing.fnt")));
+    EXPECT_EQ(Form->Model().FChars.Count(), count);
+    EXPECT_EQ(Form->StatusPanel0->text(), QStringLiteral("jg.fnt"));
+    EXPECT_FALSE(Form->Image1->Bitmap().Empty());
+}
+
+TEST_F(CommandsTest, CancelledOpenChangesNothing) {
+    Form->SpeedButton2Click();
+    EXPECT_EQ(Dialogs.FileRequests.size(), 1u);
+    EXPECT_TRUE(Form->Image1->Bitmap().Empty());
+    EXPECT_EQ(Form->StatusPanel0->text(), QString());
+}
+
+TEST_F(CommandsTest, SaveCommandsDoNothingWithoutAPicture) {
+    Form->SpeedButton3Click();
+    Form->SpeedButton4Click();
+    Form->SpeedButton9Click();
+    EXPECT_TRUE(Dialogs.FileRequests.empty());
+    EXPECT_TRUE(Dialogs.Errors.isEmpty());
+}
+
+TEST_F(CommandsTest, SaveWritesTheCurrentFileWithoutAsking) {
+    const QString path = OpenCopy("fonts/wins.fnt", "wins.fnt");
+    const std::size_t requests = Dialogs.FileRequests.size();
+    Form->Cores->setText(QStringLiteral("77"));
+    Form->SpeedButton3Click();
+    EXPECT_EQ(Dialogs.FileRequests.size(), requests);
+    EXPECT_TRUE(Dialogs.Questions.empty());
+    TFNT saved;
+    saved.LoadFromFile(QFile::encodeName(path).toStdString());
+    EXPECT_EQ(saved.FDefinition[3], "Colors = 77");
+    EXPECT_EQ(saved.FPCX.PCXData().Bytes(), ImageSection(Fixture("fonts/wins.fnt")));
+}
+
+TEST_F(CommandsTest, SaveOfADeletedFileAsksForANameAndAddsTheExtension) {
+    const QString path = OpenCopy("fonts/wins.fnt", "wins.fnt");
+    ASSERT_TRUE(QFile::remove(path));
+    Dialogs.FileAnswers.push_back(TempPath("renamed"));
+    Form->SpeedButton3Click();
+    ASSERT_EQ(Dialogs.FileRequests.size(), 2u);
+    const auto& request = Dialogs.FileRequests.back();
+    EXPECT_TRUE(request.Save);
+    EXPECT_EQ(request.Title, QStringLiteral("Salvar Fonte"));
+    EXPECT_EQ(request.DefaultExt, QStringLiteral("fnt"));
+    EXPECT_TRUE(QFile::exists(TempPath("renamed.fnt")));
+    EXPECT_FALSE(QFile::exists(TempPath("renamed")));
+    EXPECT_EQ(Form->Model().FFileName, QFile::encodeName(TempPath("renamed.fnt")).toStdString());
+    EXPECT_EQ(Form->StatusPanel0->text(), QStringLiteral("wins.fnt"));
+}
+
+TEST_F(CommandsTest, SaveAsOntoAnExistingFileAsksFirst) {
+    OpenCopy("fonts/wins.fnt", "wins.fnt");
+    const QString target = TempPath("other.fnt");
+    WriteBytes(target, "keep me");
+    const std::string opened = Form->Model().FFileName;
+
+    // Without a language file the question is only blanks, the name and the line break.
+    Dialogs.FileAnswers.push_back(target);
+    Dialogs.QuestionAnswers.push_back(false);
+    Form->SpeedButton4Click();
+    ASSERT_EQ(Dialogs.Questions.size(), 1u);
+    EXPECT_EQ(Dialogs.Questions[0].Caption, QString());
+    EXPECT_EQ(Dialogs.Questions[0].Text, QStringLiteral(" other.fnt \n"));
+    EXPECT_EQ(ReadBytes(target), std::vector<std::uint8_t>({'k', 'e', 'e', 'p', ' ', 'm', 'e'}));
+    EXPECT_EQ(Form->Model().FFileName, opened);
+
+    Form->FMsgFile = QStringLiteral("O arquivo");
+    Form->FMsgExists = QStringLiteral("já existe.");
+    Form->FMsgOverwrite = QStringLiteral("Substituir?");
+    Form->FMsgAttention = QStringLiteral("Atenção");
+    Dialogs.FileAnswers.push_back(target);
+    Dialogs.QuestionAnswers.push_back(true);
+    Form->SpeedButton4Click();
+    ASSERT_EQ(Dialogs.Questions.size(), 2u);
+    EXPECT_EQ(Dialogs.Questions[1].Caption, QStringLiteral("Atenção"));
+    EXPECT_EQ(Dialogs.Questions[1].Text,
+              QStringLiteral("O arquivo other.fnt já existe.\nSubstituir?"));
+    EXPECT_EQ(ImageSection(target), ImageSection(Fixture("fonts/wins.fnt")));
+    EXPECT_EQ(Form->Model().FFileName, QFile::encodeName(target).toStdString());
+
+    // A new name is saved without a question; a cancelled dialog saves nothing.
+    Dialogs.FileAnswers.push_back(TempPath("new.fnt"));
+    Form->SpeedButton4Click();
+    EXPECT_EQ(Dialogs.Questions.size(), 2u);
+    EXPECT_TRUE(QFile::exists(TempPath("new.fnt")));
+    Form->SpeedButton4Click();
+    EXPECT_EQ(Form->Model().FFileName, QFile::encodeName(TempPath("new.fnt")).toStdString());
+    EXPECT_TRUE(Dialogs.Errors.isEmpty());
+}
+
+TEST_F(CommandsTest, FailedSaveAsReportsAndKeepsTheFileName) {
+    OpenCopy("fonts/wins.fnt", "wins.fnt");
+    const std::string opened = Form->Model().FFileName;
+    Dialogs.FileAnswers.push_back(TempPath("no-such-folder/x.fnt"));
+    Form->SpeedButton4Click();
+    EXPECT_EQ(Dialogs.Errors.size(), 1);
+    EXPECT_EQ(Form->Model().FFileName, opened);
+}
+
+TEST_F(CommandsTest, NewEmptiesTheFontButKeepsTheDocumentAndZoom) {
+    OpenFont(Fixture("fonts/jg.fnt"));
+    Form->Zoom->setValue(5);
+    const QSize imageSize = Form->Image1->size();
+    Form->SpeedButton1Click();
+    EXPECT_TRUE(Form->Image1->Bitmap().Empty());
+    EXPECT_EQ(Form->Model().FChars.Count(), 1);
+    EXPECT_EQ(Form->Model().FFileName, "");
+    EXPECT_EQ(Form->StatusPanel0->text(), QString());
+    EXPECT_EQ(Form->CharWidth->text(), QStringLiteral("0"));
+    EXPECT_EQ(Form->ComboBox1->currentIndex(), 0);
+    EXPECT_EQ(Form->CharMap->columnCount(), 1);
+    EXPECT_EQ(Form->Zoom->value(), 5);
+    EXPECT_EQ(Form->Image1->size(), imageSize);
+    EXPECT_FALSE(Form->Fnt().FDefinition.Empty());
+    EXPECT_EQ(Form->Fnt().FPCX.PCXData().Bytes(), ImageSection(Fixture("fonts/jg.fnt")));
+}
+
+TEST_F(CommandsTest, AddDeleteAndClearKeepTheGridInStep) {
+    Define({"[Def]", "Type = Variable", "[Map]", "A 0 4", "B 4 5", "C 9 6"});
+    ASSERT_EQ(Cells(), (QStringList{"A", "B", "C"}));
+
+    // Deleting the rightmost entry makes the new rightmost one current.
+    Form->CharMap->setCurrentCell(0, 2);
+    Form->SpeedButton6Click();
+    EXPECT_EQ(Cells(), (QStringList{"A", "B"}));
+    EXPECT_EQ(Form->Model().FCurrentChar, 1);
+    EXPECT_EQ(Form->CharMap->currentColumn(), 1);
+    EXPECT_EQ(Form->Edit8->text(), QStringLiteral("4"));
+    EXPECT_EQ(Form->Edit9->text(), QStringLiteral("5"));
+
+    // Deleting another entry keeps the index: the following entry becomes current while the
+    // edits still show the deleted one.
+    Form->SpeedButton5Click();
+    Form->CharMapSetEditText(2, QStringLiteral("D"));
+    Form->CharMap->setCurrentCell(0, 0);
+    Form->SpeedButton6Click();
+    EXPECT_EQ(Form->Model().FChars.Count(), 2);
+    EXPECT_EQ(Form->Model().FChars[0].Glyph, "B");
+    EXPECT_EQ(Form->Model().FCurrentChar, 0);
+    EXPECT_EQ(Form->Edit8->text(), QStringLiteral("0"));
+    EXPECT_EQ(Form->Edit9->text(), QStringLiteral("4"));
+    EXPECT_EQ(Cells(), (QStringList{"B", "D"}));
+
+    Form->SpeedButton7Click();
+    EXPECT_EQ(Form->Model().FChars.Count(), 1);
+    EXPECT_EQ(Form->Model().FChars[0], TfntChar{});
+    EXPECT_EQ(Form->CharMap->columnCount(), 1);
+
+    // The last entry deleted: one column stays, the table is empty, and Delete does nothing more.
+    Form->SpeedButton6Click();
+    Form->SpeedButton6Click();
+    EXPECT_EQ(Form->Model().FChars.Count(), 0);
+    EXPECT_EQ(Form->CharMap->columnCount(), 1);
+    EXPECT_TRUE(Dialogs.Errors.isEmpty());
+    Form->SpeedButton7Click();
+    EXPECT_EQ(Form->Model().FChars.Count(), 1);
+}
+
+TEST_F(CommandsTest, OpenImageShowsThePictureAndSaveImageWritesItsBytes) {
+    Dialogs.FileAnswers.push_back(Fixture("pcx/icon-8x1.pcx"));
+    Form->SpeedButton8Click();
+    ASSERT_TRUE(Dialogs.Errors.isEmpty());
+    EXPECT_EQ(Dialogs.FileRequests.back().Title, QStringLiteral("Abrir PCX"));
+    EXPECT_EQ(Dialogs.FileRequests.back().Filter, QStringLiteral("ZSoft PaintBrush (*.pcx)"));
+    EXPECT_FALSE(Form->Image1->Bitmap().Empty());
+    EXPECT_EQ(Form->Image1->size(), QSize(105, 37));  // until the zoom is applied
+    EXPECT_EQ(Form->StatusPanel0->text(), QString());
+
+    // Edits do not reach the image: the exported bytes are the loaded file's.
+    Form->CharWidth->setText(QStringLiteral("9"));
+    Dialogs.FileAnswers.push_back(TempPath("out"));
+    Form->SpeedButton9Click();
+    EXPECT_EQ(Dialogs.FileRequests.back().Title, QStringLiteral("Salvar PCX"));
+    EXPECT_EQ(Dialogs.FileRequests.back().DefaultExt, QStringLiteral("pcx"));
+    EXPECT_EQ(ReadBytes(TempPath("out.pcx")), ReadBytes(Fixture("pcx/icon-8x1.pcx")));
+
+    // After Open image a Save As saves the font; the status bar stays empty.
+    Dialogs.FileAnswers.push_back(TempPath("font.fnt"));
+    Form->SpeedButton4Click();
+    EXPECT_EQ(ImageSection(TempPath("font.fnt")), ReadBytes(Fixture("pcx/icon-8x1.pcx")));
+    EXPECT_EQ(Form->StatusPanel0->text(), QString());
+}
+
+TEST_F(CommandsTest, DefinitionTextOkAppliesAndCancelDiscards) {
+    Define({"[Def]", "Size = 8,10", "Spacing = 1,0", "Colors = 256", "Offset = 0,1",
+            "Type = Variable", "[Map]", "A 0 7", "\xE9 7 6"});
+    QString shown;
+    Dialogs.OnExec = [&](QDialog& dialog) {
+        shown = Forms.TextForm->Memo1->toPlainText();
+        EXPECT_EQ(&dialog, Forms.TextForm.get());
+        return int(QDialog::Accepted);
+    };
+    const TFontModel before = Form->Model();
+    Form->SpeedButton10Click();
+    EXPECT_EQ(shown, QString::fromUtf8(u8"[Def]\nSize = 8,10\nSpacing = 1,0\nColors = 256\n"
+                                       u8"Offset = 0,1\nType = Variable\n\n[Map]\nA 0 7\né 7 6"));
+    EXPECT_EQ(Form->Model().FChars, before.FChars);
+    EXPECT_EQ(Form->Model().FColors, 256);
+    EXPECT_EQ(Form->Fnt().FDefinition.Count(), 10);
+    EXPECT_EQ(Form->Fnt().FDefinition[9], "\xE9 7 6");
+
+    // Cancel after editing: nothing changes, and the next run shows the current state again.
+    Dialogs.OnExec = [&](QDialog&) {
+        Forms.TextForm->Memo1->setPlainText(QStringLiteral("[Def]\nSize = 1,1\n[Map]\nx"));
+        return int(QDialog::Rejected);
+    };
+    Form->SpeedButton10Click();
+    EXPECT_EQ(Form->Model().FCharWidth, 8);
+    EXPECT_EQ(Form->Model().FChars.Count(), 2);
+    EXPECT_EQ(Form->Fnt().FDefinition.Count(), 10);
+
+    // OK with edited text, lines split at LF alone too.
+    Dialogs.OnExec = [&](QDialog&) {
+        shown = Forms.TextForm->Memo1->toPlainText();
+        Forms.TextForm->Memo1->setPlainText(
+            QStringLiteral("[Def]\nSize = 4,6\nType = Fixed\n[Map]\nq\nr\n"));
+        return int(QDialog::Accepted);
+    };
+    Form->SpeedButton10Click();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("[Def]\nSize = 8,10\n")));
+    EXPECT_EQ(Form->Model().FCharWidth, 4);
+    EXPECT_EQ(Form->CharWidth->text(), QStringLiteral("4"));
+    EXPECT_EQ(Form->ComboBox1->currentIndex(), 0);
+    EXPECT_EQ(Cells(), (QStringList{"q", "r"}));
+    EXPECT_EQ(Form->Model().FColors, 256);  // not named: kept
+    EXPECT_EQ(Form->Fnt().FDefinition.Count(), 6);
+    EXPECT_TRUE(Dialogs.Errors.isEmpty());
+}
+
+TEST_F(CommandsTest, DefinitionTextWithABadNumberReportsAndLeavesTheGrid) {
+    Define({"[Def]", "Size = 8,10", "Type = Fixed", "[Map]", "a", "b", "c"});
+    Dialogs.OnExec = [&](QDialog&) {
+        QString text = Forms.TextForm->Memo1->toPlainText();
+        text.replace(QStringLiteral("Size = 8,10"), QStringLiteral("Size = x,10"));
+        Forms.TextForm->Memo1->setPlainText(text);
+        return int(QDialog::Accepted);
+    };
+    Form->SpeedButton10Click();
+    EXPECT_EQ(Dialogs.Errors, QStringList{QStringLiteral("'x' is not a valid integer value")});
+    EXPECT_EQ(Form->Model().FChars.Count(), 0);
+    EXPECT_EQ(Cells(), (QStringList{"a", "b", "c"}));  // controls not refreshed
+    EXPECT_EQ(Form->CharWidth->text(), QStringLiteral("8"));
+    EXPECT_EQ(Form->Fnt().FDefinition[1], "Size = x,10");
+
+    // An empty text empties the table and keeps the parameters.
+    Dialogs.OnExec = [&](QDialog&) {
+        Forms.TextForm->Memo1->clear();
+        return int(QDialog::Accepted);
+    };
+    Form->SpeedButton10Click();
+    EXPECT_EQ(Form->Fnt().FDefinition.Count(), 0);
+    EXPECT_EQ(Form->Model().FCharWidth, 8);
+    EXPECT_EQ(Form->CharMap->columnCount(), 1);
+}
+
+TEST_F(CommandsTest, AboutShowsTheAboutForm) {
+    QDialog* shown = nullptr;
+    Dialogs.OnExec = [&](QDialog& dialog) {
+        shown = &dialog;
+        return int(QDialog::Accepted);
+    };
+    Form->SpeedButton11Click();
+    EXPECT_EQ(shown, Forms.AboutForm.get());
+    EXPECT_EQ(Forms.AboutForm->Label1->text(), QStringLiteral("Kalligon 1.1.0.2005"));
+    EXPECT_TRUE(Forms.AboutForm->Label2->text().startsWith(QStringLiteral("Made by ")));
+    EXPECT_EQ(Forms.TextForm->windowTitle(), QStringLiteral("Editar texto"));
+    EXPECT_EQ(Forms.TextForm->Button2->text(), QStringLiteral("Cancelar"));
+    EXPECT_EQ(Forms.AboutForm->windowTitle(), QStringLiteral("AboutForm"));
+}
+
+TEST_F(CommandsTest, TextFormClosesWithItsButtons) {
+    Dialogs.OnExec = [](QDialog& dialog) {
+        QTimer::singleShot(0, [&dialog] {
+            QTest::mouseClick(static_cast<TTextForm&>(dialog).Button1, Qt::LeftButton);
+        });
+        return dialog.exec();
+    };
+    Form->SpeedButton10Click();
+    EXPECT_EQ(Forms.TextForm->result(), QDialog::Accepted);
+    Dialogs.OnExec = [](QDialog& dialog) {
+        QTimer::singleShot(0, [&dialog] {
+            auto& form = static_cast<TTextForm&>(dialog);
+            QTest::keyClick(&form, Qt::Key_Escape);  // not a cancel button: stays open
+            EXPECT_TRUE(form.isVisible());
+            QTest::mouseClick(form.Button2, Qt::LeftButton);
+        });
+        return dialog.exec();
+    };
+    Form->SpeedButton10Click();
+    EXPECT_EQ(Forms.TextForm->result(), QDialog::Rejected);
+}
+
+}  // namespace
+}  // namespace kalligon::test

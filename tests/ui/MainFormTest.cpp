@@ -1,0 +1,437 @@
+// The main window: start-up state, the definitions panel and its key filter, the character map,
+// the glyph marker with its drag, and the zoom. Real widgets, real key and mouse events.
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "UiTestSupport.h"
+#include "ui/GlyphMarker.h"
+#include "ui/GradientPanel.h"
+#include "ui/ImageView.h"
+
+namespace kalligon::test {
+namespace {
+
+class MainFormTest : public WindowTest {
+protected:
+    // Replaces the model through the window's definition reader.
+    void Define(std::initializer_list<std::string> lines) {
+        Form->ParseDefinition(TStringList(lines));
+    }
+
+    QString Cell(int column) const {
+        const QTableWidgetItem* item = Form->CharMap->item(0, column);
+        return item != nullptr ? item->text() : QString();
+    }
+
+    // The marker's left as the user sees it: relative to the scroll box's viewport.
+    int MarkerViewLeft() const {
+        return Form->SelChar->x() - Form->ScrollBox1->horizontalScrollBar()->value();
+    }
+};
+
+TEST_F(MainFormTest, StartsWithOneEmptyFixedCharacterAndNoPicture) {
+    EXPECT_EQ(Form->windowTitle(), QStringLiteral("Kalligon"));
+    EXPECT_TRUE(Form->Image1->Bitmap().Empty());
+    EXPECT_EQ(Form->CharMap->columnCount(), 1);
+    EXPECT_EQ(Form->CharMap->rowCount(), 1);
+    EXPECT_EQ(Cell(0), QString());
+    for (QLineEdit* edit : {Form->CharWidth, Form->CharHeight, Form->Space1, Form->Space2,
+                            Form->Off1, Form->Off2, Form->Cores}) {
+        EXPECT_EQ(edit->text(), QStringLiteral("0")) << edit->objectName().toStdString();
+    }
+    EXPECT_EQ(Form->ComboBox1->currentIndex(), 0);
+    EXPECT_EQ(Form->ComboBox1->itemText(1), QString::fromUtf8(u8"Variável"));
+    EXPECT_EQ(Form->StatusPanel0->text(), QString());
+    EXPECT_TRUE(Form->SelChar->isVisible());
+    EXPECT_FALSE(Form->Edit8->isEnabled());
+    EXPECT_FALSE(Form->Edit9->isEnabled());
+    EXPECT_EQ(Form->Model().FChars.Count(), 1);
+    EXPECT_EQ(Form->Model().FChars[0], TfntChar{});
+    EXPECT_EQ(Form->Model().FFontType, TFontType::Fixed);
+    EXPECT_EQ(Form->Zoom->value(), 3);
+    EXPECT_EQ(Form->BasePanel->Title(), QString::fromUtf8(u8"Definições:"));
+    EXPECT_EQ(Form->GroupBox3->title(), QString::fromUtf8(u8" Posição da letra: "));
+    EXPECT_TRUE(Dialogs.Errors.isEmpty());
+}
+
+TEST_F(MainFormTest, KeyFilterLetsOnlyDigitsMinusAndBackspaceThrough) {
+    struct Case {
+        QLineEdit* TMainForm::*edit;
+        const char* typed;
+        const char* text;
+        std::int32_t TFontModel::*field;
+        std::int32_t value;
+    };
+    const Case cases[] = {
+        {&TMainForm::CharWidth, "12a", "12", &TFontModel::FCharWidth, 12},
+        {&TMainForm::Space1, "5-", "5-", &TFontModel::FSpacingX, 0},
+        {&TMainForm::Space1, "-5", "-5", &TFontModel::FSpacingX, -5},
+        {&TMainForm::Space2, "-", "-", &TFontModel::FSpacingY, 0},
+        {&TMainForm::Off1, "x1 .2", "12", &TFontModel::FOffsetX, 12},
+        {&TMainForm::Off2, "-7", "-7", &TFontModel::FOffsetY, -7},
+        {&TMainForm::CharHeight, "2147483647", "2147483647", &TFontModel::FCharHeight, 2147483647},
+        {&TMainForm::Cores, "2147483648", "2147483648", &TFontModel::FColors, 0},
+    };
+    for (const Case& c : cases) {
+        QLineEdit* edit = Form->*c.edit;
+        edit->clear();
+        edit->setFocus();
+        QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+        EXPECT_EQ(edit->text(), QString::fromLatin1(c.text)) << c.typed;
+        EXPECT_EQ(Form->Model().*c.field, c.value) << c.typed;
+    }
+
+    // Backspace and the keys that type nothing keep working; clearing gives 0.
+    QLineEdit* width = Form->CharWidth;
+    width->clear();
+    QTest::keyClicks(width, QStringLiteral("123"));
+    QTest::keyClick(width, Qt::Key_Backspace);
+    QTest::keyClick(width, Qt::Key_Home);
+    QTest::keyClick(width, Qt::Key_Delete);
+    QTest::keyClick(width, Qt::Key_End);
+    QTest::keyClick(width, Qt::Key_Left);
+    QTest::keyClick(width, Qt::Key_4);
+    EXPECT_EQ(width->text(), QStringLiteral("42"));
+    EXPECT_EQ(Form->Model().FCharWidth, 42);
+    QTest::keyClick(width, Qt::Key_End);
+    QTest::keyClick(width, Qt::Key_Backspace);
+    QTest::keyClick(width, Qt::Key_Backspace);
+    EXPECT_EQ(width->text(), QString());
+    EXPECT_EQ(Form->Model().FCharWidth, 0);
+}
+
+TEST_F(MainFormTest, KeyFilterSwallowsClipboardAndUndoKeys) {
+    QLineEdit* edit = Form->Edit8;
+    Form->ComboBox1->setCurrentIndex(1);  // the position edits take keys in a variable font
+    edit->setText(QStringLiteral("12"));
+    QApplication::clipboard()->setText(QStringLiteral("99"));
+    edit->setFocus();
+    edit->selectAll();
+
+    struct Press {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Press presses[] = {
+        {Qt::Key_V, Qt::ControlModifier}, {Qt::Key_Insert, Qt::ShiftModifier},
+        {Qt::Key_X, Qt::ControlModifier}, {Qt::Key_Delete, Qt::ShiftModifier},
+        {Qt::Key_C, Qt::ControlModifier}, {Qt::Key_Z, Qt::ControlModifier},
+        {Qt::Key_A, Qt::ControlModifier}, {Qt::Key_Y, Qt::ControlModifier},
+    };
+    for (const Press& press : presses) {
+        QApplication::clipboard()->setText(QStringLiteral("99"));
+        QTest::keyClick(edit, press.key, press.modifiers);
+        EXPECT_EQ(edit->text(), QStringLiteral("12")) << press.key;
+        EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("99")) << press.key;
+    }
+    // Undo after typing would take the typed digit back; the filter keeps it.
+    edit->end(false);
+    QTest::keyClick(edit, Qt::Key_3);
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(edit->text(), QStringLiteral("123"));
+}
+
+TEST_F(MainFormTest, EnterInAnyFilteredEditCommitsThePositionEdits) {
+    Form->SpeedButton5Click();
+    Form->SpeedButton5Click();
+    Form->SpeedButton5Click();
+    Form->CharMap->setCurrentCell(0, 3);
+    ASSERT_EQ(Form->Model().FCurrentChar, 3);
+    Form->CharWidth->setFocus();
+    QTest::keyClicks(Form->CharWidth, QStringLiteral("8"));
+    EXPECT_EQ(Form->Edit8->text(), QStringLiteral("0"));  // not yet re-placed
+    QTest::keyClick(Form->CharWidth, Qt::Key_Return);
+    EXPECT_EQ(Form->Edit8->text(), QStringLiteral("24"));
+    EXPECT_EQ(Form->Edit9->text(), QStringLiteral("8"));
+    EXPECT_EQ(Form->SelChar->x(), 72);
+    EXPECT_EQ(Form->SelChar->width(), 24);
+    EXPECT_EQ(Form->Model().FCharWidth, 8);
+    // The entry took what the position edits showed before the Enter.
+    EXPECT_EQ(Form->Model().FChars[3].StartX, 0);
+    EXPECT_EQ(Form->Model().FChars[3].Width, 0);
+    EXPECT_TRUE(Dialogs.Errors.isEmpty());
+}
+
+TEST_F(MainFormTest, EnterWithAnEmptyTableReportsTheListIndexError) {
+    Form->SpeedButton6Click();
+    ASSERT_EQ(Form->Model().FChars.Count(), 0);
+    EXPECT_EQ(Form->CharMap->columnCount(), 1);
+    Form->Space2->setFocus();
+    QTest::keyClick(Form->Space2, Qt::Key_Enter);
+    EXPECT_EQ(Dialogs.Errors, QStringList{QStringLiteral("List index out of bounds (0)")});
+    EXPECT_EQ(Form->Model().FChars.Count(), 0);
+}
+
+TEST_F(MainFormTest, MarkerSitsOverTheFixedCell) {
+    Define({"[Def]", "Size = 8,5", "Type = Fixed", "[Map]", "a", "b", "c", "d"});
+    Form->Zoom->setValue(5);
+    Form->CharMap->setCurrentCell(0, 3);
+    EXPECT_EQ(Form->Edit8->text(), QStringLiteral("24"));
+    EXPECT_EQ(Form->Edit9->text(), QStringLiteral("8"));
+    EXPECT_EQ(MarkerViewLeft(), 120);
+    EXPECT_EQ(Form->SelChar->y(), 0);
+    EXPECT_EQ(Form->SelChar->width(), 40);
+    EXPECT_EQ(Form->SelChar->height(), 25);  // the zoom sets the height
+    Form->Zoom->setValue(6);
+    EXPECT_EQ(Form->SelChar->height(), 30);
+    EXPECT_EQ(MarkerViewLeft(), 144);
+    EXPECT_EQ(Form->Model().FCurrentChar, 3);
+}
+
+TEST_F(MainFormTest, MarkerSitsOverTheVariableEntryShiftedByTheOffsets) {
+    struct Case {
+        const char* off1;
+        const char* off2;
+        int left;
+        int top;
+    };
+    const Case cases[] = {
+        {"2", "1", 48, 4}, {"", "-", 40, 0}, {"-", "", 40, 0}, {"-1", "-2", 36, -8}};
+    Define({"[Def]", "Type = Variable", "[Map]", "a 10 5"});
+    Form->Zoom->setValue(4);
+    for (const Case& c : cases) {
+        Form->Off1->setText(QString::fromLatin1(c.off1));
+        Form->Off2->setText(QString::fromLatin1(c.off2));
+        Form->CharMapClick();
+        EXPECT_EQ(MarkerViewLeft(), c.left) << c.off1;
+        EXPECT_EQ(Form->SelChar->y(), c.top) << c.off2;
+        EXPECT_EQ(Form->SelChar->width(), 20);
+        EXPECT_EQ(Form->Edit8->text(), QStringLiteral("10"));
+        EXPECT_EQ(Form->Edit9->text(), QStringLiteral("5"));
+    }
+}
+
+TEST_F(MainFormTest, MarkerFollowsThePictureWhenScrolled) {
+    OpenFont(Fixture("fonts/f-4x6.fnt"));
+    ASSERT_TRUE(Dialogs.Errors.isEmpty());
+    ASSERT_EQ(Form->Model().FFontType, TFontType::Variable);
+    Form->CharMap->setCurrentCell(0, 0);
+    Form->Edit8->setText(QStringLiteral("10"));
+    Form->Edit9->setText(QStringLiteral("5"));
+    Form->Off1->setText(QStringLiteral("2"));
+    Form->Off2->setText(QStringLiteral("1"));
+    Form->Zoom->setValue(4);
+    QScrollBar* bar = Form->ScrollBox1->horizontalScrollBar();
+    ASSERT_EQ(MarkerViewLeft(), 48);
+    ASSERT_GE(bar->maximum(), 30);
+    bar->setValue(30);
+    Form->CharMapClick();
+    EXPECT_EQ(bar->value(), 30);
+    EXPECT_EQ(MarkerViewLeft(), 18);
+    EXPECT_EQ(Form->SelChar->y(), 4);
+    // A character out of sight is scrolled into view.
+    const int last = Form->CharMap->columnCount() - 1;
+    Form->CharMap->setCurrentCell(0, last);
+    EXPECT_GE(MarkerViewLeft(), 0);
+    EXPECT_LE(MarkerViewLeft() + Form->SelChar->width(), Form->ScrollBox1->viewport()->width());
+}
+
+TEST_F(MainFormTest, DraggingTheMarkerCommitsTheStartPixel) {
+    Define({"[Def]", "Size = 4,6", "Type = Variable", "[Map]", "a 0 5"});
+    Form->ZoomChange();
+    ASSERT_EQ(Form->SelChar->geometry(), QRect(0, 0, 15, 18));
+    TGlyphMarker* marker = Form->SelChar;
+
+    QTest::mousePress(marker, Qt::LeftButton, {}, QPoint(10, 2));
+    QTest::mouseMove(marker, QPoint(5, 2));  // left edge to -5, start pixel still 0
+    EXPECT_EQ(marker->x(), -5);
+    EXPECT_EQ(Form->Edit8->text(), QStringLiteral("0"));
+    QTest::mouseMove(marker, QPoint(10, 2));  // the mouse stayed; the marker moved under it
+    EXPECT_EQ(Form->Edit8->text(), QStringLiteral("-1"));  // -5 div 3, toward zero
+    EXPECT_EQ(Form->Model().FChars[0].StartX, -1);
+    QTest::mouseRelease(marker, Qt::LeftButton, {}, QPoint(10, 2));
+    EXPECT_FALSE(Form->FDragging);
+    EXPECT_EQ(Form->Model().FChars[0].StartX, -1);
+    EXPECT_EQ(Form->Model().FChars[0].Width, 5);
+    EXPECT_EQ(marker->x(), -3);  // snapped to the committed start pixel
+    EXPECT_TRUE(Dialogs.Errors.isEmpty());
+
+    // Moves without a press do nothing.
+    QTest::mouseMove(marker, QPoint(14, 2));
+    EXPECT_EQ(marker->x(), -3);
+}
+
+TEST_F(MainFormTest, DraggingWithAnOffsetDoesNotDrift) {
+    Define({"[Def]", "Size = 4,6", "Offset = 2,0", "Type = Variable", "[Map]", "a 10 5"});
+    Form->ZoomChange();
+    ASSERT_EQ(Form->SelChar->x(), 36);
+    for (int round = 0; round < 3; ++round) {
+        Form->SelCharMouseDown(4);
+        Form->SelCharMouseMove(4);
+        Form->SelCharMouseUp(4);
+    }
+    EXPECT_EQ(Form->Model().FChars[0].StartX, 10);
+    EXPECT_EQ(Form->SelChar->x(), 36);
+}
+
+TEST_F(MainFormTest, DraggingAFixedCharacterSnapsBackToItsCell) {
+    Define({"[Def]", "Size = 8,6", "Type = Fixed", "[Map]", "a", "b"});
+    Form->CharMap->setCurrentCell(0, 1);
+    Form->SelCharMouseDown(0);
+    Form->SelCharMouseMove(-30);
+    Form->SelCharMouseMove(0);
+    Form->SelCharMouseUp(0);
+    EXPECT_EQ(Form->SelChar->x(), 24);
+    EXPECT_EQ(Form->Model().FChars[1].StartX, 8);
+    EXPECT_EQ(Form->Model().FChars[1].Width, 8);
+}
+
+TEST_F(MainFormTest, ReleasingADragOnAnEmptyTableReportsAndEndsTheDrag) {
+    Form->SpeedButton6Click();
+    Form->SelCharMouseDown(3);
+    Form->SelCharMouseUp(3);
+    EXPECT_EQ(Dialogs.Errors, QStringList{QStringLiteral("List index out of bounds (0)")});
+    EXPECT_FALSE(Form->FDragging);
+}
+
+TEST_F(MainFormTest, TypingAPositionCommitsOnEveryNumber) {
+    Define({"[Def]", "Type = Variable", "[Map]", "a 0 0", "b 0 0"});
+    Form->CharMap->setCurrentCell(0, 1);
+    Form->Edit8->setFocus();
+    Form->Edit8->selectAll();
+    QTest::keyClick(Form->Edit8, Qt::Key_1);
+    EXPECT_EQ(Form->Model().FChars[1].StartX, 1);
+    QTest::keyClicks(Form->Edit8, QStringLiteral("23"));
+    EXPECT_EQ(Form->Model().FChars[1].StartX, 123);
+    EXPECT_EQ(Form->SelChar->x(), 369);
+    // A lone minus commits nothing until the edit is left; then it commits 0.
+    Form->Edit9->setFocus();
+    Form->Edit9->selectAll();
+    QTest::keyClick(Form->Edit9, Qt::Key_7);
+    EXPECT_EQ(Form->Model().FChars[1].Width, 7);
+    QTest::keyClick(Form->Edit9, Qt::Key_Backspace);
+    QTest::keyClick(Form->Edit9, Qt::Key_Minus);
+    EXPECT_EQ(Form->Model().FChars[1].Width, 7);
+    Form->Edit8->setFocus();  // leaving Edit9
+    EXPECT_EQ(Form->Model().FChars[1].Width, 0);
+    EXPECT_EQ(Form->Edit9->text(), QStringLiteral("0"));
+    EXPECT_EQ(Form->Model().FChars[0], (TfntChar{"a", 0, 0}));
+}
+
+TEST_F(MainFormTest, PositionEditsFollowTheFontTypeWhoeverChangesIt) {
+    EXPECT_FALSE(Form->Edit8->isEnabled());
+    Form->ComboBox1->setCurrentIndex(1);
+    EXPECT_TRUE(Form->Edit8->isEnabled());
+    EXPECT_TRUE(Form->Edit9->isEnabled());
+    EXPECT_EQ(Form->Model().FFontType, TFontType::Variable);
+    EXPECT_EQ(Form->Edit8->palette().color(QPalette::Active, QPalette::Base),
+              QApplication::palette().color(QPalette::Active, QPalette::Base));
+    Define({"[Def]", "Type = Fixed", "[Map]"});
+    EXPECT_FALSE(Form->Edit9->isEnabled());
+    EXPECT_EQ(Form->Edit9->palette().color(QPalette::Disabled, QPalette::Base),
+              QApplication::palette().color(QPalette::Button));
+    Define({"[Def]", "type=VARIABLE"});
+    EXPECT_EQ(Form->ComboBox1->currentIndex(), 1);
+    EXPECT_TRUE(Form->Edit9->isEnabled());
+    Form->SpeedButton1Click();
+    EXPECT_EQ(Form->ComboBox1->currentIndex(), 0);
+    EXPECT_FALSE(Form->Edit8->isEnabled());
+}
+
+TEST_F(MainFormTest, EditingACellSetsTheGlyphAsTyped) {
+    Define({"[Def]", "Type = Variable", "[Map]", "a 0 1", "b 1 1"});
+    Form->CharMap->setFocus();
+    Form->CharMap->setCurrentCell(0, 1);
+    QTest::keyClick(Form->CharMap, Qt::Key_F2);
+    auto* editor = Form->CharMap->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_Eacute, QString::fromUtf8(u8"é"),
+                        Qt::NoModifier);
+    QTest::keyClicks(editor, QStringLiteral("e "));
+    EXPECT_EQ(Form->Model().FChars[1].Glyph, "\xE9\x65 ");  // every keystroke, 8-bit
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();  // the grid commits the editor's text queued
+    EXPECT_EQ(Form->Model().FChars[1].Glyph, "\xE9\x65 ");
+    EXPECT_EQ(Cell(1), QString::fromUtf8(u8"ée "));
+    EXPECT_EQ(Form->Model().FChars[0].Glyph, "a");
+}
+
+TEST_F(MainFormTest, GlyphBytesSurviveTheGrid) {
+    Define({"[Def]", "Type = Variable", "[Map]", "\x80\xA9\xFF 0 1"});
+    EXPECT_EQ(Cell(0), QString::fromUtf8(u8"€©ÿ"));
+    Form->CharMapSetEditText(0, Cell(0));
+    EXPECT_EQ(Form->Model().FChars[0].Glyph, "\x80\xA9\xFF");
+}
+
+TEST_F(MainFormTest, ZoomScalesThePictureAndTheMarkerHeight) {
+    OpenFont(Fixture("fonts/jg.fnt"));
+    ASSERT_TRUE(Dialogs.Errors.isEmpty());
+    const TDisplayBitmap& bitmap = Form->Image1->Bitmap();
+    ASSERT_FALSE(bitmap.Empty());
+    for (int z : {10, 3, 7}) {
+        Form->Zoom->setValue(z);
+        EXPECT_EQ(Form->Image1->size(), QSize(bitmap.Width() * z, bitmap.Height() * z));
+        EXPECT_EQ(Form->SelChar->height(), z * Form->Model().FCharHeight);
+        EXPECT_EQ(Form->ScrollContent->width(), bitmap.Width() * z);
+    }
+    Form->Zoom->setValue(11);
+    EXPECT_EQ(Form->Zoom->value(), 10);
+    // An empty picture gives a control of 0 x 0.
+    Form->SpeedButton1Click();
+    Form->ZoomChange();
+    EXPECT_EQ(Form->Image1->size(), QSize(0, 0));
+}
+
+TEST_F(MainFormTest, ChangingTheHeightResizesTheMarkerOnlyWithTheZoom) {
+    Define({"[Def]", "Size = 4,6", "[Map]", "a"});
+    Form->ZoomChange();
+    EXPECT_EQ(Form->SelChar->height(), 18);
+    Form->CharHeight->setText(QStringLiteral("10"));
+    Form->CharMapClick();
+    EXPECT_EQ(Form->SelChar->height(), 18);
+    Form->Zoom->setValue(4);
+    EXPECT_EQ(Form->SelChar->height(), 40);
+}
+
+TEST_F(MainFormTest, ClickingTheCellOfAnEmptyTableOnlySelects) {
+    Form->SpeedButton6Click();
+    Form->CharMap->setCurrentCell(0, 0);
+    const QRect cell = Form->CharMap->visualRect(Form->CharMap->model()->index(0, 0));
+    QTest::mouseClick(Form->CharMap->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(Form->Model().FCurrentChar, 0);
+    Form->CharMapSetEditText(0, QStringLiteral("q"));
+    EXPECT_EQ(Form->Model().FChars.Count(), 0);
+    EXPECT_TRUE(Dialogs.Errors.isEmpty());
+}
+
+TEST_F(MainFormTest, ShortcutsRunTheFileCommands) {
+    OpenFont(Fixture("fonts/wins.fnt"));
+    const std::size_t before = Dialogs.FileRequests.size();
+    struct Case {
+        QKeyCombination keys;
+        bool save;
+        QString title;
+    };
+    const Case cases[] = {
+        {Qt::CTRL | Qt::Key_O, false, QStringLiteral("Abrir Fonte")},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_S, true, QStringLiteral("Salvar Fonte")},
+    };
+    Form->CharWidth->setFocus();
+    for (const Case& c : cases) {
+        QTest::keyClick(Form->CharWidth, c.keys.key(), c.keys.keyboardModifiers());
+        ASSERT_EQ(Dialogs.FileRequests.size(), before + 1);
+        EXPECT_EQ(Dialogs.FileRequests.back().Save, c.save);
+        EXPECT_EQ(Dialogs.FileRequests.back().Title, c.title);
+        Dialogs.FileRequests.pop_back();
+    }
+    // Ctrl+N: New.
+    QTest::keyClick(Form, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(Form->StatusPanel0->text(), QString());
+    EXPECT_TRUE(Form->Image1->Bitmap().Empty());
+}
+
+}  // namespace
+}  // namespace kalligon::test

@@ -1,0 +1,124 @@
+#pragma once
+// Shared pieces of the window tests: one QApplication for the process (offscreen unless the
+// environment says otherwise) and TScriptedDialogs, which answers the window's dialogs from
+// queues and records what was asked.
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "ui/Dialogs.h"
+#include "ui/MainForm.h"
+
+namespace kalligon::test {
+
+inline void EnsureApplication() {
+    if (QApplication::instance() != nullptr) {
+        return;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    static int argc = 1;
+    static char name[] = "kalligon_ui_tests";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);  // lives for the whole test process
+    QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
+}
+
+class TScriptedDialogs : public TDialogs {
+public:
+    struct TFileRequest {
+        bool Save;
+        QString Title;
+        QString Filter;
+        QString DefaultExt;
+    };
+    struct TQuestion {
+        QString Caption;
+        QString Text;
+    };
+
+    // Answers, taken front first; an empty queue answers "cancelled" / No.
+    std::deque<std::optional<QString>> FileAnswers;
+    std::deque<bool> QuestionAnswers;
+    // Runs instead of a modal form; returns its result. Unset: Rejected.
+    std::function<int(QDialog&)> OnExec;
+
+    std::vector<TFileRequest> FileRequests;
+    std::vector<TQuestion> Questions;
+    QStringList Errors;
+    int ExecCount = 0;
+
+    std::optional<QString> OpenFile(QWidget*, const QString& title,
+                                    const QString& filter) override {
+        FileRequests.push_back({false, title, filter, QString()});
+        return NextFile();
+    }
+    std::optional<QString> SaveFile(QWidget*, const QString& title, const QString& filter,
+                                    const QString& defaultExt) override {
+        FileRequests.push_back({true, title, filter, defaultExt});
+        return NextFile();
+    }
+    bool Question(QWidget*, const QString& caption, const QString& text) override {
+        Questions.push_back({caption, text});
+        if (QuestionAnswers.empty()) {
+            return false;
+        }
+        const bool answer = QuestionAnswers.front();
+        QuestionAnswers.pop_front();
+        return answer;
+    }
+    void Error(QWidget*, const QString& message) override { Errors << message; }
+    int Exec(QDialog& dialog) override {
+        ++ExecCount;
+        return OnExec ? OnExec(dialog) : QDialog::Rejected;
+    }
+
+private:
+    std::optional<QString> NextFile() {
+        if (FileAnswers.empty()) {
+            return std::nullopt;
+        }
+        std::optional<QString> answer = FileAnswers.front();
+        FileAnswers.pop_front();
+        return answer;
+    }
+};
+
+// A shown main window with its two dialogs, answering through scripted dialogs.
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        EnsureApplication();
+        Forms = CreateForms(&Dialogs);
+        Form = Forms.MainForm.get();
+        Form->show();
+        Form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Form));
+    }
+
+    static QString Fixture(const char* name) {
+        return QStringLiteral(KALLIGON_TEST_DATA "/fixtures/") + QString::fromLatin1(name);
+    }
+
+    // Opens a font through the Open command.
+    void OpenFont(const QString& path) {
+        Dialogs.FileAnswers.push_back(path);
+        Form->SpeedButton2Click();
+    }
+
+    TScriptedDialogs Dialogs;  // outlives the forms
+    TKalligonForms Forms;
+    TMainForm* Form = nullptr;
+};
+
+}  // namespace kalligon::test
