@@ -1,0 +1,126 @@
+#include "cli/ImageFiles.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QImageWriter>
+
+#include "cli/GifWriter.h"
+#include "pcx/Pcx.h"
+#include "pcx/PcxEncoder.h"
+#include "platform/Exceptions.h"
+#include "platform/Streams.h"
+#include "ui/BitmapConvert.h"
+
+namespace kalligon::cli {
+
+namespace {
+
+std::string Lower(std::string s) {
+    for (char& c : s) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return s;
+}
+
+std::string Depth(const TPCXHeader& h) {
+    return std::to_string(h.BitsPerPixel) + " bits per pixel in " + std::to_string(h.NPlanes) +
+           " plane(s)";
+}
+
+}  // namespace
+
+TPictureKind PictureKindOf(const std::string& fileName) {
+    const std::size_t slash = fileName.rfind('/');
+    const std::size_t dot = fileName.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
+        return TPictureKind::Unknown;
+    }
+    const std::string ext = Lower(fileName.substr(dot + 1));
+    if (ext == "pcx") {
+        return TPictureKind::PCX;
+    }
+    if (ext == "png") {
+        return TPictureKind::PNG;
+    }
+    if (ext == "bmp") {
+        return TPictureKind::BMP;
+    }
+    if (ext == "gif") {
+        return TPictureKind::GIF;
+    }
+    return TPictureKind::Unknown;
+}
+
+TBitmap ReadQtPicture(const std::string& fileName) {
+    TMemoryStream file;
+    file.LoadFromFile(fileName);
+    const QByteArray bytes(reinterpret_cast<const char*>(file.Memory()),
+                           static_cast<qsizetype>(file.Size()));
+    QString error;
+    TBitmap bitmap = ReadBitmap(bytes, &error);
+    if (bitmap.Empty()) {
+        throw Exception(fileName + ": cannot read the picture (" + error.toStdString() + ")");
+    }
+    return bitmap;
+}
+
+TBitmap ReadPicture(const std::string& fileName) {
+    if (PictureKindOf(fileName) != TPictureKind::PCX) {
+        return ReadQtPicture(fileName);
+    }
+    TPCX pcx;
+    pcx.LoadFromFile(fileName);
+    RequireShown(pcx, fileName);
+    return BitmapFromRaster(pcx);
+}
+
+void RequireShown(const TPCX& pcx, const std::string& fileName) {
+    if (!pcx.Empty()) {
+        return;
+    }
+    const std::vector<std::uint8_t>& bytes = pcx.PCXData().Bytes();
+    if (bytes.empty()) {
+        throw Exception(fileName + ": no picture");
+    }
+    if (bytes.size() < 128 || bytes[0] != 10) {
+        throw Exception(fileName + ": not a PCX picture");
+    }
+    throw Exception(fileName + ": the picture cannot be shown (" + Depth(pcx.Header()) +
+                    "); the reader shows 1, 4, 8 and 24 bits per pixel");
+}
+
+std::vector<std::uint8_t> EncodePicture(const TBitmap& bitmap, TPictureKind kind) {
+    switch (kind) {
+        case TPictureKind::PCX: {
+            TPCXEncoder encoder;
+            encoder.Encode(bitmap);
+            return encoder.Stream.Bytes();
+        }
+        case TPictureKind::GIF:
+            return EncodeGif(bitmap);
+        case TPictureKind::PNG:
+        case TPictureKind::BMP: {
+            const QImage image = QImageFromBitmap(bitmap);
+            if (image.isNull()) {
+                throw Exception("the picture is empty or too large");
+            }
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            QImageWriter writer(&buffer, kind == TPictureKind::PNG ? "png" : "bmp");
+            if (!writer.write(image)) {
+                throw Exception("cannot encode the picture (" + writer.errorString().toStdString() +
+                                ")");
+            }
+            return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+        }
+        case TPictureKind::Unknown:
+            break;
+    }
+    throw Exception("unknown picture format");
+}
+
+}  // namespace kalligon::cli

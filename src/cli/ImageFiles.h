@@ -1,0 +1,36 @@
+#pragma once
+// Picture files for the command-line tool: PCX through this program's own reader and encoder,
+// PNG, BMP and GIF through Qt (GIF written by GifWriter, Qt has no GIF writer).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "raster/Bitmap.h"
+
+namespace kalligon {
+class TPCX;
+}
+
+namespace kalligon::cli {
+
+enum class TPictureKind { Unknown, PCX, PNG, BMP, GIF };
+
+// By the file name's extension, in any case.
+TPictureKind PictureKindOf(const std::string& fileName);
+
+// Reads a picture file of a kind named by its extension. A PCX file must be one the reader
+// shows (1, 4, 8 or 24 bits). Raises Exception with a message that names the file.
+TBitmap ReadPicture(const std::string& fileName);
+// A PNG, BMP or GIF file (whatever its extension says, the content decides) read through Qt.
+TBitmap ReadQtPicture(const std::string& fileName);
+
+// Raises Exception naming `fileName` when `pcx` holds no raster: not a PCX picture, or a depth
+// the reader does not show.
+void RequireShown(const TPCX& pcx, const std::string& fileName);
+
+// The bytes of a file of `kind` that holds `bitmap`. PNG and BMP keep 1-bit pictures at 1 bit
+// and 4 and 8-bit ones indexed with their colours. Raises Exception when it cannot be encoded.
+std::vector<std::uint8_t> EncodePicture(const TBitmap& bitmap, TPictureKind kind);
+
+}  // namespace kalligon::cli

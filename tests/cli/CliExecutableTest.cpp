@@ -1,0 +1,123 @@
+// Runs the built kalligon-cli as a script would: its exit status, its standard output and
+// error, and the files it leaves behind.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "CliTestUtil.h"
+
+namespace kalligon::testing {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+struct TRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Quote(const std::string& arg) {
+    std::string quoted = "'";
+    for (const char c : arg) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+TRun Exec(const ScratchDir& dir, const std::vector<std::string>& args) {
+    std::string command = Quote(KALLIGON_CLI);
+    for (const std::string& arg : args) {
+        command += " " + Quote(arg);
+    }
+    command += " >" + Quote(dir / ".out") + " 2>" + Quote(dir / ".err");
+    const int raw = std::system(command.c_str());
+    TRun run;
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    const Bytes out = ReadBytes(dir / ".out");
+    const Bytes err = ReadBytes(dir / ".err");
+    run.out.assign(out.begin(), out.end());
+    run.err.assign(err.begin(), err.end());
+    std::remove((dir / ".out").c_str());
+    std::remove((dir / ".err").c_str());
+    return run;
+}
+
+TEST(CliExecutable, ExtractThenPackEveryFixtureFont) {
+    ScratchDir dir;
+    for (const std::string& name : kFixtureFonts) {
+        SCOPED_TRACE(name);
+        const std::string font = kFonts + name + ".fnt";
+        const TRun extract = Exec(dir, {"extract", font, "--pcx", dir / (name + ".pcx"), "--text",
+                                        dir / (name + ".txt"), "--png", dir / (name + ".png")});
+        ASSERT_EQ(extract.status, 0) << extract.err;
+        EXPECT_THAT(extract.out, IsEmpty());
+        EXPECT_THAT(extract.err, IsEmpty());
+
+        const TRun pack = Exec(dir, {"pack", "--text", dir / (name + ".txt"), "--pcx",
+                                     dir / (name + ".pcx"), "-o", dir / (name + ".fnt")});
+        ASSERT_EQ(pack.status, 0) << pack.err;
+        const Bytes original = ReadBytes(font);
+        const Bytes packed = ReadBytes(dir / (name + ".fnt"));
+        EXPECT_EQ(ImageSection(packed), ImageSection(original));
+        EXPECT_EQ(TextSection(packed), TextSection(original));
+
+        // The packed font checks the same as the original, apart from the file name.
+        const TRun before = Exec(dir, {"check", font});
+        const TRun after = Exec(dir, {"check", dir / (name + ".fnt")});
+        EXPECT_EQ(after.status, before.status);
+        std::string expected = before.out;
+        for (std::size_t at; (at = expected.find(font)) != std::string::npos;) {
+            expected.replace(at, font.size(), dir / (name + ".fnt"));
+        }
+        EXPECT_EQ(after.out, expected);
+    }
+    // The PNGs and text files are all there, nothing else was left behind (no temporary files).
+    EXPECT_EQ(dir.Files().size(), 4 * kFixtureFonts.size());
+}
+
+TEST(CliExecutable, ExitStatusAndStreams) {
+    ScratchDir dir;
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        bool out;  // something on standard output
+        bool err;  // something on standard error
+    };
+    const std::vector<Case> cases = {
+        {{"--help"}, 0, true, false},
+        {{}, 2, false, true},
+        {{"bogus"}, 2, false, true},
+        {{"check", kFonts + "name1.fnt", kFonts + "wins.fnt"}, 0, false, false},
+        {{"check", kFonts + "jg.fnt"}, 1, true, false},
+        {{"check", kFonts + "jg.fnt", dir / "missing.fnt"}, 2, true, true},
+        {{"info", kFonts + "wins.fnt"}, 0, true, false},
+        {{"info", "--json", kFonts + "wins.fnt"}, 0, true, false},
+        {{"info", dir / "missing.fnt"}, 2, false, true},
+        {{"convert", kPictures + "icon-8x1.pcx", dir / "icon.gif"}, 0, false, false},
+        {{"convert", kPictures + "rgb-8x3.pcx", dir / "rgb.gif"}, 2, false, true},
+        {{"convert", kPictures + "cga-2x1.pcx", dir / "cga.png"}, 2, false, true},
+    };
+    for (const Case& c : cases) {
+        std::string label;
+        for (const std::string& arg : c.args) {
+            label += arg + " ";
+        }
+        const TRun run = Exec(dir, c.args);
+        EXPECT_EQ(run.status, c.status) << label << "\n" << run.err;
+        EXPECT_EQ(!run.out.empty(), c.out) << label;
+        EXPECT_EQ(!run.err.empty(), c.err) << label;
+        if (c.err && c.status == 2 && c.args.size() > 1) {
+            EXPECT_THAT(run.err, HasSubstr("kalligon-cli: ")) << label;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kalligon::testing

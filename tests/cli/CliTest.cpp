@@ -1,0 +1,719 @@
+#include "cli/Cli.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <random>
+#include <sstream>
+
+#include "CliTestUtil.h"
+#include "cli/FontFile.h"
+#include "cli/GifWriter.h"
+#include "cli/ImageFiles.h"
+#include "document/Fnt.h"
+#include "pcx/Pcx.h"
+#include "platform/Exceptions.h"
+#include "ui/BitmapConvert.h"
+
+namespace kalligon::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+struct TRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+TRun Cli(const std::vector<std::string>& args) {
+    std::ostringstream out;
+    std::ostringstream err;
+    TRun run;
+    run.status = cli::RunCli(args, out, err);
+    run.out = out.str();
+    run.err = err.str();
+    return run;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The picture of a PCX file or font image section as the core decodes it.
+TBitmap Decoded(const Bytes& pcxBytes) {
+    TMemoryStream stream;
+    stream.WriteBuffer(pcxBytes.data(), pcxBytes.size());
+    TPCX pcx;
+    pcx.LoadFromStream(stream);
+    return BitmapFromRaster(pcx);
+}
+
+// Pixels and colours of a QImage against a bitmap of 1, 4 or 8 bits.
+void ExpectSameIndexedPicture(const QImage& image, const TBitmap& bitmap) {
+    ASSERT_FALSE(image.isNull());
+    ASSERT_EQ(image.width(), bitmap.Width());
+    ASSERT_EQ(image.height(), bitmap.Height());
+    const std::vector<TPaletteEntry> colors = ColorTable(bitmap);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const TPaletteEntry c = colors[bitmap.PixelIndex(x, y)];
+            ASSERT_EQ(image.pixel(x, y), qRgb(c.Red, c.Green, c.Blue)) << x << "," << y;
+        }
+    }
+}
+
+void ExpectSameColors(const TBitmap& actual, const TBitmap& expected) {
+    const QImage a = QImageFromBitmap(actual).convertToFormat(QImage::Format_RGB32);
+    const QImage e = QImageFromBitmap(expected).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(a.size(), e.size());
+    for (int y = 0; y < e.height(); ++y) {
+        for (int x = 0; x < e.width(); ++x) {
+            ASSERT_EQ(a.pixel(x, y), e.pixel(x, y)) << x << "," << y;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Command line handling
+
+TEST(CliUsage, HelpAndArgumentErrors) {
+    const TRun help = Cli({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_THAT(help.out, HasSubstr("Usage: kalligon-cli COMMAND"));
+    EXPECT_THAT(help.err, IsEmpty());
+    EXPECT_EQ(Cli({"check", "-h"}).status, 0);
+
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {{}, "Usage:"},
+        {{"frobnicate"}, "unknown command 'frobnicate'"},
+        {{"info"}, "info takes one font file"},
+        {{"info", "a.fnt", "--xml"}, "unknown option --xml"},
+        {{"extract", "a.fnt"}, "at least one of --pcx, --text and --png"},
+        {{"extract", "a.fnt", "--pcx"}, "option --pcx needs a file name"},
+        {{"pack", "--text", "t", "-o", "f.fnt"}, "one of --pcx FILE and --image FILE"},
+        {{"pack", "--text", "t", "--pcx", "p", "--image", "i", "-o", "f"}, "one of --pcx"},
+        {{"pack", "--text", "t", "--pcx", "p"}, "-o FILE"},
+        {{"convert", "a.pcx"}, "an input and an output file"},
+        {{"convert", "a.pcx", "b.jpg"}, "b.jpg: the extension names no picture format"},
+        {{"check"}, "at least one font file"},
+    };
+    for (const Case& c : cases) {
+        const TRun run = Cli(c.args);
+        EXPECT_EQ(run.status, 2) << c.message;
+        EXPECT_THAT(run.err, HasSubstr(c.message));
+        EXPECT_THAT(run.out, IsEmpty()) << c.message;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// check
+
+TEST(CliCheck, FixtureFontsFindingsPerFile) {
+    // What the tool reports for each real font; the rest are clean.
+    const std::map<std::string, std::vector<std::string>> expected = {
+        {"jg", {"character \"]\" is mapped 2 times (entries 27, 61)"}},
+        {"rush",
+         {"definition line 6: the font type line 'Type = \\x09Variable' names neither Fixed nor "
+          "Variable; the font keeps the type it had"}},
+    };
+    for (const std::string& name : kFixtureFonts) {
+        const std::string file = kFonts + name + ".fnt";
+        const TRun run = Cli({"check", file});
+        std::vector<std::string> want;
+        if (const auto found = expected.find(name); found != expected.end()) {
+            for (const std::string& finding : found->second) {
+                want.push_back(file + ": " + finding);
+            }
+        }
+        EXPECT_EQ(Lines(run.out), want) << name;
+        EXPECT_EQ(run.status, want.empty() ? 0 : 1) << name;
+        EXPECT_THAT(run.err, IsEmpty()) << name;
+    }
+}
+
+TEST(CliCheck, ReportsEachKindOfFinding) {
+    ScratchDir dir;
+    const TBitmap strip = Strip(20, 4);
+    const std::vector<std::string> def = {"[Def]", "Size = 4,4", "Spacing = 0,0", "Colors = 256",
+                                          "Offset = 0,0"};
+    const auto with = [&](std::vector<std::string> tail) {
+        std::vector<std::string> lines = def;
+        lines.insert(lines.end(), tail.begin(), tail.end());
+        return lines;
+    };
+    struct Case {
+        const char* name;
+        TBitmap picture;
+        std::vector<std::string> lines;
+        std::vector<std::string> findings;
+    };
+    const std::vector<Case> cases = {
+        {"clean variable",
+         strip,
+         with({"Type = Variable", "[Map]", "A 0 4", "a 0 4", "B 4 16"}),
+         {}},
+        {"clean fixed", strip, with({"Type = Fixed", "[Map]", "A", "B", "C", "D", "E"}), {}},
+        {"outside",
+         strip,
+         with({"Type = Variable", "[Map]", "A 0 21", "B -1 2", "C x 3", "D 20 0"}),
+         {"character 1 \"A\" (start 0, width 21) reaches outside the picture, which is 20 pixels "
+          "wide",
+          "character 2 \"B\" (start -1, width 2) reaches outside the picture, which is 20 pixels "
+          "wide",
+          "character 3 \"C\" (start -1, width 3) reaches outside the picture, which is 20 pixels "
+          "wide"}},
+        {"fixed cells past the picture",
+         strip,
+         with({"Type = Fixed", "[Map]", "A", "B", "C", "D", "E", "F"}),
+         {"character 6 \"F\" (start 20, width 4) reaches outside the picture, which is 20 pixels "
+          "wide"}},
+        {"overlap and duplicate",
+         strip,
+         with({"Type = Variable", "[Map]", "A 0 4", "B 2 4", "A 8 4", "C 6 0"}),
+         {"character \"A\" is mapped 2 times (entries 1, 3)",
+          "characters 1 \"A\" (start 0, width 4) and 2 \"B\" (start 2, width 4) overlap in "
+          "columns 2 to 3"}},
+        {"definition lines",
+         strip,
+         {"[Def]", "Size = 4,x", "Spacing = 0,0", "Colors = 256 ; all", "Type = Fixd", "[Map]",
+          "A"},
+         {"definition line 2: 'x' is not a valid integer value",
+          "definition line 4: '256;all' is not a valid integer value",
+          "definition line 5: the font type line 'Type = Fixd' names neither Fixed nor Variable; "
+          "the font keeps the type it had"}},
+        {"no characters",
+         strip,
+         with({"Type = Variable", "[Map]"}),
+         {"the definition text maps no characters"}},
+        {"24-bit picture",
+         Strip(20, 4, 24),
+         with({"Type = Variable", "[Map]", "A 0 4"}),
+         {"the picture has 24 bits per pixel; fonts need 8 (256 colours)"}},
+        {"16-bit picture",
+         Strip(20, 4, 16),
+         with({"Type = Variable", "[Map]", "A 0 4"}),
+         {"the picture cannot be shown: 16 bits per pixel in 1 plane(s) is not a depth the "
+          "editor reads",
+          "the picture has 16 bits per pixel; fonts need 8 (256 colours)"}},
+        {"no picture",
+         TBitmap(),
+         with({"Type = Variable", "[Map]", "A 0 4"}),
+         {"no picture: the image section is empty"}},
+    };
+    for (const Case& c : cases) {
+        const std::string file = dir / "font.fnt";
+        SaveFont(file, c.picture, c.lines);
+        const TRun run = Cli({"check", file});
+        std::vector<std::string> want;
+        for (const std::string& finding : c.findings) {
+            want.push_back(file + ": " + finding);
+        }
+        EXPECT_EQ(Lines(run.out), want) << c.name;
+        EXPECT_EQ(run.status, want.empty() ? 0 : 1) << c.name;
+    }
+}
+
+TEST(CliCheck, SectionsOutsideTheFile) {
+    ScratchDir dir;
+    const std::string good = dir / "good.fnt";
+    SaveFont(good, Strip(8, 2), {"[Def]", "Type = Variable", "[Map]", "A 0 8"});
+    const Bytes bytes = ReadBytes(good);
+    const auto size = static_cast<std::uint32_t>(bytes.size());
+
+    Bytes longImage = bytes;
+    PutU32(longImage, 20, U32(bytes, 20) + 1000);  // PCXSize
+    WriteBytes(dir / "image.fnt", longImage);
+    Bytes farText = bytes;
+    PutU32(farText, 24, size);  // TextOffset at the end, size unchanged
+    WriteBytes(dir / "text.fnt", farText);
+
+    const TRun image = Cli({"check", dir / "image.fnt"});
+    EXPECT_EQ(image.status, 1);
+    EXPECT_THAT(
+        Lines(image.out),
+        ElementsAre(dir / "image.fnt" + ": image section (offset 64, size " +
+                    std::to_string(U32(bytes, 20) + 1000) + ") reaches past the end of the file (" +
+                    std::to_string(size) + " bytes)"));
+    const TRun text = Cli({"check", dir / "text.fnt"});
+    EXPECT_EQ(text.status, 1);
+    EXPECT_THAT(text.out, HasSubstr("text section (offset " + std::to_string(size)));
+    EXPECT_EQ(Lines(text.out).size(), 1u) << "nothing is said about a text it cannot read";
+}
+
+TEST(CliCheck, UnreadableFilesAreErrorsAndTheOthersAreStillChecked) {
+    ScratchDir dir;
+    WriteText(dir / "short.fnt", "ElecbyteFnt");
+    WriteText(dir / "other.fnt", std::string(100, 'x'));
+    const TRun run = Cli({"check", dir / "missing.fnt", dir / "short.fnt", dir / "other.fnt",
+                          kFonts + "jg.fnt", kFonts + "name1.fnt"});
+    EXPECT_EQ(run.status, 2) << "an unreadable file outranks findings";
+    const std::vector<std::string> errors = Lines(run.err);
+    ASSERT_EQ(errors.size(), 3u) << run.err;
+    EXPECT_THAT(errors[0], HasSubstr(dir / "missing.fnt"));
+    EXPECT_EQ(errors[1], "kalligon-cli: " + dir / "short.fnt" +
+                             ": not a font file (no \"ElecbyteFnt\" header)");
+    EXPECT_THAT(errors[2], HasSubstr(dir / "other.fnt" + ": not a font file"));
+    EXPECT_THAT(Lines(run.out), ElementsAre(HasSubstr("jg.fnt: character \"]\"")));
+
+    EXPECT_EQ(Cli({"check", kFonts + "name1.fnt", kFonts + "wins.fnt"}).status, 0);
+    EXPECT_EQ(Cli({"check", kFonts + "name1.fnt", kFonts + "jg.fnt"}).status, 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// info
+
+TEST(CliInfo, TextNamesHeaderSectionsPictureAndDefinition) {
+    const TRun run = Cli({"info", kFonts + "il_combo.fnt"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_THAT(run.err, IsEmpty());
+    EXPECT_THAT(
+        Lines(run.out),
+        ElementsAre("file           " + kFonts + "il_combo.fnt (17822 bytes)",
+                    "signature      ElecbyteFnt", "version        00 01 00 00",
+                    "comment        Z - CharCAD - www.zcharcad.kit.n",
+                    "image section  offset 72, size 17559", "text section   offset 17631, size 191",
+                    "picture        720 x 80, 8 bits per pixel (8 x 1 plane)",
+                    "size           63,80", "spacing        0,35", "colors         1",
+                    "offset         0,0", "type           Fixed", "characters     11"));
+}
+
+TEST(CliInfo, JsonIsValidAndComplete) {
+    for (const std::string& name : kFixtureFonts) {
+        const std::string file = kFonts + name + ".fnt";
+        const TRun run = Cli({"info", "--json", file});
+        ASSERT_EQ(run.status, 0) << name;
+        QJsonParseError error;
+        const QJsonDocument doc =
+            QJsonDocument::fromJson(QByteArray::fromStdString(run.out), &error);
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << name << ": " << run.out;
+        const QJsonObject root = doc.object();
+        EXPECT_EQ(root["file"].toString().toStdString(), file);
+        const Bytes bytes = ReadBytes(file);
+        EXPECT_EQ(root["fileSize"].toInteger(), static_cast<qint64>(bytes.size()));
+        EXPECT_EQ(root["imageSection"]["offset"].toInteger(), U32(bytes, 16));
+        EXPECT_EQ(root["imageSection"]["size"].toInteger(), U32(bytes, 20));
+        EXPECT_EQ(root["textSection"]["offset"].toInteger(), U32(bytes, 24));
+        EXPECT_EQ(root["textSection"]["size"].toInteger(), U32(bytes, 28));
+        EXPECT_EQ(root["picture"]["bitsPerPixel"].toInt(), 8);
+        EXPECT_TRUE(root["picture"]["shown"].toBool());
+
+        TFNT font;
+        font.LoadFromFile(file);
+        const TBitmap picture = BitmapFromRaster(font.FPCX);
+        EXPECT_EQ(root["picture"]["width"].toInt(), picture.Width());
+        EXPECT_EQ(root["picture"]["height"].toInt(), picture.Height());
+        TFontModel model;
+        model.New();
+        try {
+            model.ParseDefinition(font.FDefinition);
+        } catch (const EConvertError&) {
+        }
+        EXPECT_EQ(root["characters"].toInt(), model.FChars.Count()) << name;
+        EXPECT_EQ(root["parameters"]["size"].toArray()[0].toInt(), model.FCharWidth);
+        EXPECT_EQ(root["parameters"]["colors"].toInt(), model.FColors);
+        EXPECT_EQ(root["type"].toString(),
+                  model.FFontType == TFontType::Fixed ? "Fixed" : "Variable");
+    }
+}
+
+TEST(CliInfo, DamagedFontAndNonFont) {
+    ScratchDir dir;
+    const std::string file = dir / "font.fnt";
+    SaveFont(file, Strip(8, 2), {"[Def]", "Size = 1,y", "[Map]"});
+    Bytes bytes = ReadBytes(file);
+    PutU32(bytes, 20, 1u << 30);
+    WriteBytes(file, bytes);
+    const TRun run = Cli({"info", "--json", file});
+    EXPECT_EQ(run.status, 0);
+    const QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(run.out)).object();
+    EXPECT_FALSE(root["imageSection"]["inside"].toBool());
+    EXPECT_TRUE(root["picture"].isNull());
+    EXPECT_EQ(root["problems"][0]["line"].toInt(), 2);
+    EXPECT_EQ(root["problems"][0]["message"].toString(), "'y' is not a valid integer value");
+
+    WriteText(dir / "x.fnt", "hello");
+    const TRun bad = Cli({"info", dir / "x.fnt"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_THAT(bad.err, HasSubstr(dir / "x.fnt: not a font file"));
+    EXPECT_THAT(bad.out, IsEmpty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// extract and pack
+
+TEST(CliExtract, SectionsExactlyAndThePictureAsIndexedPng) {
+    ScratchDir dir;
+    for (const std::string& name : kFixtureFonts) {
+        const std::string font = kFonts + name + ".fnt";
+        const TRun run = Cli({"extract", font, "--pcx", dir / "p.pcx", "--text", dir / "t.txt",
+                              "--png", dir / "p.png"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const Bytes bytes = ReadBytes(font);
+        EXPECT_EQ(ReadBytes(dir / "p.pcx"), ImageSection(bytes)) << name;
+        EXPECT_EQ(ReadBytes(dir / "t.txt"), TextSection(bytes)) << name;
+
+        const QImage png(QString::fromStdString(dir / "p.png"));
+        EXPECT_EQ(png.format(), QImage::Format_Indexed8) << name;
+        EXPECT_EQ(png.colorCount(), 256) << name;
+        ExpectSameIndexedPicture(png, Decoded(ImageSection(bytes)));
+    }
+}
+
+TEST(CliExtract, WritesNothingWhenAnyOutputCannotBeMade) {
+    ScratchDir dir;
+    // A font whose picture the reader does not show: the text and PCX could be written, the
+    // PNG cannot, so none is.
+    const std::string font = dir / "font.fnt";
+    SaveFont(font, Strip(4, 2, 32), {"[Def]"});
+    const TRun run = Cli(
+        {"extract", font, "--text", dir / "t.txt", "--pcx", dir / "p.pcx", "--png", dir / "p.png"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_THAT(run.err, HasSubstr(font + ": the picture cannot be shown"));
+    EXPECT_THAT(dir.Files(), ElementsAre("font.fnt"));
+
+    // An existing output stays as it was.
+    WriteText(dir / "t.txt", "keep");
+    Bytes damaged = ReadBytes(font);
+    PutU32(damaged, 28, 1u << 20);  // TextSize past the end
+    WriteBytes(font, damaged);
+    EXPECT_EQ(Cli({"extract", font, "--text", dir / "t.txt"}).status, 2);
+    EXPECT_EQ(ReadBytes(dir / "t.txt"), Bytes({'k', 'e', 'e', 'p'}));
+}
+
+TEST(CliPack, ExtractThenPackKeepsPictureAndText) {
+    ScratchDir dir;
+    for (const std::string& name : kFixtureFonts) {
+        const std::string font = kFonts + name + ".fnt";
+        ASSERT_EQ(Cli({"extract", font, "--pcx", dir / "p.pcx", "--text", dir / "t.txt"}).status,
+                  0);
+        const TRun run =
+            Cli({"pack", "--text", dir / "t.txt", "--pcx", dir / "p.pcx", "-o", dir / "f.fnt"});
+        ASSERT_EQ(run.status, 0) << run.err;
+
+        const Bytes original = ReadBytes(font);
+        const Bytes packed = ReadBytes(dir / "f.fnt");
+        EXPECT_EQ(ImageSection(packed), ImageSection(original)) << name;
+        // Every fixture's text already ends its lines with CR LF, so the text is byte-equal.
+        EXPECT_EQ(TextSection(packed), TextSection(original)) << name;
+        // As the editor writes it: image at 64, text right after it, nothing after the text.
+        EXPECT_EQ(U32(packed, 16), 64u);
+        EXPECT_EQ(U32(packed, 24), 64u + U32(packed, 20));
+        EXPECT_EQ(packed.size(), 64u + U32(packed, 20) + U32(packed, 28));
+
+        // Loading and saving with the core gives the same file.
+        TFNT core;
+        core.LoadFromFile(dir / "f.fnt");
+        core.SaveToFile(dir / "g.fnt");
+        EXPECT_EQ(ReadBytes(dir / "g.fnt"), packed) << name;
+    }
+}
+
+TEST(CliPack, TextLinesAreWrittenAsTheEditorWritesThem) {
+    ScratchDir dir;
+    WriteText(dir / "t.txt", "[Def]\nType = Variable\r[Map]\r\nA 0 4");
+    ASSERT_EQ(Cli({"convert", kPictures + "icon-8x1.pcx", dir / "p.pcx"}).status, 0);
+    ASSERT_EQ(
+        Cli({"pack", "--text", dir / "t.txt", "--pcx", dir / "p.pcx", "--output", dir / "f.fnt"})
+            .status,
+        0);
+    const Bytes text = TextSection(ReadBytes(dir / "f.fnt"));
+    EXPECT_EQ(std::string(text.begin(), text.end()),
+              "[Def]\r\nType = Variable\r\n[Map]\r\nA 0 4\r\n");
+}
+
+TEST(CliPack, ImageIsEncodedWithItsDepthAndPalette) {
+    ScratchDir dir;
+    WriteText(dir / "t.txt", "[Def]\r\n[Map]\r\n");
+    // An indexed PNG: the font's picture gets the same indices and colours.
+    QImage indexed(13, 3, QImage::Format_Indexed8);
+    QList<QRgb> colors;
+    for (int i = 0; i < 256; ++i) {
+        // The upper half all black: only the indices tell those pixels apart.
+        colors.append(i < 128 ? qRgb(i, (i * 5) & 255, 255 - i) : qRgb(0, 0, 0));
+    }
+    indexed.setColorTable(colors);
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 13; ++x) {
+            indexed.setPixel(x, y, static_cast<uint>((x * 31 + y * 7) % 256));
+        }
+    }
+    ASSERT_TRUE(indexed.save(QString::fromStdString(dir / "i.png")));
+    // A 24-bit BMP and a GIF go through the same way.
+    QImage rgb(5, 2, QImage::Format_RGB32);
+    rgb.fill(qRgb(10, 20, 30));
+    rgb.setPixel(4, 1, qRgb(200, 100, 0));
+    ASSERT_TRUE(rgb.save(QString::fromStdString(dir / "c.bmp")));
+    WriteBytes(dir / "g.gif", cli::EncodeGif(BitmapFromQImage(indexed)));
+
+    struct Case {
+        std::string image;
+        int bits;
+        TBitmap expected;
+    };
+    const std::vector<Case> cases = {{"i.png", 8, BitmapFromQImage(indexed)},
+                                     {"c.bmp", 24, BitmapFromQImage(rgb)},
+                                     {"g.gif", 8, BitmapFromQImage(indexed)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.image);
+        const TRun run =
+            Cli({"pack", "--text", dir / "t.txt", "--image", dir / c.image, "-o", dir / "f.fnt"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        TFNT font;
+        font.LoadFromFile(dir / "f.fnt");
+        ASSERT_FALSE(font.FPCX.Empty());
+        EXPECT_EQ(font.FPCX.BitCount(), c.bits);
+        // (Qt itself hands a GIF over as 32-bit colour; the import keeps its indices.)
+        const TBitmap stored = BitmapFromRaster(font.FPCX);
+        EXPECT_EQ(stored.Bits(), c.expected.Bits());
+        if (c.bits == 8) {
+            EXPECT_EQ(stored.Palette(), c.expected.Palette());
+        }
+    }
+}
+
+TEST(CliPack, RefusesWhatTheEditorCouldNotShowAndKeepsTheOldFont) {
+    ScratchDir dir;
+    WriteText(dir / "t.txt", "[Def]\r\n");
+    WriteText(dir / "f.fnt", "old");
+    WriteText(dir / "broken.png", "not a png");
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{"--pcx", kPictures + "cga-2x1.pcx"},
+         kPictures + "cga-2x1.pcx: the picture cannot be shown (2 bits per pixel in 1 plane(s))"},
+        {{"--pcx", dir / "t.txt"}, dir / "t.txt: not a PCX picture"},
+        {{"--image", dir / "broken.png"}, dir / "broken.png: cannot read the picture"},
+        {{"--image", kPictures + "mono-1x1.pcx"}, "use --pcx for a PCX picture"},
+        {{"--image", dir / "missing.png"}, dir / "missing.png"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"pack", "--text", dir / "t.txt", "-o", dir / "f.fnt"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const TRun run = Cli(args);
+        EXPECT_EQ(run.status, 2) << c.message;
+        EXPECT_THAT(run.err, HasSubstr(c.message));
+        EXPECT_EQ(ReadBytes(dir / "f.fnt"), Bytes({'o', 'l', 'd'}));
+    }
+    const TRun missingText = Cli({"pack", "--text", dir / "none.txt", "--pcx",
+                                  kPictures + "icon-8x1.pcx", "-o", dir / "f.fnt"});
+    EXPECT_EQ(missingText.status, 2);
+    EXPECT_THAT(missingText.err, HasSubstr(dir / "none.txt"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// convert and the picture formats
+
+TEST(CliConvert, EveryShownFixtureThroughEveryFormat) {
+    ScratchDir dir;
+    struct Case {
+        std::string fixture;
+        int bits;  // as decoded
+    };
+    const std::vector<Case> cases = {
+        {"mono-1x1.pcx", 1}, {"indexed4-4x1.pcx", 4}, {"ega16-1x4.pcx", 4},
+        {"icon-8x1.pcx", 8}, {"rgb-8x3.pcx", 24},
+    };
+    for (const Case& c : cases) {
+        const TBitmap source = Decoded(ReadBytes(kPictures + c.fixture));
+        ASSERT_EQ(source.BitCount(), c.bits) << c.fixture;
+        for (const std::string ext : {"png", "bmp", "gif", "pcx"}) {
+            SCOPED_TRACE(c.fixture + " -> " + ext);
+            const std::string out = dir / (c.fixture + "." + ext);
+            const TRun run = Cli({"convert", kPictures + c.fixture, out});
+            if (ext == std::string("gif") && c.bits > 8) {
+                // This photo has more colours than a GIF holds: refused, nothing written.
+                EXPECT_EQ(run.status, 2);
+                EXPECT_THAT(run.err, HasSubstr(out + ": the picture has more than 256 colours"));
+                EXPECT_FALSE(std::filesystem::exists(out));
+                continue;
+            }
+            ASSERT_EQ(run.status, 0) << run.err;
+            if (ext == "pcx") {
+                // Our own encoder: the same raster and palette back.
+                const TBitmap back = Decoded(ReadBytes(out));
+                EXPECT_EQ(back.Bits(), source.Bits());
+                EXPECT_EQ(back.Palette(), source.Palette());
+                continue;
+            }
+            const Bytes bytes = ReadBytes(out);
+            const TBitmap read = ReadBitmap(QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                                                       static_cast<qsizetype>(bytes.size())),
+                                            nullptr);
+            ASSERT_FALSE(read.Empty());
+            if (c.bits <= 8) {
+                // Indexed, with the picture's colours (Qt has no 4-bit format: 8 bits).
+                EXPECT_EQ(read.BitCount(), c.bits == 1 && ext != std::string("gif") ? 1 : 8);
+                ExpectSameIndexedPicture(QImageFromBitmap(read), source);
+            } else {
+                EXPECT_EQ(read.Bits(), source.Bits());
+            }
+            // And back to PCX through the encoder: the same colours in every pixel.
+            ASSERT_EQ(Cli({"convert", out, dir / "back.pcx"}).status, 0);
+            ExpectSameColors(Decoded(ReadBytes(dir / "back.pcx")), source);
+        }
+    }
+}
+
+TEST(CliConvert, Errors) {
+    ScratchDir dir;
+    struct Case {
+        std::string in, out, message;
+    };
+    const std::vector<Case> cases = {
+        {kPictures + "cga-2x1.pcx", dir / "a.png",
+         kPictures + "cga-2x1.pcx: the picture cannot be shown (2 bits per pixel in 1 plane(s))"},
+        {kPictures + "rgba-8x4.pcx", dir / "a.png", "(8 bits per pixel in 4 plane(s))"},
+        {kPictures + "icondoc-1x3.pcx", dir / "a.gif", "cannot be shown"},
+        {dir / "missing.png", dir / "a.pcx", dir / "missing.png"},
+        {kPictures + "icon-8x1.pcx", dir / "no/such/folder/a.png", dir / "no/such/folder/a.png"},
+    };
+    for (const Case& c : cases) {
+        const TRun run = Cli({"convert", c.in, c.out});
+        EXPECT_EQ(run.status, 2) << c.message;
+        EXPECT_THAT(run.err, HasSubstr(c.message));
+    }
+    EXPECT_THAT(dir.Files(), IsEmpty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// GIF writer
+
+TEST(GifWriter, QtReadsBackEveryDepth) {
+    std::mt19937 random(11);
+    struct Case {
+        int bits, width, height;
+    };
+    // The large 8-bit noise fills the code table several times over (table resets).
+    const std::vector<Case> cases = {{1, 1, 1},   {1, 17, 5},   {4, 9, 4},  {8, 1, 1},
+                                     {8, 64, 64}, {8, 301, 97}, {24, 7, 3}, {32, 5, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bits) + " bits " + std::to_string(c.width) + "x" +
+                     std::to_string(c.height));
+        TBitmap bitmap(c.width, c.height, c.bits);
+        for (int y = 0; y < c.height; ++y) {
+            for (int i = 0; i < bitmap.RowBytes(); ++i) {
+                // Noise for the large pictures, runs for the small ones.
+                bitmap.ScanLine(y)[i] = static_cast<std::uint8_t>(
+                    c.bits > 8 ? (random() % 4) * 60 : (c.width > 100 ? random() : i / 3));
+            }
+        }
+        if (c.bits <= 8) {
+            std::vector<TPaletteEntry> palette(std::size_t{1} << c.bits);
+            for (std::size_t i = 0; i < palette.size(); ++i) {
+                palette[i] = {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i * 3), 9};
+            }
+            bitmap.SetPalette(palette);
+        }
+        const Bytes gif = cli::EncodeGif(bitmap);
+        QImage image;
+        ASSERT_TRUE(image.loadFromData(gif.data(), static_cast<int>(gif.size()), "GIF"));
+        ASSERT_EQ(image.width(), c.width);
+        ASSERT_EQ(image.height(), c.height);
+        ExpectSameColors(BitmapFromQImage(image), bitmap);
+    }
+}
+
+TEST(GifReader, KeepsThePaletteIndicesOfTheFirstFrame) {
+    // 8 colours of which several are equal: only the indices tell the pixels apart.
+    TBitmap bitmap(9, 11, 8);
+    std::vector<TPaletteEntry> palette(256, {0, 0, 0});
+    palette[1] = {255, 0, 0};
+    palette[7] = {255, 0, 0};
+    bitmap.SetPalette(palette);
+    for (int y = 0; y < 11; ++y) {
+        for (int x = 0; x < 9; ++x) {
+            bitmap.ScanLine(y)[x] = static_cast<std::uint8_t>((x + 3 * y) % 8);
+        }
+    }
+    const auto asBytes = [](const Bytes& gif) {
+        return QByteArray(reinterpret_cast<const char*>(gif.data()),
+                          static_cast<qsizetype>(gif.size()));
+    };
+    const TBitmap plain = ReadBitmap(asBytes(cli::EncodeGif(bitmap)), nullptr);
+    EXPECT_EQ(plain.Bits(), bitmap.Bits());
+    EXPECT_EQ(plain.Palette(), palette);
+
+    // The same lines stored interlaced: rows 0, 8, then 4, then 2, 6, 10, then the odd ones.
+    TBitmap stored(9, 11, 8);
+    stored.SetPalette(palette);
+    int next = 0;
+    for (const auto& [start, step] : {std::pair{0, 8}, {4, 8}, {2, 4}, {1, 2}}) {
+        for (int row = start; row < 11; row += step) {
+            std::copy_n(bitmap.ScanLine(row), 9, stored.ScanLine(next++));
+        }
+    }
+    Bytes interlaced = cli::EncodeGif(stored);
+    interlaced[13 + 3 * 256 + 9] |= 0x40;  // the image descriptor's interlace flag
+    const TBitmap fromInterlaced = ReadBitmap(asBytes(interlaced), nullptr);
+    EXPECT_EQ(fromInterlaced.Bits(), bitmap.Bits());
+
+    QString error;
+    EXPECT_TRUE(ReadBitmap(QByteArray("GIF89a broken"), &error).Empty());
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(GifWriter, RefusesWhatGifCannotHold) {
+    TBitmap many(300, 1, 24);
+    for (int x = 0; x < 300; ++x) {
+        many.ScanLine(0)[3 * x] = static_cast<std::uint8_t>(x);
+        many.ScanLine(0)[3 * x + 1] = static_cast<std::uint8_t>(x >> 8);
+    }
+    EXPECT_THROW(cli::EncodeGif(many), Exception);
+    EXPECT_THROW(cli::EncodeGif(TBitmap()), Exception);
+    EXPECT_THROW(cli::EncodeGif(TBitmap(70000, 1, 1)), Exception);
+}
+
+// ---------------------------------------------------------------------------------------------
+// QImage conversion
+
+TEST(BitmapConvert, KeepsDepthAndPaletteAndBlendsAlphaOntoBlack) {
+    QImage mono(10, 2, QImage::Format_MonoLSB);
+    mono.setColorTable({qRgb(1, 2, 3), qRgb(4, 5, 6)});
+    mono.fill(0);
+    mono.setPixel(9, 1, 1);
+    const TBitmap one = BitmapFromQImage(mono);
+    EXPECT_EQ(one.BitCount(), 1);
+    EXPECT_EQ(one.PixelIndex(9, 1), 1);
+    EXPECT_EQ(one.ScanLine(1)[1], 0x40) << "bits after the last pixel are cleared";
+    EXPECT_THAT(one.Palette(), ElementsAre(TPaletteEntry{1, 2, 3}, TPaletteEntry{4, 5, 6}));
+
+    QImage grey(3, 1, QImage::Format_Grayscale8);
+    grey.fill(77);
+    const TBitmap g = BitmapFromQImage(grey);
+    EXPECT_EQ(g.BitCount(), 8);
+    EXPECT_EQ(g.PixelIndex(2, 0), 77);
+    EXPECT_EQ(g.Palette()[77], (TPaletteEntry{77, 77, 77}));
+
+    QImage alpha(2, 1, QImage::Format_ARGB32);
+    alpha.setPixel(0, 0, qRgba(200, 100, 50, 0));
+    alpha.setPixel(1, 0, qRgba(200, 100, 50, 255));
+    const TBitmap c = BitmapFromQImage(alpha);
+    EXPECT_EQ(c.BitCount(), 24);
+    EXPECT_THAT(Bytes(c.ScanLine(0), c.ScanLine(0) + 6), ElementsAre(0, 0, 0, 50, 100, 200));
+
+    EXPECT_TRUE(BitmapFromQImage(QImage()).Empty());
+    EXPECT_TRUE(QImageFromBitmap(TBitmap()).isNull());
+}
+
+}  // namespace
+}  // namespace kalligon::testing
