@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <deque>
@@ -101,6 +103,11 @@ protected:
         EnsureApplication();
         Forms = CreateForms(&Dialogs);
         Form = Forms.MainForm.get();
+        // No language files: the window keeps its built-in texts and empty messages.
+        ASSERT_TRUE(LanguageHome.isValid());
+        Form->SetLanguageLocations(
+            QFile::encodeName(LanguageHome.filePath(QStringLiteral("Languages"))).toStdString(),
+            QFile::encodeName(LanguageHome.filePath(QStringLiteral("Config.kgc"))).toStdString());
         Form->show();
         Form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(Form));
@@ -116,6 +123,7 @@ protected:
         Form->SpeedButton2Click();
     }
 
+    QTemporaryDir LanguageHome;
     TScriptedDialogs Dialogs;  // outlives the forms
     TKalligonForms Forms;
     TMainForm* Form = nullptr;
