@@ -63,6 +63,7 @@ public:
     void SetForms(TTextForm* textForm, TAboutForm* aboutForm);
 
     // The Open command's steps after its dialog, with `fileName` (also `kalligon FILE`).
+    // Errors go to the error box.
     void OpenFontFile(const QString& fileName);
 
     TFontModel& Model() { return *FModel; }
@@ -213,6 +214,7 @@ private:
 
     void DoNew();
     void DoOpen();
+    void DoOpenFile(const QString& fileName);
     void DoSave();
     void DoSaveAs();
     void DoOpenImage();

@@ -95,10 +95,14 @@ void TMainForm::DoOpen() {
     if (!path) {
         return;
     }
-    OpenFontFile(*path);
+    DoOpenFile(*path);
 }
 
 void TMainForm::OpenFontFile(const QString& fileName) {
+    Guarded([&] { DoOpenFile(fileName); });
+}
+
+void TMainForm::DoOpenFile(const QString& fileName) {
     const std::string path = LocalPath(fileName);
     FFnt->LoadFromFile(path);
     FFnt->FPCX.AssignTo(Image1->Bitmap());  // an image object without raster changes nothing

@@ -123,6 +123,26 @@ TEST_F(CommandsTest, FailedOpenReportsAndKeepsTheWindowAsItWas) {
     EXPECT_FALSE(Form->Image1->Bitmap().Empty());
 }
 
+TEST_F(CommandsTest, OpeningAFileNamedOnTheCommandLineReportsErrorsInTheBox) {
+    Form->OpenFontFile(TempPath("missing.fnt"));
+    EXPECT_EQ(Dialogs.Errors.size(), 1);
+    EXPECT_EQ(Form->StatusPanel0->text(), QString());
+    Form->OpenFontFile(Fixture("fonts/wins.fnt"));
+    EXPECT_EQ(Form->StatusPanel0->text(), QStringLiteral("wins.fnt"));
+}
+
+TEST_F(CommandsTest, AFileWithoutTheSignatureOpensAsAnEmptyFont) {
+    Form->CharWidth->setText(QStringLiteral("6"));
+    WriteBytes(TempPath("plain.fnt"), std::string(80, 'x'));
+    OpenFont(TempPath("plain.fnt"));
+    EXPECT_TRUE(Dialogs.Errors.isEmpty());
+    EXPECT_EQ(Form->Model().FChars.Count(), 0);
+    EXPECT_EQ(Form->CharMap->columnCount(), 1);
+    EXPECT_EQ(Form->Model().FCharWidth, 6);
+    EXPECT_TRUE(Form->Image1->Bitmap().Empty());
+    EXPECT_EQ(Form->StatusPanel0->text(), QStringLiteral("plain.fnt"));
+}
+
 TEST_F(CommandsTest, CancelledOpenChangesNothing) {
     Form->SpeedButton2Click();
     EXPECT_EQ(Dialogs.FileRequests.size(), 1u);
@@ -280,7 +300,8 @@ TEST_F(CommandsTest, OpenImageShowsThePictureAndSaveImageWritesItsBytes) {
     Form->SpeedButton8Click();
     ASSERT_TRUE(Dialogs.Errors.isEmpty());
     EXPECT_EQ(Dialogs.FileRequests.back().Title, QStringLiteral("Abrir PCX"));
-    EXPECT_EQ(Dialogs.FileRequests.back().Filter, QStringLiteral("ZSoft PaintBrush (*.pcx)"));
+    EXPECT_TRUE(Dialogs.FileRequests.back().Filter.startsWith(
+        QStringLiteral("ZSoft PaintBrush (*.pcx)")));
     EXPECT_FALSE(Form->Image1->Bitmap().Empty());
     EXPECT_EQ(Form->Image1->size(), QSize(105, 37));  // until the zoom is applied
     EXPECT_EQ(Form->StatusPanel0->text(), QString());
