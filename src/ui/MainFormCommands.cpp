@@ -7,7 +7,11 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 
+#include "platform/Exceptions.h"
 #include "platform/FileSystem.h"
+#include "platform/Streams.h"
+#include "raster/Bitmap.h"
+#include "ui/BitmapConvert.h"
 #include "ui/Dialogs.h"
 #include "ui/ImageView.h"
 #include "ui/MainForm.h"
@@ -22,6 +26,31 @@ std::string LocalPath(const QString& path) {
 
 QString DisplayPath(const std::string& path) {
     return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+// Open image also takes these pictures; they are encoded as PCX, and from then on the font
+// holds them exactly as if a PCX file had been imported.
+constexpr const char* kOtherImageFilter = "PNG, BMP, GIF (*.png *.bmp *.gif)|*.png;*.bmp;*.gif";
+
+bool IsOtherImage(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == QLatin1String("png") || suffix == QLatin1String("bmp") ||
+           suffix == QLatin1String("gif");
+}
+
+// Reads the picture with its depth and palette and assigns it to `pcx`. A file that cannot be
+// read raises and leaves `pcx` as it was.
+void ImportOtherImage(const std::string& path, TPCX& pcx) {
+    TMemoryStream file;
+    file.LoadFromFile(path);
+    QString error;
+    const TBitmap bitmap = ReadBitmap(QByteArray(reinterpret_cast<const char*>(file.Memory()),
+                                                 static_cast<qsizetype>(file.Size())),
+                                      &error);
+    if (bitmap.Empty()) {
+        throw Exception("Cannot read image \"" + path + "\". " + error.toStdString());
+    }
+    pcx.Assign(bitmap);
 }
 
 }  // namespace
@@ -153,11 +182,17 @@ void TMainForm::DoSaveAs() {
 
 void TMainForm::DoOpenImage() {
     const std::optional<QString> path =
-        FDialogs->OpenFile(this, kOpenPcxTitle, QtNameFilter(QString::fromLatin1(kPcxFilter)));
+        FDialogs->OpenFile(this, kOpenPcxTitle,
+                           QtNameFilter(QString::fromLatin1(kPcxFilter)) + QStringLiteral(";;") +
+                               QtNameFilter(QString::fromLatin1(kOtherImageFilter)));
     if (!path) {
         return;
     }
-    FFnt->FPCX.LoadFromFile(LocalPath(*path));
+    if (IsOtherImage(*path)) {
+        ImportOtherImage(LocalPath(*path), FFnt->FPCX);
+    } else {
+        FFnt->FPCX.LoadFromFile(LocalPath(*path));
+    }
     FFnt->FPCX.AssignTo(Image1->Bitmap());
     Image1->PictureChanged();
 }
