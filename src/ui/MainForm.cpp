@@ -313,6 +313,7 @@ void TMainForm::RefreshControls() {
         CharMap->setCurrentCell(0, columns - 1);
     }
     SelChar->show();
+    UpdateScrollContent();
     for (int i = 0; i < count; ++i) {
         const QString glyph = FontTextToQString(FModel->FChars[i].Glyph);
         if (QTableWidgetItem* item = CharMap->item(0, i)) {

@@ -269,6 +269,7 @@ void TMainForm::CreateWorkArea() {
     SelChar->setGeometry(0, 0, 33, 25);
     SelChar->hide();
     ScrollBox1->setWidget(ScrollContent);
+    ScrollContent->resize(Image1->size());
     column->addWidget(ScrollBox1, 1);
 
     Panel2 = new QWidget(Base);

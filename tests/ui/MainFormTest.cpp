@@ -55,6 +55,8 @@ TEST_F(MainFormTest, StartsWithOneEmptyFixedCharacterAndNoPicture) {
     EXPECT_EQ(Form->ComboBox1->itemText(1), QString::fromUtf8(u8"Variável"));
     EXPECT_EQ(Form->StatusPanel0->text(), QString());
     EXPECT_TRUE(Form->SelChar->isVisible());
+    EXPECT_EQ(Form->SelChar->geometry(), QRect(0, 0, 33, 25));  // until the first selection
+    EXPECT_EQ(Form->ScrollContent->size(), QSize(105, 37));     // holds picture and marker
     EXPECT_FALSE(Form->Edit8->isEnabled());
     EXPECT_FALSE(Form->Edit9->isEnabled());
     EXPECT_EQ(Form->Model().FChars.Count(), 1);
