@@ -12,7 +12,7 @@ namespace kalligon {
 class TAboutForm : public QDialog {
     Q_OBJECT
 public:
-    static inline const QString kAuthorCredit = QStringLiteral("the Kalligon team");
+    static inline const QString kAuthorCredit = QStringLiteral("Kalligon Team");
 
     explicit TAboutForm(QWidget* parent = nullptr);
 

@@ -402,7 +402,8 @@ TEST_F(CommandsTest, AboutShowsTheAboutForm) {
     Form->SpeedButton11Click();
     EXPECT_EQ(shown, Forms.AboutForm.get());
     EXPECT_EQ(Forms.AboutForm->Label1->text(), QStringLiteral("Kalligon 1.1.0.2005"));
-    EXPECT_TRUE(Forms.AboutForm->Label2->text().startsWith(QStringLiteral("Made by ")));
+    EXPECT_EQ(Forms.AboutForm->Label2->text(), QStringLiteral("Made by Kalligon Team"));
+    EXPECT_EQ(Forms.AboutForm->Label4->text(), QStringLiteral("www.kalligon.example"));
     EXPECT_EQ(Forms.TextForm->windowTitle(), QStringLiteral("Editar texto"));
     EXPECT_EQ(Forms.TextForm->Button2->text(), QStringLiteral("Cancelar"));
     EXPECT_EQ(Forms.AboutForm->windowTitle(), QStringLiteral("AboutForm"));
