@@ -184,8 +184,10 @@ bool TMainForm::FormClose() {
         return true;
     } catch (const std::exception& error) {
         ShowError(QString::fromUtf8(error.what()));
-        return false;  // the window stays open
+    } catch (...) {
+        ShowError(QStringLiteral("Unexpected error"));
     }
+    return false;  // the window stays open
 }
 
 void TMainForm::ComboBox2Change() {

@@ -300,8 +300,8 @@ TEST_F(CommandsTest, OpenImageShowsThePictureAndSaveImageWritesItsBytes) {
     Form->SpeedButton8Click();
     ASSERT_TRUE(Dialogs.Errors.isEmpty());
     EXPECT_EQ(Dialogs.FileRequests.back().Title, QStringLiteral("Abrir PCX"));
-    EXPECT_TRUE(Dialogs.FileRequests.back().Filter.startsWith(
-        QStringLiteral("ZSoft PaintBrush (*.pcx)")));
+    EXPECT_TRUE(
+        Dialogs.FileRequests.back().Filter.startsWith(QStringLiteral("ZSoft PaintBrush (*.pcx)")));
     EXPECT_FALSE(Form->Image1->Bitmap().Empty());
     EXPECT_EQ(Form->Image1->size(), QSize(105, 37));  // until the zoom is applied
     EXPECT_EQ(Form->StatusPanel0->text(), QString());
