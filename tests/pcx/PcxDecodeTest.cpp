@@ -14,20 +14,20 @@ namespace {
 
 using namespace testing;
 
-PcxSpec Spec(std::uint8_t bitsPerPixel, std::uint8_t planes, std::uint16_t width,
+PcxLayout Layout(std::uint8_t bitsPerPixel, std::uint8_t planes, std::uint16_t width,
              std::uint16_t height, std::uint16_t bytesPerLine) {
-    PcxSpec spec;
-    spec.bitsPerPixel = bitsPerPixel;
-    spec.planes = planes;
-    spec.xMax = static_cast<std::uint16_t>(width - 1);
-    spec.yMax = static_cast<std::uint16_t>(height - 1);
-    spec.bytesPerLine = bytesPerLine;
-    return spec;
+    PcxLayout layout;
+    layout.bitsPerPixel = bitsPerPixel;
+    layout.planes = planes;
+    layout.xMax = static_cast<std::uint16_t>(width - 1);
+    layout.yMax = static_cast<std::uint16_t>(height - 1);
+    layout.bytesPerLine = bytesPerLine;
+    return layout;
 }
 
 TEST(PcxDecode, EightBitRunsAndFillBytes) {
     TPCX pcx;
-    LoadBytes(pcx, MakePcx(Spec(8, 1, 5, 2, 6),
+    LoadBytes(pcx, MakePcx(Layout(8, 1, 5, 2, 6),
                            {0xC3, 0x07, 0x41, 0xC2, 0x09, 0x05, 0xC1, 0xC8, 0xC4, 0x00}));
     ASSERT_FALSE(pcx.Empty());
     EXPECT_EQ(pcx.Width(), 5);
@@ -41,7 +41,7 @@ TEST(PcxDecode, EightBitRunsAndFillBytes) {
 TEST(PcxDecode, FourBitPlanesCombineIntoNibbles) {
     TPCX pcx;
     LoadBytes(pcx,
-              MakePcx(Spec(1, 4, 8, 1, 2), {0x80, 0x00, 0xC1, 0xC0, 0x00, 0xC2, 0x00, 0x01, 0x00}));
+              MakePcx(Layout(1, 4, 8, 1, 2), {0x80, 0x00, 0xC1, 0xC0, 0x00, 0xC2, 0x00, 0x01, 0x00}));
     ASSERT_FALSE(pcx.Empty());
     EXPECT_EQ(pcx.BitCount(), 4);
     EXPECT_EQ(pcx.ColorCount(), 16);
@@ -52,7 +52,7 @@ TEST(PcxDecode, ColourPlanesBecomeBlueGreenRed) {
     // Two pixels, one line; the count byte 0xC2 starts on the last byte of the red plane line
     // and carries on into the green one.
     TPCX pcx;
-    LoadBytes(pcx, MakePcx(Spec(8, 3, 2, 1, 2), {0x10, 0xC2, 0x20, 0xC3, 0x30}));
+    LoadBytes(pcx, MakePcx(Layout(8, 3, 2, 1, 2), {0x10, 0xC2, 0x20, 0xC3, 0x30}));
     ASSERT_FALSE(pcx.Empty());
     EXPECT_EQ(pcx.BitCount(), 24);
     EXPECT_EQ(pcx.ColorCount(), 0);
@@ -63,7 +63,7 @@ TEST(PcxDecode, ColourPlanesBecomeBlueGreenRed) {
 
 TEST(PcxDecode, TwentyFourBitsInOnePlaneAreCopiedAsStored) {
     TPCX pcx;
-    LoadBytes(pcx, MakePcx(Spec(24, 1, 2, 2, 6), {1, 2, 3, 4, 5, 6, 0xC6, 9}));
+    LoadBytes(pcx, MakePcx(Layout(24, 1, 2, 2, 6), {1, 2, 3, 4, 5, 6, 0xC6, 9}));
     ASSERT_FALSE(pcx.Empty());
     EXPECT_EQ(RasterRow(pcx, 1), (Bytes{1, 2, 3, 4, 5, 6, 0, 0}));
     EXPECT_EQ(RasterRow(pcx, 0), (Bytes{9, 9, 9, 9, 9, 9, 0, 0}));
@@ -71,13 +71,13 @@ TEST(PcxDecode, TwentyFourBitsInOnePlaneAreCopiedAsStored) {
 
 TEST(PcxDecode, OneAndFourBitLinesKeepTheirPacking) {
     TPCX mono;
-    LoadBytes(mono, MakePcx(Spec(1, 1, 10, 2, 2), {0xC1, 0xF0, 0xC1, 0xC0, 0x81, 0x7F}));
+    LoadBytes(mono, MakePcx(Layout(1, 1, 10, 2, 2), {0xC1, 0xF0, 0xC1, 0xC0, 0x81, 0x7F}));
     ASSERT_FALSE(mono.Empty());
     EXPECT_EQ(RasterRow(mono, 1), (Bytes{0xF0, 0xC0, 0, 0}));
     EXPECT_EQ(RasterRow(mono, 0), (Bytes{0x81, 0x7F, 0, 0}));
 
     TPCX nibbles;
-    LoadBytes(nibbles, MakePcx(Spec(4, 1, 3, 1, 2), {0x12, 0x30}));
+    LoadBytes(nibbles, MakePcx(Layout(4, 1, 3, 1, 2), {0x12, 0x30}));
     ASSERT_FALSE(nibbles.Empty());
     EXPECT_EQ(TopDownPixels(nibbles), (Bytes{1, 2, 3}));
 }
@@ -96,7 +96,7 @@ TEST(PcxDecode, WhichHeadersAreShown) {
     };
     for (const Case& c : cases) {
         TPCX pcx;
-        const Bytes file = MakePcx(Spec(c.bitsPerPixel, c.planes, 8, 2, 8), Bytes(64, 0x01));
+        const Bytes file = MakePcx(Layout(c.bitsPerPixel, c.planes, 8, 2, 8), Bytes(64, 0x01));
         EXPECT_NO_THROW(LoadBytes(pcx, file));
         EXPECT_EQ(!pcx.Empty(), c.shown) << int(c.bitsPerPixel) << "x" << int(c.planes);
         EXPECT_EQ(StoredBytes(pcx), file);
@@ -109,14 +109,14 @@ TEST(PcxDecode, WhichHeadersAreShown) {
 }
 
 TEST(PcxDecode, UnusableBytesAreKeptUndecoded) {
-    PcxSpec wrongMaker = Spec(8, 1, 2, 2, 2);
+    PcxLayout wrongMaker = Layout(8, 1, 2, 2, 2);
     wrongMaker.manufacturer = 11;
-    const Bytes full = MakePcx(Spec(8, 1, 2, 2, 2), {1, 2, 3, 4});
+    const Bytes full = MakePcx(Layout(8, 1, 2, 2, 2), {1, 2, 3, 4});
     const Bytes cases[] = {
         Bytes(full.begin(), full.begin() + 127),  // shorter than a header
         Bytes{10},
         MakePcx(wrongMaker, {1, 2, 3, 4}),
-        MakePcx(Spec(2, 2, 2, 2, 2), {1, 2, 3, 4}),
+        MakePcx(Layout(2, 2, 2, 2, 2), {1, 2, 3, 4}),
     };
     for (const Bytes& file : cases) {
         TPCX pcx;
@@ -135,14 +135,14 @@ TEST(PcxDecode, UnusableBytesAreKeptUndecoded) {
 
 TEST(PcxDecode, SpecialHeaderValues) {
     // Encoding 0 is still run-length decoded.
-    PcxSpec raw = Spec(8, 1, 2, 1, 2);
+    PcxLayout raw = Layout(8, 1, 2, 1, 2);
     raw.encoding = 0;
     TPCX encodingZero;
     LoadBytes(encodingZero, MakePcx(raw, {0xC2, 0x33}));
     EXPECT_EQ(TopDownPixels(encodingZero), (Bytes{0x33, 0x33}));
 
     // XMax before XMin: the picture is |XMax - XMin + 1| wide.
-    PcxSpec reversed = Spec(8, 1, 1, 1, 2);
+    PcxLayout reversed = Layout(8, 1, 1, 1, 2);
     reversed.xMin = 10;
     reversed.xMax = 7;
     TPCX narrow;
@@ -151,7 +151,7 @@ TEST(PcxDecode, SpecialHeaderValues) {
     EXPECT_EQ(TopDownPixels(narrow), (Bytes{5, 6}));
 
     // A window that does not start at 0.
-    PcxSpec offset = Spec(8, 1, 1, 1, 4);
+    PcxLayout offset = Layout(8, 1, 1, 1, 4);
     offset.xMin = 100;
     offset.xMax = 103;
     offset.yMin = 50;
@@ -181,7 +181,7 @@ TEST(PcxDecode, RunLengthEdgeCases) {
     };
     for (const Case& c : cases) {
         TPCX pcx;
-        LoadBytes(pcx, MakePcx(Spec(8, 1, 4, 1, 4), c.data));
+        LoadBytes(pcx, MakePcx(Layout(8, 1, 4, 1, 4), c.data));
         ASSERT_FALSE(pcx.Empty()) << c.what;
         EXPECT_EQ(TopDownPixels(pcx), c.pixels) << c.what;
     }
@@ -189,7 +189,7 @@ TEST(PcxDecode, RunLengthEdgeCases) {
 
 TEST(PcxDecode, DataEndingEarlyLeavesLowerRowsZero) {
     TPCX pcx;
-    LoadBytes(pcx, MakePcx(Spec(8, 1, 4, 3, 4), {0xC4, 9, 0xC2, 8}));
+    LoadBytes(pcx, MakePcx(Layout(8, 1, 4, 3, 4), {0xC4, 9, 0xC2, 8}));
     ASSERT_FALSE(pcx.Empty());
     EXPECT_EQ(TopDownPixels(pcx), (Bytes{9, 9, 9, 9, 8, 8, 0, 0, 0, 0, 0, 0}));
 }
@@ -198,7 +198,7 @@ TEST(PcxDecode, RunsCrossLineEnds) {
     // Width 3 with BytesPerLine 4: the fourth byte of each line is a fill byte, and a run
     // goes on into the next line.
     TPCX pcx;
-    LoadBytes(pcx, MakePcx(Spec(8, 1, 3, 2, 4), {1, 2, 0xC4, 7, 3}));
+    LoadBytes(pcx, MakePcx(Layout(8, 1, 3, 2, 4), {1, 2, 0xC4, 7, 3}));
     ASSERT_FALSE(pcx.Empty());
     EXPECT_EQ(TopDownPixels(pcx), (Bytes{1, 2, 7, 7, 7, 3}));
     EXPECT_EQ(RasterRow(pcx, 1), (Bytes{1, 2, 7, 0}));  // the fill byte is dropped
@@ -207,7 +207,7 @@ TEST(PcxDecode, RunsCrossLineEnds) {
 TEST(PcxDecode, LinesShorterThanThePicture) {
     // BytesPerLine 2 for a 4-pixel line: only the first two pixels of each line are stored.
     TPCX pcx;
-    LoadBytes(pcx, MakePcx(Spec(8, 1, 4, 2, 2), {1, 2, 3, 4}));
+    LoadBytes(pcx, MakePcx(Layout(8, 1, 4, 2, 2), {1, 2, 3, 4}));
     ASSERT_FALSE(pcx.Empty());
     EXPECT_EQ(TopDownPixels(pcx), (Bytes{1, 2, 0, 0, 3, 4, 0, 0}));
 }
@@ -215,12 +215,12 @@ TEST(PcxDecode, LinesShorterThanThePicture) {
 TEST(PcxDecode, BytesPerLineZeroNeverEndsTheFirstLine) {
     // Planar too: the plane never changes, so everything lands in the top line's red plane.
     TPCX packed;
-    LoadBytes(packed, MakePcx(Spec(8, 1, 4, 2, 0), {1, 2, 3, 4, 5, 6, 0xFF, 9, 7}));
+    LoadBytes(packed, MakePcx(Layout(8, 1, 4, 2, 0), {1, 2, 3, 4, 5, 6, 0xFF, 9, 7}));
     ASSERT_FALSE(packed.Empty());
     EXPECT_EQ(TopDownPixels(packed), (Bytes{1, 2, 3, 4, 0, 0, 0, 0}));
 
     TPCX planar;
-    LoadBytes(planar, MakePcx(Spec(8, 3, 2, 2, 0), {1, 2, 3, 4, 5, 6}));
+    LoadBytes(planar, MakePcx(Layout(8, 3, 2, 2, 0), {1, 2, 3, 4, 5, 6}));
     ASSERT_FALSE(planar.Empty());
     EXPECT_EQ(TopDownPixels(planar), (Bytes{1, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
@@ -229,7 +229,7 @@ TEST(PcxDecode, PlaneLinesTooShortForThePicture) {
     // Four 1-bit planes with BytesPerLine 1 for a 12-pixel line: pixels 8..11 stay 0, and the
     // pixel buffer's pad bytes are never touched.
     TPCX pcx;
-    LoadBytes(pcx, MakePcx(Spec(1, 4, 12, 1, 1), {0xC1, 0xFF, 0, 0, 0xC1, 0x80}));
+    LoadBytes(pcx, MakePcx(Layout(1, 4, 12, 1, 1), {0xC1, 0xFF, 0, 0, 0xC1, 0x80}));
     ASSERT_FALSE(pcx.Empty());
     EXPECT_EQ(TopDownPixels(pcx), (Bytes{9, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0}));
 }
@@ -247,7 +247,7 @@ Bytes Grey() {
 TEST(PcxPalette, EightBitTakesTheBlockAtTheEnd) {
     const Bytes block = PaletteBlock();
     TPCX pcx;
-    LoadBytes(pcx, MakePcx(Spec(8, 1, 2, 1, 2), {1, 2}, block));
+    LoadBytes(pcx, MakePcx(Layout(8, 1, 2, 1, 2), {1, 2}, block));
     ASSERT_EQ(pcx.PaletteSize(), 1024);
     EXPECT_EQ(PaletteRgb(pcx), Bytes(block.begin() + 1, block.end()));
     const std::uint8_t* entry1 = pcx.Palette() + 4;  // red 1, green 254, blue 3
@@ -259,9 +259,9 @@ TEST(PcxPalette, EightBitWithoutABlockIsGrey) {
     Bytes shifted = PaletteBlock();
     shifted.push_back(0);  // the marker now stands 770 bytes before the end
     const Bytes cases[] = {
-        MakePcx(Spec(8, 1, 2, 1, 2), {1, 2}),
-        MakePcx(Spec(8, 1, 2, 1, 2), {1, 2}, PaletteBlock(11)),
-        MakePcx(Spec(8, 1, 2, 1, 2), {1, 2}, shifted),
+        MakePcx(Layout(8, 1, 2, 1, 2), {1, 2}),
+        MakePcx(Layout(8, 1, 2, 1, 2), {1, 2}, PaletteBlock(11)),
+        MakePcx(Layout(8, 1, 2, 1, 2), {1, 2}, shifted),
     };
     for (const Bytes& file : cases) {
         TPCX pcx;
@@ -273,9 +273,9 @@ TEST(PcxPalette, EightBitWithoutABlockIsGrey) {
 
 TEST(PcxPalette, MarkerIsLookedForOnly769BytesBeforeTheEnd) {
     // A 770-byte file: the marker byte is byte 1 (Version) of the header itself.
-    PcxSpec spec = Spec(8, 1, 1, 1, 1);
-    spec.version = 12;
-    Bytes file = MakePcx(spec, {});
+    PcxLayout layout = Layout(8, 1, 1, 1, 1);
+    layout.version = 12;
+    Bytes file = MakePcx(layout, {});
     file.resize(770, 0x40);
     TPCX pcx;
     LoadBytes(pcx, file);
@@ -318,11 +318,11 @@ TEST(PcxPalette, HeaderPaletteRules) {
         {"4 planes, version 3", 1, 4, 3, colours, win16},
     };
     for (const Case& c : cases) {
-        PcxSpec spec = Spec(c.bitsPerPixel, c.planes, 8, 1, 4);
-        spec.version = c.version;
-        spec.colorMap = c.colorMap;
+        PcxLayout layout = Layout(c.bitsPerPixel, c.planes, 8, 1, 4);
+        layout.version = c.version;
+        layout.colorMap = c.colorMap;
         TPCX pcx;
-        LoadBytes(pcx, MakePcx(spec, {0, 0, 0, 0}));
+        LoadBytes(pcx, MakePcx(layout, {0, 0, 0, 0}));
         ASSERT_FALSE(pcx.Empty()) << c.what;
         EXPECT_EQ(PaletteRgb(pcx), c.expected) << c.what;
         for (int i = 0; i < pcx.ColorCount(); ++i) {
@@ -336,7 +336,7 @@ TEST(PcxPalette, HeaderPaletteRules) {
 
 TEST(PcxPalette, TwentyFourBitsHaveNone) {
     TPCX pcx;
-    LoadBytes(pcx, MakePcx(Spec(24, 1, 1, 1, 4), {1, 2, 3, 0}, PaletteBlock()));
+    LoadBytes(pcx, MakePcx(Layout(24, 1, 1, 1, 4), {1, 2, 3, 0}, PaletteBlock()));
     ASSERT_FALSE(pcx.Empty());
     EXPECT_EQ(pcx.PaletteSize(), 0);
     EXPECT_EQ(pcx.Palette(), nullptr);
@@ -358,10 +358,10 @@ TEST(PcxHostile, OversizedPictureIsOutOfMemoryAndLeavesNoRaster) {
         {"one row past the limit", 8, 1, 16383, 16384},
     };
     for (const Case& c : cases) {
-        PcxSpec spec = Spec(c.bitsPerPixel, c.planes, 1, 1, 0xFFFF);
-        spec.xMax = c.xMax;
-        spec.yMax = c.yMax;
-        const Bytes file = MakePcx(spec, {0xFF, 0x01, 0xFF, 0x02});
+        PcxLayout layout = Layout(c.bitsPerPixel, c.planes, 1, 1, 0xFFFF);
+        layout.xMax = c.xMax;
+        layout.yMax = c.yMax;
+        const Bytes file = MakePcx(layout, {0xFF, 0x01, 0xFF, 0x02});
         TMemoryStream stream = StreamOf(file);
         stream.SetPosition(3);
         TPCX pcx;
@@ -378,11 +378,11 @@ TEST(PcxHostile, OversizedPictureIsOutOfMemoryAndLeavesNoRaster) {
 TEST(PcxHostile, WidePictureFromATinyFileDecodes) {
     // 65536 x 4000 at 8 bits (250 MiB, under the limit) from a few bytes: decoded, bounded by
     // the data, and only the pages written cost memory.
-    PcxSpec spec = Spec(8, 1, 1, 1, 0xFFFF);
-    spec.xMax = 0xFFFF;
-    spec.yMax = 3999;
+    PcxLayout layout = Layout(8, 1, 1, 1, 0xFFFF);
+    layout.xMax = 0xFFFF;
+    layout.yMax = 3999;
     TPCX pcx;
-    LoadBytes(pcx, MakePcx(spec, {0xC3, 0x2A, 0x01}));
+    LoadBytes(pcx, MakePcx(layout, {0xC3, 0x2A, 0x01}));
     ASSERT_FALSE(pcx.Empty());
     EXPECT_EQ(pcx.Width(), 65536);
     EXPECT_EQ(pcx.Height(), 4000);

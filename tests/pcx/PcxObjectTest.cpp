@@ -19,12 +19,12 @@ namespace {
 namespace fs = std::filesystem;
 using namespace testing;
 
-PcxSpec EightBit(std::uint16_t width, std::uint16_t height) {
-    PcxSpec spec;
-    spec.xMax = static_cast<std::uint16_t>(width - 1);
-    spec.yMax = static_cast<std::uint16_t>(height - 1);
-    spec.bytesPerLine = static_cast<std::uint16_t>(width + width % 2);
-    return spec;
+PcxLayout EightBit(std::uint16_t width, std::uint16_t height) {
+    PcxLayout layout;
+    layout.xMax = static_cast<std::uint16_t>(width - 1);
+    layout.yMax = static_cast<std::uint16_t>(height - 1);
+    layout.bytesPerLine = static_cast<std::uint16_t>(width + width % 2);
+    return layout;
 }
 
 // 3 x 2 at 8 bits with a palette block.
@@ -34,10 +34,10 @@ Bytes SmallPicture() {
 
 // A header the reader does not show (2 bits in 2 planes).
 Bytes UnusablePicture() {
-    PcxSpec spec = EightBit(4, 1);
-    spec.bitsPerPixel = 2;
-    spec.planes = 2;
-    return MakePcx(spec, {0xC8, 0x55, 0x01, 0x02});
+    PcxLayout layout = EightBit(4, 1);
+    layout.bitsPerPixel = 2;
+    layout.planes = 2;
+    return MakePcx(layout, {0xC8, 0x55, 0x01, 0x02});
 }
 
 void ExpectSameRaster(const TPCX& a, const TPCX& b) {
@@ -113,7 +113,7 @@ TEST(PcxObject, SaveToStreamWritesTheStoredBytesAtThePosition) {
     for (const Bytes& file : {SmallPicture(), UnusablePicture(),
                               MakePcx(
                                   [] {
-                                      PcxSpec s = EightBit(2, 1);
+                                      PcxLayout s = EightBit(2, 1);
                                       s.planes = 3;
                                       return s;
                                   }(),

@@ -13,7 +13,7 @@ namespace kalligon::testing {
 
 using Bytes = std::vector<std::uint8_t>;
 
-struct PcxSpec {
+struct PcxLayout {
     std::uint8_t manufacturer = 10;
     std::uint8_t version = 5;
     std::uint8_t encoding = 1;
@@ -30,23 +30,23 @@ inline void PutU16(Bytes& bytes, std::size_t at, std::uint16_t value) {
 }
 
 // A 128-byte header, then `data` (run-length coded picture data), then `tail`.
-inline Bytes MakePcx(const PcxSpec& spec, const Bytes& data, const Bytes& tail = {}) {
+inline Bytes MakePcx(const PcxLayout& layout, const Bytes& data, const Bytes& tail = {}) {
     Bytes bytes(128, 0);
-    bytes[0] = spec.manufacturer;
-    bytes[1] = spec.version;
-    bytes[2] = spec.encoding;
-    bytes[3] = spec.bitsPerPixel;
-    PutU16(bytes, 4, spec.xMin);
-    PutU16(bytes, 6, spec.yMin);
-    PutU16(bytes, 8, spec.xMax);
-    PutU16(bytes, 10, spec.yMax);
+    bytes[0] = layout.manufacturer;
+    bytes[1] = layout.version;
+    bytes[2] = layout.encoding;
+    bytes[3] = layout.bitsPerPixel;
+    PutU16(bytes, 4, layout.xMin);
+    PutU16(bytes, 6, layout.yMin);
+    PutU16(bytes, 8, layout.xMax);
+    PutU16(bytes, 10, layout.yMax);
     PutU16(bytes, 12, 72);
     PutU16(bytes, 14, 72);
-    for (std::size_t i = 0; i < spec.colorMap.size(); ++i) {
-        bytes[16 + i] = spec.colorMap[i];
+    for (std::size_t i = 0; i < layout.colorMap.size(); ++i) {
+        bytes[16 + i] = layout.colorMap[i];
     }
-    bytes[65] = spec.planes;
-    PutU16(bytes, 66, spec.bytesPerLine);
+    bytes[65] = layout.planes;
+    PutU16(bytes, 66, layout.bytesPerLine);
     PutU16(bytes, 68, 1);
     bytes.insert(bytes.end(), data.begin(), data.end());
     bytes.insert(bytes.end(), tail.begin(), tail.end());

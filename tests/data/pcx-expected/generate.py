@@ -109,9 +109,9 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--oracle", default="/work/shared/bench/pcx_oracle.py")
     args = parser.parse_args()
-    spec = importlib.util.spec_from_file_location("pcx_oracle", args.oracle)
-    oracle = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(oracle)
+    module_spec = importlib.util.spec_from_file_location("pcx_oracle", args.oracle)
+    oracle = importlib.util.module_from_spec(module_spec)
+    module_spec.loader.exec_module(oracle)
 
     for path in sorted(glob.glob(os.path.join(FIXTURES, "pcx", "*.pcx"))):
         data = open(path, "rb").read()
