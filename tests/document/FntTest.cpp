@@ -21,6 +21,12 @@
 #include "document/FontModel.h"
 #include "platform/Exceptions.h"
 
+// The replacement operators below pair malloc with free; optimising builds of GCC cannot see
+// that through gtest's `new TestClass` and warn about a mismatch that is not there.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 // The largest single request to the global allocator since the last reset: shows that a
 // section size read from a damaged header is never allocated.
 static std::atomic<std::size_t> gLargestAllocation{0};

@@ -90,9 +90,15 @@ private:
         if (FileAnswers.empty()) {
             return std::nullopt;
         }
-        std::optional<QString> answer = FileAnswers.front();
+        // Taken apart and rebuilt: copying a std::optional<QString> makes optimising GCC
+        // warn about members it believes uninitialised.
+        const bool cancelled = !FileAnswers.front().has_value();
+        const QString name = cancelled ? QString() : *FileAnswers.front();
         FileAnswers.pop_front();
-        return answer;
+        if (cancelled) {
+            return std::nullopt;
+        }
+        return std::make_optional(name);
     }
 };
 
