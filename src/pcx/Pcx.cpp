@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "platform/FileSystem.h"
+#include "raster/Bitmap.h"
 
 namespace kalligon {
 
@@ -16,15 +17,6 @@ constexpr std::uint8_t kManufacturer = 10;
 // The 256-colour block at the end of an 8-bit file: marker byte, then 256 x (red, green, blue).
 constexpr std::uint8_t kPaletteMarker = 12;
 constexpr std::size_t kPaletteBlockSize = 769;
-
-// First 16 entries of the Windows stock default palette (red, green, blue): the colours of a
-// 16-colour picture whose header carries no palette.
-constexpr std::uint8_t kDefault16[16][3] = {
-    {0x00, 0x00, 0x00}, {0x80, 0x00, 0x00}, {0x00, 0x80, 0x00}, {0x80, 0x80, 0x00},
-    {0x00, 0x00, 0x80}, {0x80, 0x00, 0x80}, {0x00, 0x80, 0x80}, {0xC0, 0xC0, 0xC0},
-    {0xC0, 0xDC, 0xC0}, {0xA6, 0xCA, 0xF0}, {0xFF, 0xFB, 0xF0}, {0xA0, 0xA0, 0xA4},
-    {0x80, 0x80, 0x80}, {0xFF, 0x00, 0x00}, {0x00, 0xFF, 0x00}, {0xFF, 0xFF, 0x00},
-};
 
 std::uint16_t GetU16(const std::uint8_t* at) {
     return static_cast<std::uint16_t>(at[0] | (at[1] << 8));
@@ -274,7 +266,11 @@ bool TPCX::ReadPalette() {
             } else if (FColorCount == 2) {
                 rgb[1][0] = rgb[1][1] = rgb[1][2] = 255;
             } else {
-                std::memcpy(rgb, kDefault16, sizeof kDefault16);
+                for (int i = 0; i < 16; ++i) {
+                    rgb[i][0] = kDefaultPalette16[i].Red;
+                    rgb[i][1] = kDefaultPalette16[i].Green;
+                    rgb[i][2] = kDefaultPalette16[i].Blue;
+                }
             }
         }
         const int entries = std::min(FColorCount, FPaletteSize / 4);

@@ -94,18 +94,6 @@ void TBitmap::SetPixelIndex(std::int32_t x, std::int32_t y, std::uint8_t index) 
                                      ((index & slot.Mask) << slot.Shift));
 }
 
-namespace {
-
-// First 16 entries of the Windows stock default palette.
-constexpr TPaletteEntry kDefault16[16] = {
-    {0x00, 0x00, 0x00}, {0x80, 0x00, 0x00}, {0x00, 0x80, 0x00}, {0x80, 0x80, 0x00},
-    {0x00, 0x00, 0x80}, {0x80, 0x00, 0x80}, {0x00, 0x80, 0x80}, {0xC0, 0xC0, 0xC0},
-    {0xC0, 0xDC, 0xC0}, {0xA6, 0xCA, 0xF0}, {0xFF, 0xFB, 0xF0}, {0xA0, 0xA0, 0xA4},
-    {0x80, 0x80, 0x80}, {0xFF, 0x00, 0x00}, {0x00, 0xFF, 0x00}, {0xFF, 0xFF, 0x00},
-};
-
-}  // namespace
-
 std::vector<TPaletteEntry> ColorTable(const TBitmap& bitmap) {
     const std::int32_t bits = bitmap.BitCount();
     if (bits > 8) {
@@ -121,7 +109,7 @@ std::vector<TPaletteEntry> ColorTable(const TBitmap& bitmap) {
     } else if (count == 2) {
         table[1] = {255, 255, 255};
     } else if (count == 16) {
-        std::copy(std::begin(kDefault16), std::end(kDefault16), table.begin());
+        std::copy(std::begin(kDefaultPalette16), std::end(kDefaultPalette16), table.begin());
     } else {
         for (std::size_t i = 0; i < count; ++i) {
             const auto grey = static_cast<std::uint8_t>(i);
