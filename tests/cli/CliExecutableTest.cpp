@@ -17,12 +17,6 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
-struct TRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
 std::string Quote(const std::string& arg) {
     std::string quoted = "'";
     for (const char c : arg) {

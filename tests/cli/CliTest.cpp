@@ -28,12 +28,6 @@ using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
-struct TRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
 TRun Cli(const std::vector<std::string>& args) {
     std::ostringstream out;
     std::ostringstream err;

@@ -18,6 +18,13 @@ namespace kalligon::testing {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// What one run of the tool gave: its exit status and everything it wrote.
+struct TRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
 inline const std::string kFonts = std::string(KALLIGON_TEST_DATA) + "/fixtures/fonts/";
 inline const std::string kPictures = std::string(KALLIGON_TEST_DATA) + "/fixtures/pcx/";
 inline const std::vector<std::string> kFixtureFonts = {"f-4x6", "il_combo", "jg",

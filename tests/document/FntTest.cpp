@@ -2,22 +2,18 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cctype>
-#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "TestFiles.h"
 #include "document/FontModel.h"
 #include "platform/Exceptions.h"
 
@@ -57,14 +53,8 @@ using testing::ElementsAre;
 const std::string kData = KALLIGON_TEST_DATA;
 const std::string kSig = "ElecbyteFnt\0"s;
 
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteAll(const fs::path& p, const std::string& bytes) {
-    std::ofstream(p, std::ios::binary) << bytes;
-}
+using test::ReadAll;
+using test::WriteAll;
 
 std::string U32(std::uint32_t v) {
     std::string s(4, '\0');
@@ -115,14 +105,6 @@ const std::vector<std::string> kTextLines = {"[Def]", "Size = 8,10", "Type = Var
 
 class FntTest : public testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("kalligon-fnt-" + std::to_string(::getpid()) + "-" +
-               testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     std::string Put(const std::string& name, const std::string& bytes) {
         WriteAll(dir / name, bytes);
         return (dir / name).string();
@@ -136,11 +118,9 @@ protected:
                                  kOtherPcx + text));
         ASSERT_EQ(PcxBytes(fnt), kOtherPcx);
     }
-    std::size_t EntriesInDir() const {
-        return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), {}));
-    }
 
-    fs::path dir;
+    test::TempFolder temp{"kalligon-fnt"};
+    const fs::path dir = temp.Path();
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -373,7 +353,7 @@ TEST_F(FntTest, SaveWritesHeaderImageAndText) {
     EXPECT_EQ(bytes.substr(64 + kPcx.size(), 7), "[Def]\r\n");
     EXPECT_EQ(bytes.substr(bytes.size() - 7), "b 7 6\r\n");
     EXPECT_EQ(HeaderBytes(fnt.FHeader), header);
-    EXPECT_EQ(EntriesInDir(), 1u);
+    EXPECT_EQ(temp.Entries(), 1u);
 }
 
 TEST_F(FntTest, SaveAlwaysWritesTheStandardHeader) {
@@ -448,25 +428,19 @@ TEST_F(FntTest, FailedWriteKeepsThePreviousFont) {
     fnt.FDefinition.Add("[Def]");
     const TFntHeader before = fnt.FHeader;
 
-    // A file size limit makes the system refuse writes past it, as a full disk would.
-    auto* previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    ::setrlimit(RLIMIT_FSIZE, &small);
     std::string message;
-    try {
-        fnt.SaveToFile(file.string());
-    } catch (const EWriteError& e) {
-        message = e.what();
+    {
+        const test::FileSizeLimit limit(4096);
+        try {
+            fnt.SaveToFile(file.string());
+        } catch (const EWriteError& e) {
+            message = e.what();
+        }
     }
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
 
     EXPECT_EQ(message, "Stream write error");
     EXPECT_EQ(ReadAll(file), old);
-    EXPECT_EQ(EntriesInDir(), 1u);  // no temporary file left
+    EXPECT_EQ(temp.Entries(), 1u);  // no temporary file left
     EXPECT_EQ(HeaderBytes(fnt.FHeader), HeaderBytes(before));
 }
 

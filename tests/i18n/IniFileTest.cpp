@@ -1,14 +1,10 @@
 #include "i18n/IniFile.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
+#include "TestFiles.h"
 #include "platform/Exceptions.h"
 
 namespace kalligon {
@@ -16,30 +12,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteAll(const fs::path& p, const std::string& bytes) {
-    std::ofstream(p, std::ios::binary) << bytes;
-}
+using test::ReadAll;
+using test::WriteAll;
 
 class IniFileTest : public testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("kalligon-ini-" + std::to_string(::getpid()) + "-" +
-               testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        file = dir / "Config.kgc";
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    std::size_t EntriesInDir() const {
-        return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), {}));
-    }
-    fs::path dir;
+    void SetUp() override { file = dir / "Config.kgc"; }
+    test::TempFolder temp{"kalligon-ini"};
+    const fs::path dir = temp.Path();
     fs::path file;
 };
 
@@ -185,7 +165,7 @@ TEST_F(IniFileTest, WriteCreatesTheFileAndKeepsTheRestOfIt) {
     ini.WriteString("MAIN", "language", "Spanish");
     EXPECT_EQ(ReadAll(file), "# kept\n[Window]\nLeft=10\n[Main]\nlanguage=Spanish\nZoom=4\n");
     EXPECT_EQ(ini.ReadString("Main", "Language", ""), "Spanish");
-    EXPECT_EQ(EntriesInDir(), 1u);  // no temporary file left behind
+    EXPECT_EQ(temp.Entries(), 1u);  // no temporary file left behind
 }
 
 TEST_F(IniFileTest, LineBreaksAndBrokenNamesAreRefusedBeforeTouchingTheFile) {
@@ -225,23 +205,18 @@ TEST_F(IniFileTest, LineBreaksAndBrokenNamesAreRefusedBeforeTouchingTheFile) {
 TEST_F(IniFileTest, FailedWriteReportsUnableToWriteAndKeepsTheOldFile) {
     const std::string old = "[Main]\r\nLanguage=English\r\n; " + std::string(2000, '-') + "\r\n";
     WriteAll(file, old);
-    auto* previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit small = saved;
-    small.rlim_cur = 1000;  // the new file cannot be written in full
-    ::setrlimit(RLIMIT_FSIZE, &small);
     std::string message;
-    try {
-        TIniFile(file.string()).WriteString("Main", "Language", "Spanish");
-    } catch (const Exception& e) {
-        message = e.what();
+    {
+        const test::FileSizeLimit limit(1000);  // the new file cannot be written in full
+        try {
+            TIniFile(file.string()).WriteString("Main", "Language", "Spanish");
+        } catch (const Exception& e) {
+            message = e.what();
+        }
     }
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
     EXPECT_EQ(message, "Unable to write to " + file.string());
     EXPECT_EQ(ReadAll(file), old);
-    EXPECT_EQ(EntriesInDir(), 1u);
+    EXPECT_EQ(temp.Entries(), 1u);
 }
 
 TEST_F(IniFileTest, UncreatableFilesReportUnableToWrite) {
@@ -253,7 +228,7 @@ TEST_F(IniFileTest, UncreatableFilesReportUnableToWrite) {
             EXPECT_EQ(std::string(e.what()), "Unable to write to " + target.string());
         }
     }
-    EXPECT_EQ(EntriesInDir(), 0u);
+    EXPECT_EQ(temp.Entries(), 0u);
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
 #include "i18n/Languages.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <set>
 
+#include "TestFiles.h"
 #include "platform/Encoding.h"
 
 namespace kalligon {
@@ -14,9 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void WriteAll(const fs::path& p, const std::string& bytes) {
-    std::ofstream(p, std::ios::binary) << bytes;
-}
+using test::WriteAll;
 
 std::vector<std::string> Lines(const TStringList& list) {
     return list.Lines();
@@ -25,19 +22,15 @@ std::vector<std::string> Lines(const TStringList& list) {
 class LanguageFolderTest : public testing::Test {
 protected:
     void SetUp() override {
-        exeDir = fs::temp_directory_path() /
-                 ("kalligon-lang-" + std::to_string(::getpid()) + "-" +
-                  testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(exeDir);
         folder = exeDir / "Languages";
         fs::create_directories(folder);
     }
-    void TearDown() override { fs::remove_all(exeDir); }
     void Touch(const std::string& name, const std::string& content = "[Font]\n") {
         WriteAll(folder / name, content);
     }
     std::string Folder() const { return LanguagesFolder(exeDir.string() + "/"); }
-    fs::path exeDir;
+    test::TempFolder temp{"kalligon-lang"};
+    const fs::path exeDir = temp.Path();
     fs::path folder;
 };
 

@@ -6,10 +6,9 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 
+#include "TestFiles.h"
 #include "platform/Exceptions.h"
 
 namespace kalligon {
@@ -17,14 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteAll(const fs::path& p, const std::string& bytes) {
-    std::ofstream(p, std::ios::binary) << bytes;
-}
+using test::ReadAll;
+using test::WriteAll;
 
 // Sets an environment variable for the lifetime of the object.
 class ScopedEnv {
@@ -55,17 +48,13 @@ private:
 class SettingsTest : public testing::Test {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() /
-               ("kalligon-settings-" + std::to_string(::getpid()) + "-" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
         exeDir = root / "app";
         configHome = root / "config";
         fs::create_directories(exeDir);
     }
-    void TearDown() override { fs::remove_all(root); }
     std::string ExeDir() const { return exeDir.string() + "/"; }
-    fs::path root;
+    test::TempFolder temp{"kalligon-settings"};
+    const fs::path root = temp.Path();
     fs::path exeDir;
     fs::path configHome;
 };

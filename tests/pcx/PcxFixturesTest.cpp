@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
+#include "ExpectedDecode.h"
 #include "PcxTestUtil.h"
 #include "pcx/Pcx.h"
 
@@ -29,56 +29,10 @@ Bytes ReadFile(const fs::path& path) {
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-struct Expected {
-    std::string name;
-    std::string source;
-    std::uint64_t offset = 0, size = 0;
-    int width = 0, height = 0;
-    std::string kind;
-    std::string pixelsFile;
-    Bytes palette;  // red, green, blue per entry
-};
+using Expected = test::ExpectedDecode;
 
 Expected ReadExpected(const fs::path& path) {
-    Expected e;
-    e.name = path.stem().string();
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') {
-            continue;
-        }
-        std::istringstream words(line);
-        std::string key;
-        words >> key;
-        if (key == "source") {
-            words >> e.source;
-        } else if (key == "offset") {
-            words >> e.offset;
-        } else if (key == "size") {
-            words >> e.size;
-        } else if (key == "width") {
-            words >> e.width;
-        } else if (key == "height") {
-            words >> e.height;
-        } else if (key == "kind") {
-            words >> e.kind;
-        } else if (key == "pixels") {
-            words >> e.pixelsFile;
-        } else if (key == "palette") {
-            int count = 0;
-            words >> count;
-            for (int i = 0; i < count; ++i) {
-                std::string hex;
-                in >> hex;
-                const unsigned long rgb = std::stoul(hex, nullptr, 16);
-                e.palette.push_back(static_cast<std::uint8_t>(rgb >> 16));
-                e.palette.push_back(static_cast<std::uint8_t>(rgb >> 8));
-                e.palette.push_back(static_cast<std::uint8_t>(rgb));
-            }
-        }
-    }
-    return e;
+    return test::ReadExpectedDecode(path);
 }
 
 std::vector<std::string> ExpectedNames() {

@@ -3,13 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-
-#include <unistd.h>
 
 #include "../raster/RecordingBitmapTarget.h"
 #include "PcxTestUtil.h"
+#include "TestFiles.h"
 #include "pcx/Pcx.h"
 #include "platform/Exceptions.h"
 
@@ -50,32 +47,10 @@ void ExpectSameRaster(const TPCX& a, const TPCX& b) {
 
 class PcxFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("kalligon-pcx-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
-    static void Write(const std::string& path, const Bytes& bytes) {
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-    }
-    static Bytes Read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    std::size_t EntryCount() const {
-        return static_cast<std::size_t>(
-            std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
-    }
-
-    fs::path dir_;
+    test::TempFolder temp_{"kalligon-pcx"};
+    const fs::path dir_ = temp_.Path();
 };
 
 TEST(PcxObject, StartsEmpty) {
@@ -213,14 +188,14 @@ TEST_F(PcxFiles, LoadFromFileAndBackByteForByte) {
         {wrongMaker, false},
     };
     for (const Case& c : cases) {
-        Write(Path("in.pcx"), c.bytes);
+        test::WriteBytes(Path("in.pcx"), c.bytes);
         TPCX pcx;
         LoadBytes(pcx, SmallPicture());
         EXPECT_NO_THROW(pcx.LoadFromFile(Path("in.pcx")));
         EXPECT_EQ(!pcx.Empty(), c.decoded) << c.bytes.size();
         EXPECT_EQ(StoredBytes(pcx), c.bytes);
         pcx.SaveToFile(Path("out.pcx"));
-        EXPECT_EQ(Read(Path("out.pcx")), c.bytes);
+        EXPECT_EQ(test::ReadBytes(Path("out.pcx")), c.bytes);
     }
 }
 
@@ -233,12 +208,12 @@ TEST_F(PcxFiles, LoadFromAMissingFileRaisesAndLeavesItEmpty) {
 }
 
 TEST_F(PcxFiles, SaveReplacesAnExistingFileWhole) {
-    Write(Path("out.pcx"), Bytes(5000, 0xEE));  // longer than what replaces it
+    test::WriteBytes(Path("out.pcx"), Bytes(5000, 0xEE));  // longer than what replaces it
     TPCX pcx;
     LoadBytes(pcx, SmallPicture());
     pcx.SaveToFile(Path("out.pcx"));
-    EXPECT_EQ(Read(Path("out.pcx")), SmallPicture());
-    EXPECT_EQ(EntryCount(), 1u);  // no temporary file left behind
+    EXPECT_EQ(test::ReadBytes(Path("out.pcx")), SmallPicture());
+    EXPECT_EQ(temp_.Entries(), 1u);  // no temporary file left behind
 
     TPCX empty;
     empty.SaveToFile(Path("out.pcx"));
@@ -252,10 +227,10 @@ TEST_F(PcxFiles, FailedSaveRaisesAndLeavesTheObject) {
     EXPECT_THROW(pcx.SaveToFile(Path("no-such-folder/out.pcx")), EFCreateError);
     // A folder of that name cannot be replaced by the file.
     fs::create_directory(Path("taken.pcx"));
-    Write(Path("taken.pcx/keep"), {1, 2, 3});
+    test::WriteBytes(Path("taken.pcx/keep"), {1, 2, 3});
     EXPECT_THROW(pcx.SaveToFile(Path("taken.pcx")), EFCreateError);
-    EXPECT_EQ(Read(Path("taken.pcx/keep")), (Bytes{1, 2, 3}));
-    EXPECT_EQ(EntryCount(), 1u);
+    EXPECT_EQ(test::ReadBytes(Path("taken.pcx/keep")), (Bytes{1, 2, 3}));
+    EXPECT_EQ(temp_.Entries(), 1u);
     EXPECT_EQ(StoredBytes(pcx), SmallPicture());
     EXPECT_FALSE(pcx.Empty());
 }
@@ -283,7 +258,7 @@ TEST_F(PcxFiles, IsPCXFileLooksAtSizeAndFirstByteOnly) {
     TPCX pcx;
     LoadBytes(pcx, SmallPicture());
     for (const Case& c : cases) {
-        Write(Path(c.name), c.bytes);
+        test::WriteBytes(Path(c.name), c.bytes);
         EXPECT_EQ(pcx.IsPCXFile(Path(c.name)), c.expected) << c.name;
     }
     EXPECT_FALSE(pcx.IsPCXFile(Path("missing.pcx")));

@@ -1,13 +1,10 @@
 #include "platform/FileSystem.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
+#include "TestFiles.h"
 #include "platform/Exceptions.h"
 
 namespace kalligon {
@@ -15,29 +12,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteAll(const fs::path& p, const std::string& bytes) {
-    std::ofstream(p, std::ios::binary) << bytes;
-}
+using test::ReadAll;
+using test::WriteAll;
 
 class AtomicSaveTest : public testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("kalligon-fs-" + std::to_string(::getpid()) + "-" +
-               testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-        target = dir / "font.fnt";
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    std::size_t EntriesInDir() const {
-        return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), {}));
-    }
-    fs::path dir;
+    void SetUp() override { target = dir / "font.fnt"; }
+    test::TempFolder temp{"kalligon-fs"};
+    const fs::path dir = temp.Path();
     fs::path target;
 };
 
@@ -46,7 +28,7 @@ TEST_F(AtomicSaveTest, ReplacesTheFileWithTheNewContent) {
     fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     SaveFileAtomically(target.string(), [](TStream& s) { s.WriteBuffer("new bytes", 9); });
     EXPECT_EQ(ReadAll(target), "new bytes");
-    EXPECT_EQ(EntriesInDir(), 1u);
+    EXPECT_EQ(temp.Entries(), 1u);
     EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
@@ -60,32 +42,26 @@ TEST_F(AtomicSaveTest, FailingWriterLeavesTheOldFileAndNoTemporary) {
                                     }),
                  EWriteError);
     EXPECT_EQ(ReadAll(target), "precious");
-    EXPECT_EQ(EntriesInDir(), 1u);
+    EXPECT_EQ(temp.Entries(), 1u);
 }
 
 TEST_F(AtomicSaveTest, FullDiskRaisesStreamWriteErrorAndKeepsTheOldFile) {
     WriteAll(target, "precious");
-    // A file size limit makes the system refuse writes past it, as a full disk would.
-    auto* previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    ::getrlimit(RLIMIT_FSIZE, &old);
-    rlimit small = old;
-    small.rlim_cur = 1000;
-    ::setrlimit(RLIMIT_FSIZE, &small);
     std::string message;
-    try {
-        SaveFileAtomically(target.string(), [](TStream& s) {
-            const std::string big(5000, 'x');
-            s.WriteBuffer(big.data(), big.size());
-        });
-    } catch (const EWriteError& e) {
-        message = e.what();
+    {
+        const test::FileSizeLimit limit(1000);
+        try {
+            SaveFileAtomically(target.string(), [](TStream& s) {
+                const std::string big(5000, 'x');
+                s.WriteBuffer(big.data(), big.size());
+            });
+        } catch (const EWriteError& e) {
+            message = e.what();
+        }
     }
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, previous);
     EXPECT_EQ(message, "Stream write error");
     EXPECT_EQ(ReadAll(target), "precious");
-    EXPECT_EQ(EntriesInDir(), 1u);
+    EXPECT_EQ(temp.Entries(), 1u);
 }
 
 TEST_F(AtomicSaveTest, UncreatableTargetsRaiseTheCreateError) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "TestFiles.h"
 #include "platform/Exceptions.h"
 
 namespace kalligon {
@@ -67,14 +68,8 @@ TEST(MemoryStream, CopyFromChecksTheSourceBeforeWriting) {
 
 class FileStreamTest : public testing::Test {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("kalligon-streams-" + std::to_string(::getpid()) + "-" +
-               testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-    std::filesystem::path dir;
+    test::TempFolder temp{"kalligon-streams"};
+    const std::filesystem::path dir = temp.Path();
 };
 
 TEST_F(FileStreamTest, OpenErrorNamesTheFileAndTheReason) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "RecordingBitmapTarget.h"
+#include "TestImage.h"
 #include "platform/Exceptions.h"
 
 namespace kalligon {
@@ -17,17 +18,7 @@ using testing::ReadU32;
 using testing::RecordingBitmapTarget;
 
 // TImage is abstract; this one only exposes the buffers so tests can fill them.
-class TestImage : public TImage {
-public:
-    bool IsPCXFile(const std::string&) override { return false; }
-    void LoadFromStream(TStream&) override {}
-    void SaveToStream(TStream&) override {}
-    void LoadFromFile(const std::string&) override {}
-    void SaveToFile(const std::string&) override {}
-
-    std::uint8_t* MutableData() { return FData; }
-    std::uint8_t* MutablePalette() { return FPalette; }
-};
+using TestImage = test::TTestImage;
 
 void ExpectEmpty(const TImage& image) {
     EXPECT_TRUE(image.Empty());

@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -25,11 +24,6 @@
 
 namespace kalligon::test {
 namespace {
-
-std::vector<std::uint8_t> ReadBytes(const QString& path) {
-    std::ifstream file(QFile::encodeName(path).toStdString(), std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 void WriteBytes(const QString& path, const std::string& bytes) {
     std::ofstream file(QFile::encodeName(path).toStdString(), std::ios::binary);
@@ -42,15 +36,8 @@ std::vector<std::uint8_t> ImageSection(const QString& fontPath) {
     return font.FPCX.PCXData().Bytes();
 }
 
-class CommandsTest : public WindowTest {
+class CommandsTest : public FileWindowTest {
 protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        ASSERT_TRUE(Temp.isValid());
-    }
-
-    QString TempPath(const char* name) const { return Temp.filePath(QString::fromLatin1(name)); }
-
     // A copy of a fixture font in the temporary folder, opened.
     QString OpenCopy(const char* fixture, const char* name) {
         const QString path = TempPath(name);
@@ -72,8 +59,6 @@ protected:
     void Define(std::initializer_list<std::string> lines) {
         Form->ParseDefinition(TStringList(lines));
     }
-
-    QTemporaryDir Temp;
 };
 
 TEST_F(CommandsTest, OpensEveryFixtureFontAndSavesItsImageSectionUnchanged) {

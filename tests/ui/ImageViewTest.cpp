@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QImage>
 #include <QRegion>
 
@@ -12,10 +11,12 @@
 #include <functional>
 #include <iterator>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "ExpectedDecode.h"
+#include "QtTestApplication.h"
+#include "TestImage.h"
 #include "pcx/Pcx.h"
 #include "platform/Exceptions.h"
 #include "platform/Streams.h"
@@ -25,34 +26,9 @@
 namespace kalligon {
 namespace {
 
-// One QApplication for the whole run (widgets need it); offscreen unless the caller chose.
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        }
-        static int argc = 1;
-        static char name[] = "ui_view_tests";
-        static char* argv[] = {name, nullptr};
-        FApp = new QApplication(argc, argv);
-    }
-    void TearDown() override { delete FApp; }
-
-private:
-    QApplication* FApp = nullptr;
-};
-const auto* const kQtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
-
 // A raster filled by hand, pixel by pixel, in the DIB layout (rows bottom-up, MSB first).
-class TTestRaster : public TImage {
+class TTestRaster : public test::TTestImage {
 public:
-    bool IsPCXFile(const std::string&) override { return false; }
-    void LoadFromStream(TStream&) override {}
-    void SaveToStream(TStream&) override {}
-    void LoadFromFile(const std::string&) override {}
-    void SaveToFile(const std::string&) override {}
-
     void SetColor(int index, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
         std::uint8_t* entry = FPalette + 4 * index;
         entry[0] = b;
@@ -482,41 +458,18 @@ struct TExpectedDecode {
 
 TExpectedDecode ReadExpected(const std::string& name) {
     const std::string folder = std::string(KALLIGON_TEST_DATA) + "/pcx-expected/";
-    std::ifstream text(folder + name + ".txt");
+    const test::ExpectedDecode read = test::ReadExpectedDecode(folder + name + ".txt");
     TExpectedDecode expected;
-    std::string line;
-    std::string pixelsFile;
-    while (std::getline(text, line)) {
-        std::istringstream fields(line);
-        std::string key;
-        fields >> key;
-        if (key == "source") {
-            fields >> expected.Source;
-        } else if (key == "offset") {
-            fields >> expected.Offset;
-        } else if (key == "size") {
-            fields >> expected.Size;
-        } else if (key == "width") {
-            fields >> expected.Width;
-        } else if (key == "height") {
-            fields >> expected.Height;
-        } else if (key == "kind") {
-            std::string kind;
-            fields >> kind;
-            expected.Indexed = kind == "indices";
-        } else if (key == "pixels") {
-            fields >> pixelsFile;
-        } else if (key == "palette") {
-            std::size_t count = 0;
-            fields >> count;
-            std::string hex;
-            while (expected.Palette.size() < count && text >> hex) {
-                const auto rgb = static_cast<QRgb>(std::stoul(hex, nullptr, 16));
-                expected.Palette.push_back(qRgb(qRed(rgb), qGreen(rgb), qBlue(rgb)));
-            }
-        }
+    expected.Source = read.source;
+    expected.Offset = read.offset;
+    expected.Size = read.size;
+    expected.Width = read.width;
+    expected.Height = read.height;
+    expected.Indexed = read.kind == "indices";
+    for (std::size_t i = 0; i + 2 < read.palette.size(); i += 3) {
+        expected.Palette.push_back(qRgb(read.palette[i], read.palette[i + 1], read.palette[i + 2]));
     }
-    std::ifstream pixels(folder + pixelsFile, std::ios::binary);
+    std::ifstream pixels(folder + read.pixelsFile, std::ios::binary);
     expected.Pixels.assign(std::istreambuf_iterator<char>(pixels), {});
     return expected;
 }

@@ -3,12 +3,9 @@
 
 #include <QFile>
 #include <QImage>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "UiTestSupport.h"
@@ -22,11 +19,6 @@ namespace kalligon::test {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-Bytes ReadBytes(const QString& path) {
-    std::ifstream file(QFile::encodeName(path).toStdString(), std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 // A font strip of 3 characters in 256 colours: colour 0 (the transparent one) magenta, and the
 // upper half of the palette all black, so that only the indices tell those pixels apart.
@@ -48,21 +40,12 @@ QImage IndexedStrip() {
     return image;
 }
 
-class ImportImageTest : public WindowTest {
+class ImportImageTest : public FileWindowTest {
 protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        ASSERT_TRUE(Temp.isValid());
-    }
-
-    QString TempPath(const char* name) const { return Temp.filePath(QString::fromLatin1(name)); }
-
     void OpenImage(const QString& path) {
         Dialogs.FileAnswers.push_back(path);
         Form->SpeedButton8Click();
     }
-
-    QTemporaryDir Temp;
 };
 
 TEST_F(ImportImageTest, IndexedPngSavedInTheFontKeepsPixelsAndPalette) {

@@ -3,9 +3,7 @@
 // executable's.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -14,9 +12,9 @@
 #include <QToolButton>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
+#include "QtTestApplication.h"
+#include "TestFiles.h"
 #include "ui/AboutForm.h"
 #include "ui/Dialogs.h"
 #include "ui/GradientPanel.h"
@@ -27,24 +25,6 @@ namespace kalligon {
 namespace {
 
 namespace fs = std::filesystem;
-
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        }
-        static int argc = 1;
-        static char name[] = "ui_language_tests";
-        static char* argv[] = {name, nullptr};
-        FApp = new QApplication(argc, argv);
-    }
-    void TearDown() override { delete FApp; }
-
-private:
-    QApplication* FApp = nullptr;
-};
-const auto* const kQtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 // Answers every question with "cancel" and records the error boxes.
 class TRecordingDialogs : public TDialogs {
@@ -63,14 +43,8 @@ public:
     std::vector<QString> Errors;
 };
 
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteAll(const fs::path& p, const std::string& bytes) {
-    std::ofstream(p, std::ios::binary) << bytes;
-}
+using test::ReadAll;
+using test::WriteAll;
 
 // A complete language file whose every text starts with `tag`.
 std::string LanguageFile(const std::string& tag, const std::string& skipKey = "") {
@@ -92,10 +66,6 @@ std::string LanguageFile(const std::string& tag, const std::string& skipKey = ""
 class LanguageSetupTest : public testing::Test {
 protected:
     void SetUp() override {
-        exeDir = fs::temp_directory_path() /
-                 ("kalligon-ui-lang-" + std::to_string(::getpid()) + "-" +
-                  testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(exeDir);
         languages = exeDir / "Languages";
         fs::create_directories(languages);
         settings = exeDir / "Config.kgc";
@@ -105,7 +75,6 @@ protected:
             forms.MainForm->hide();
         }
         forms = {};
-        fs::remove_all(exeDir);
     }
 
     // Creates the three windows as the program does and shows the main window.
@@ -134,7 +103,8 @@ protected:
         return items;
     }
 
-    fs::path exeDir;
+    test::TempFolder temp{"kalligon-ui-lang"};  // removed after the forms are gone
+    const fs::path exeDir = temp.Path();
     fs::path languages;
     fs::path settings;
     TRecordingDialogs dialogs;

@@ -1,10 +1,9 @@
 #pragma once
-// Shared pieces of the window tests: one QApplication for the process (offscreen unless the
-// environment says otherwise) and TScriptedDialogs, which answers the window's dialogs from
-// queues and records what was asked.
+// Shared pieces of the window tests: the process's QApplication (QtTestApplication.h),
+// TScriptedDialogs, which answers the window's dialogs from queues and records what was asked,
+// and the window fixtures.
 
 #include <gtest/gtest.h>
-#include <QApplication>
 #include <QDialog>
 #include <QFile>
 #include <QString>
@@ -12,28 +11,22 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <optional>
 #include <vector>
 
+#include "QtTestApplication.h"
+#include "TestFiles.h"
 #include "ui/Dialogs.h"
 #include "ui/MainForm.h"
 
 namespace kalligon::test {
 
-inline void EnsureApplication() {
-    if (QApplication::instance() != nullptr) {
-        return;
-    }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    static int argc = 1;
-    static char name[] = "kalligon_ui_tests";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);  // lives for the whole test process
-    QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
+// The bytes of a file named as Qt names it.
+inline std::vector<std::uint8_t> ReadBytes(const QString& path) {
+    return ReadBytes(std::filesystem::path(QFile::encodeName(path).toStdString()));
 }
 
 class TScriptedDialogs : public TDialogs {
@@ -106,7 +99,6 @@ private:
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        EnsureApplication();
         Forms = CreateForms(&Dialogs);
         Form = Forms.MainForm.get();
         // No language files: the window keeps its built-in texts and empty messages.
@@ -133,6 +125,19 @@ protected:
     TScriptedDialogs Dialogs;  // outlives the forms
     TKalligonForms Forms;
     TMainForm* Form = nullptr;
+};
+
+// A window test with a temporary folder for the files it saves.
+class FileWindowTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        ASSERT_TRUE(Temp.isValid());
+    }
+
+    QString TempPath(const char* name) const { return Temp.filePath(QString::fromLatin1(name)); }
+
+    QTemporaryDir Temp;
 };
 
 }  // namespace kalligon::test
