@@ -1,0 +1,106 @@
+// Mutated real files through the readers, with a fixed seed so a failure always comes back.
+// Each mutation is one of the damages files really suffer: bytes flipped, the file cut short,
+// header fields set to their extremes.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+
+#include "FuzzTargets.h"
+#include "TestFiles.h"
+#include "platform/Exceptions.h"
+
+namespace kalligon {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+std::vector<fs::path> Fixtures(const char* folder) {
+    std::vector<fs::path> files;
+    for (const auto& entry :
+         fs::directory_iterator(fs::path(KALLIGON_TEST_DATA) / "fixtures" / folder)) {
+        files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// `headerEnd` bytes at the start are where the size fields live; they are hit more often.
+Bytes Mutate(Bytes bytes, std::mt19937& random, std::size_t headerEnd) {
+    const int kind = static_cast<int>(random() % 4);
+    if (bytes.empty()) {
+        return bytes;
+    }
+    auto at = [&](std::size_t limit) { return random() % std::min(limit, bytes.size()); };
+    switch (kind) {
+        case 0:  // a few random bytes anywhere
+            for (int i = 0, n = 1 + static_cast<int>(random() % 8); i < n; ++i) {
+                bytes[at(bytes.size())] = static_cast<std::uint8_t>(random());
+            }
+            break;
+        case 1:  // cut short
+            bytes.resize(at(bytes.size()));
+            break;
+        case 2: {  // a header byte at an extreme
+            const std::uint8_t extremes[] = {0x00, 0x01, 0x7F, 0x80, 0xFF};
+            bytes[at(headerEnd)] = extremes[random() % 5];
+            break;
+        }
+        default:  // a header word at an extreme
+        {
+            const std::size_t i = at(headerEnd) & ~std::size_t{1};
+            const std::uint16_t extremes[] = {0x0000, 0x0001, 0x7FFF, 0x8000, 0xFFFF};
+            const std::uint16_t v = extremes[random() % 5];
+            bytes[i] = static_cast<std::uint8_t>(v);
+            if (i + 1 < bytes.size()) {
+                bytes[i + 1] = static_cast<std::uint8_t>(v >> 8);
+            }
+            break;
+        }
+    }
+    return bytes;
+}
+
+void RunMutations(const char* folder, std::size_t headerEnd, int rounds,
+                  void (*target)(const std::uint8_t*, std::size_t)) {
+    std::mt19937 random(20261212);
+    for (const fs::path& file : Fixtures(folder)) {
+        const Bytes original = test::ReadBytes(file);
+        for (int round = 0; round < rounds; ++round) {
+            Bytes bytes = original;
+            for (int i = 0, n = 1 + static_cast<int>(random() % 3); i < n; ++i) {
+                bytes = Mutate(std::move(bytes), random, headerEnd);
+            }
+            try {
+                target(bytes.data(), bytes.size());
+            } catch (const Exception&) {
+                // The program's own errors are expected answers to damaged files.
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << file.filename() << " round " << round << ": " << e.what();
+                return;
+            }
+        }
+    }
+}
+
+TEST(Fuzz, DamagedPcxFilesNeverCrashAndKeepTheirBytes) {
+    RunMutations("pcx", 128, 1500, fuzz::PcxBytes);
+}
+
+TEST(Fuzz, DamagedFontFilesNeverCrash) {
+    RunMutations("fonts", 64 + 128, 600, fuzz::FontBytes);
+}
+
+TEST(Fuzz, EmptyAndTinyInputs) {
+    const std::uint8_t bytes[] = {10, 5, 1, 8};
+    for (std::size_t n = 0; n <= sizeof bytes; ++n) {
+        EXPECT_NO_THROW(fuzz::PcxBytes(bytes, n));
+        EXPECT_NO_THROW(fuzz::FontBytes(bytes, n));
+    }
+}
+
+}  // namespace
+}  // namespace kalligon
