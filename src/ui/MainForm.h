@@ -125,19 +125,19 @@ public:
     void ParseDefinition(const TStringList& lines);
 
     // --- Controls, named as the window's definition names them ---
-    TPictureWidget* FerrBar;  // toolbar
-    QToolButton* SpeedButton1;
-    QToolButton* SpeedButton2;
-    QToolButton* SpeedButton3;
-    QToolButton* SpeedButton4;
-    QToolButton* SpeedButton5;
-    QToolButton* SpeedButton6;
-    QToolButton* SpeedButton7;
-    QToolButton* SpeedButton8;
-    QToolButton* SpeedButton9;
-    QToolButton* SpeedButton10;
-    QToolButton* SpeedButton11;
-    QFrame* Bevel1;
+    TPictureWidget* FerrBar;     // toolbar
+    QToolButton* SpeedButton1;   // New
+    QToolButton* SpeedButton2;   // Open
+    QToolButton* SpeedButton3;   // Save
+    QToolButton* SpeedButton4;   // Save As
+    QToolButton* SpeedButton5;   // Add character
+    QToolButton* SpeedButton6;   // Delete character
+    QToolButton* SpeedButton7;   // Clear characters
+    QToolButton* SpeedButton8;   // Open image
+    QToolButton* SpeedButton9;   // Save image
+    QToolButton* SpeedButton10;  // Definition text
+    QToolButton* SpeedButton11;  // About
+    QFrame* Bevel1;              // toolbar separators
     QFrame* Bevel2;
     QFrame* Bevel3;
     QComboBox* ComboBox2;  // language list
@@ -148,43 +148,43 @@ public:
 
     TPictureWidget* Image2;  // left strip background
     TGradientPanel* BasePanel;
-    QLabel* Label1;
+    QLabel* Label1;        // "Tipo de tamanho:"
     QComboBox* ComboBox1;  // font type
-    QLabel* Label5;
-    QLabel* Label12;
-    QLabel* Label13;
+    QLabel* Label5;        // "Tamanho da letra:"
+    QLabel* Label12;       // width caption
+    QLabel* Label13;       // height caption
     QLineEdit* CharWidth;
     QLineEdit* CharHeight;
-    QLabel* Label3;
-    QLineEdit* Space1;
-    QLineEdit* Space2;
-    QLabel* Label4;
-    QLineEdit* Off1;
-    QLineEdit* Off2;
-    QLabel* Label6;
-    QLineEdit* Cores;  // number of colours
+    QLabel* Label3;     // spacing caption
+    QLineEdit* Space1;  // spacing x
+    QLineEdit* Space2;  // spacing y
+    QLabel* Label4;     // offset caption
+    QLineEdit* Off1;    // offset x
+    QLineEdit* Off2;    // offset y
+    QLabel* Label6;     // colours caption
+    QLineEdit* Cores;   // number of colours
     TGradientPanel* ZoomPanel;
     QSlider* Zoom;
     QLabel* Label2;  // zoom scale
 
-    QWidget* Base;  // work area
-    QScrollArea* ScrollBox1;
-    QWidget* ScrollContent;  // scrolls Image1 and SelChar together
-    TImageView* Image1;
-    TGlyphMarker* SelChar;
-    QWidget* Panel2;
-    QWidget* Panel5;
-    QGroupBox* GroupBox3;
-    QLabel* Label7;
-    QLineEdit* Edit8;  // start pixel of the selected character
-    QLabel* Label8;
-    QLineEdit* Edit9;  // width of the selected character
-    QWidget* Panel8;
-    QWidget* Panel9;
-    QLabel* Label9;
-    QWidget* Panel7;
-    QWidget* Panel6;
-    QTableWidget* CharMap;
+    QWidget* Base;            // work area
+    QScrollArea* ScrollBox1;  // scrolls the picture
+    QWidget* ScrollContent;   // scrolls Image1 and SelChar together
+    TImageView* Image1;       // the font's picture, enlarged by the zoom
+    TGlyphMarker* SelChar;    // hatched marker over the selected glyph
+    QWidget* Panel2;          // bottom strip: character map and position
+    QWidget* Panel5;          // holds the position group
+    QGroupBox* GroupBox3;     // position of the character
+    QLabel* Label7;           // start pixel caption
+    QLineEdit* Edit8;         // start pixel of the selected character
+    QLabel* Label8;           // width caption
+    QLineEdit* Edit9;         // width of the selected character
+    QWidget* Panel8;          // holds the character map
+    QWidget* Panel9;          // strip above the map
+    QLabel* Label9;           // "Caracteres:"
+    QWidget* Panel7;          // left margin of the map
+    QWidget* Panel6;          // bottom margin of the map
+    QTableWidget* CharMap;    // one cell per character
 
     // Texts of the overwrite question; empty until a language file fills them.
     QString FMsgFile;
