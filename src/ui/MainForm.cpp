@@ -3,11 +3,14 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPalette>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -16,6 +19,7 @@
 #include <QSlider>
 #include <QTableWidget>
 #include <QToolButton>
+#include <QUrl>
 
 #include <algorithm>
 #include <exception>
@@ -41,6 +45,19 @@ namespace {
 // Widget coordinates are ints and Qt limits sizes to QWIDGETSIZE_MAX.
 int ClampCoordinate(std::int64_t value) {
     return static_cast<int>(std::clamp<std::int64_t>(value, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+}
+
+// The one local font file a drag carries; empty when it carries anything else.
+QString DroppedFontFile(const QMimeData* mime) {
+    if (mime == nullptr || !mime->hasUrls() || mime->urls().size() != 1) {
+        return {};
+    }
+    const QUrl url = mime->urls().front();
+    const QString path = url.toLocalFile();
+    if (!url.isLocalFile() || !path.endsWith(QStringLiteral(".fnt"), Qt::CaseInsensitive)) {
+        return {};
+    }
+    return path;
 }
 
 int ClampSize(std::int64_t value) {
@@ -72,6 +89,7 @@ TMainForm::TMainForm(TDialogs* dialogs, QWidget* parent)
     FModel = std::make_unique<TFontModel>();
     CreateControls();
     ConnectHandlers();
+    setAcceptDrops(true);
     UpdatePositionEditsState();
 }
 
@@ -169,6 +187,21 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     } else {
         event->ignore();
     }
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DroppedFontFile(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    }
+}
+
+void TMainForm::dropEvent(QDropEvent* event) {
+    const QString path = DroppedFontFile(event->mimeData());
+    if (path.isEmpty()) {
+        return;
+    }
+    event->acceptProposedAction();
+    OpenFontFile(path);
 }
 
 void TMainForm::FormShow() {

@@ -5,12 +5,14 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +116,51 @@ TEST_F(CommandsTest, OpeningAFileNamedOnTheCommandLineReportsErrorsInTheBox) {
     EXPECT_EQ(Form->StatusPanel0->text(), QString());
     Form->OpenFontFile(Fixture("fonts/wins.fnt"));
     EXPECT_EQ(Form->StatusPanel0->text(), QStringLiteral("wins.fnt"));
+}
+
+// Sends a drag with `mime` over the window and drops it; returns whether the drag was accepted.
+bool DragAndDrop(QWidget* window, const QMimeData& mime) {
+    const QPoint at(window->width() / 2, window->height() / 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &enter);
+    if (!enter.isAccepted()) {
+        return false;
+    }
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &drop);
+    return true;
+}
+
+TEST_F(CommandsTest, AFontFileDroppedOnTheWindowOpens) {
+    EXPECT_TRUE(Form->acceptDrops());
+    QMimeData font;
+    font.setUrls({QUrl::fromLocalFile(Fixture("fonts/name1.fnt"))});
+    ASSERT_TRUE(DragAndDrop(Form, font));
+    EXPECT_EQ(Form->StatusPanel0->text(), QStringLiteral("name1.fnt"));
+    EXPECT_EQ(Form->Model().FChars.Count(), 63);
+    EXPECT_FALSE(Form->Image1->Bitmap().Empty());
+
+    // Anything but one local font file is refused before it is dropped.
+    QMimeData picture;
+    picture.setUrls({QUrl::fromLocalFile(Fixture("pcx/icon-8x1.pcx"))});
+    QMimeData two;
+    two.setUrls({QUrl::fromLocalFile(Fixture("fonts/jg.fnt")),
+                 QUrl::fromLocalFile(Fixture("fonts/wins.fnt"))});
+    QMimeData remote;
+    remote.setUrls({QUrl(QStringLiteral("https://fonts.kalligon.example/a.fnt"))});
+    QMimeData text;
+    text.setText(QStringLiteral("jg.fnt"));
+    for (const QMimeData* refused : {&picture, &two, &remote, &text}) {
+        EXPECT_FALSE(DragAndDrop(Form, *refused));
+    }
+    EXPECT_EQ(Form->StatusPanel0->text(), QStringLiteral("name1.fnt"));
+
+    // A dropped file that cannot be read is reported like a failed Open.
+    QMimeData missing;
+    missing.setUrls({QUrl::fromLocalFile(TempPath("missing.fnt"))});
+    ASSERT_TRUE(DragAndDrop(Form, missing));
+    EXPECT_EQ(Dialogs.Errors.size(), 1);
+    EXPECT_EQ(Form->StatusPanel0->text(), QStringLiteral("name1.fnt"));
 }
 
 TEST_F(CommandsTest, AFileWithoutTheSignatureOpensAsAnEmptyFont) {
