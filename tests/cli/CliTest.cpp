@@ -275,18 +275,21 @@ TEST(CliCheck, UnreadableFilesAreErrorsAndTheOthersAreStillChecked) {
 // info
 
 TEST(CliInfo, TextNamesHeaderSectionsPictureAndDefinition) {
+    // The comment is whatever text the file's maker put in header bytes 32..63.
+    const Bytes header = ReadBytes(kFonts + "il_combo.fnt");
+    std::string comment(header.begin() + 32, header.begin() + 64);
+    comment.resize(comment.find('\0') == std::string::npos ? comment.size() : comment.find('\0'));
     const TRun run = Cli({"info", kFonts + "il_combo.fnt"});
     EXPECT_EQ(run.status, 0);
     EXPECT_THAT(run.err, IsEmpty());
-    EXPECT_THAT(
-        Lines(run.out),
-        ElementsAre("file           " + kFonts + "il_combo.fnt (17822 bytes)",
-                    "signature      ElecbyteFnt", "version        00 01 00 00",
-                    "comment        Z - CharCAD - www.zcharcad.kit.n",
-                    "image section  offset 72, size 17559", "text section   offset 17631, size 191",
-                    "picture        720 x 80, 8 bits per pixel (8 x 1 plane)",
-                    "size           63,80", "spacing        0,35", "colors         1",
-                    "offset         0,0", "type           Fixed", "characters     11"));
+    EXPECT_THAT(Lines(run.out),
+                ElementsAre("file           " + kFonts + "il_combo.fnt (17822 bytes)",
+                            "signature      ElecbyteFnt", "version        00 01 00 00",
+                            "comment        " + comment, "image section  offset 72, size 17559",
+                            "text section   offset 17631, size 191",
+                            "picture        720 x 80, 8 bits per pixel (8 x 1 plane)",
+                            "size           63,80", "spacing        0,35", "colors         1",
+                            "offset         0,0", "type           Fixed", "characters     11"));
 }
 
 TEST(CliInfo, JsonIsValidAndComplete) {
