@@ -8,6 +8,7 @@
 
 #include "platform/Convert.h"
 #include "platform/Encoding.h"
+#include "platform/Endian.h"
 #include "platform/Exceptions.h"
 #include "platform/Streams.h"
 #include "platform/StringList.h"
@@ -18,15 +19,6 @@ namespace {
 
 constexpr std::size_t kFontHeaderSize = 64;
 constexpr char kSignature[12] = {'E', 'l', 'e', 'c', 'b', 'y', 't', 'e', 'F', 'n', 't', '\0'};
-
-std::uint32_t GetU32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
-unsigned GetU16(const std::uint8_t* p) {
-    return static_cast<unsigned>(p[0]) | static_cast<unsigned>(p[1]) << 8;
-}
 
 TSection MakeSection(std::uint32_t offset, std::uint32_t size, std::uint64_t fileSize) {
     // An empty section is inside wherever it points: there is nothing to read.

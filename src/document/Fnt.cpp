@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/Endian.h"
 #include "platform/Exceptions.h"
 #include "platform/FileSystem.h"
 #include "platform/Streams.h"
@@ -18,18 +19,6 @@ constexpr std::uint32_t kVersion = 0x00000100;  // bytes 00 01 00 00
 constexpr std::string_view kComment = "Made in Tamberlinquorvis";
 
 using HeaderBytes = std::array<std::uint8_t, kHeaderSize>;
-
-void PutU32(std::uint8_t* p, std::uint32_t v) {
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-    p[2] = static_cast<std::uint8_t>(v >> 16);
-    p[3] = static_cast<std::uint8_t>(v >> 24);
-}
-
-std::uint32_t GetU32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
 
 // The header in file order, little-endian whatever the host.
 HeaderBytes Encode(const TFntHeader& h) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <exception>
 
+#include "platform/Endian.h"
 #include "platform/FileSystem.h"
 #include "raster/Bitmap.h"
 
@@ -17,10 +18,6 @@ constexpr std::uint8_t kManufacturer = 10;
 // The 256-colour block at the end of an 8-bit file: marker byte, then 256 x (red, green, blue).
 constexpr std::uint8_t kPaletteMarker = 12;
 constexpr std::size_t kPaletteBlockSize = 769;
-
-std::uint16_t GetU16(const std::uint8_t* at) {
-    return static_cast<std::uint16_t>(at[0] | (at[1] << 8));
-}
 
 // The header from its 128 file bytes, independent of the machine's byte order.
 TPCXHeader ParseHeader(const std::uint8_t* b) {

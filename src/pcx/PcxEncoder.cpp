@@ -5,6 +5,7 @@
 #include <string>
 
 #include "pcx/Pcx.h"
+#include "platform/Endian.h"
 #include "platform/Exceptions.h"
 #include "raster/Bitmap.h"
 #include "raster/Image.h"
@@ -17,11 +18,6 @@ constexpr std::size_t kHeaderSize = 128;
 constexpr std::size_t kColorMapOffset = 16;
 constexpr std::uint8_t kPaletteMarker = 12;
 constexpr std::uint8_t kMaxRun = 63;
-
-void PutU16(std::uint8_t* at, std::uint32_t value) {
-    at[0] = static_cast<std::uint8_t>(value);
-    at[1] = static_cast<std::uint8_t>(value >> 8);
-}
 
 }  // namespace
 

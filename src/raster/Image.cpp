@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/Endian.h"
 #include "platform/Exceptions.h"
 
 namespace kalligon {
@@ -13,17 +14,6 @@ namespace {
 // Size of the BMP file header plus the BITMAPINFOHEADER that precede a colour table.
 constexpr std::size_t kFileHeaderSize = 14;
 constexpr std::size_t kInfoHeaderSize = 40;
-
-void PutU16(std::uint8_t* at, std::uint32_t value) {
-    at[0] = static_cast<std::uint8_t>(value);
-    at[1] = static_cast<std::uint8_t>(value >> 8);
-}
-
-void PutU32(std::uint8_t* at, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) {
-        at[i] = static_cast<std::uint8_t>(value >> (8 * i));
-    }
-}
 
 // The 40-byte BITMAPINFOHEADER describing the raster (rows bottom-up: positive height).
 void PutInfoHeader(std::uint8_t* at, std::int32_t width, std::int32_t height, std::int32_t bitCount,

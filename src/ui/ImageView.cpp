@@ -9,6 +9,8 @@
 #include <limits>
 #include <utility>
 
+#include "platform/Endian.h"
+
 namespace kalligon {
 
 namespace {
@@ -21,15 +23,6 @@ constexpr std::uint32_t kRgbCompression = 0;  // BI_RGB: uncompressed
 // part of a very wide control is exposed (4 bytes a pixel).
 constexpr int kTileWidth = 2048;
 constexpr int kTilePixels = 1 << 19;
-
-std::uint16_t GetU16(const std::uint8_t* at) {
-    return static_cast<std::uint16_t>(at[0] | (at[1] << 8));
-}
-
-std::uint32_t GetU32(const std::uint8_t* at) {
-    return static_cast<std::uint32_t>(at[0]) | (static_cast<std::uint32_t>(at[1]) << 8) |
-           (static_cast<std::uint32_t>(at[2]) << 16) | (static_cast<std::uint32_t>(at[3]) << 24);
-}
 
 std::int32_t GetS32(const std::uint8_t* at) {
     return static_cast<std::int32_t>(GetU32(at));
