@@ -313,12 +313,7 @@ int CommandInfo(const std::vector<std::string>& argv, std::ostream& out) {
     TInfo info;
     info.Font = &font;
     if (font.Image().Inside && font.Image().Size > 0) {
-        const std::vector<std::uint8_t> bytes = font.ImageBytes();
-        TPCX pcx;
-        TMemoryStream stream;
-        stream.WriteBuffer(bytes.data(), bytes.size());
-        pcx.LoadFromStream(stream);
-        info.Picture = DescribePicture(bytes, pcx);
+        info.Picture = DescribePicture(font.ImageBytes());
     }
     if (font.Text().Inside) {
         info.Definition = ReadDefinition(font.TextBytes());

@@ -8,7 +8,6 @@
 
 #include "platform/Convert.h"
 #include "platform/Encoding.h"
-#include "platform/Endian.h"
 #include "platform/Exceptions.h"
 #include "platform/Streams.h"
 #include "platform/StringList.h"
@@ -18,7 +17,6 @@ namespace kalligon::cli {
 namespace {
 
 constexpr std::size_t kFontHeaderSize = 64;
-constexpr char kSignature[12] = {'E', 'l', 'e', 'c', 'b', 'y', 't', 'e', 'F', 'n', 't', '\0'};
 
 TSection MakeSection(std::uint32_t offset, std::uint32_t size, std::uint64_t fileSize) {
     // An empty section is inside wherever it points: there is nothing to read.
@@ -80,17 +78,10 @@ TFontFile::TFontFile(const std::string& fileName) : FFileName(fileName) {
     stream.LoadFromFile(fileName);
     FBytes = stream.Bytes();
     if (FBytes.size() < kFontHeaderSize ||
-        std::memcmp(FBytes.data(), kSignature, sizeof kSignature) != 0) {
+        std::memcmp(FBytes.data(), kFntSignature, sizeof kFntSignature) != 0) {
         throw Exception(fileName + ": not a font file (no \"ElecbyteFnt\" header)");
     }
-    const std::uint8_t* h = FBytes.data();
-    std::memcpy(FHeader.Signature, h, 12);
-    FHeader.Version = GetU32(h + 12);
-    FHeader.PCXOffset = GetU32(h + 16);
-    FHeader.PCXSize = GetU32(h + 20);
-    FHeader.TextOffset = GetU32(h + 24);
-    FHeader.TextSize = GetU32(h + 28);
-    std::memcpy(FHeader.Comment, h + 32, 32);
+    FHeader = DecodeFntHeader(FBytes.data());
     FImage = MakeSection(FHeader.PCXOffset, FHeader.PCXSize, FBytes.size());
     FText = MakeSection(FHeader.TextOffset, FHeader.TextSize, FBytes.size());
 }
@@ -111,23 +102,27 @@ std::string TFontFile::TextBytes() const {
     return std::string(begin, begin + FText.Size);
 }
 
-TPictureInfo DescribePicture(const std::vector<std::uint8_t>& pcxBytes, const TPCX& decoded) {
+TPictureInfo DescribePicture(const std::vector<std::uint8_t>& pcxBytes) {
     TPictureInfo info;
     if (pcxBytes.size() < 128 || pcxBytes[0] != 10) {
         return info;
     }
-    const std::uint8_t* h = pcxBytes.data();
+    TPCX pcx;
+    TMemoryStream stream;
+    stream.WriteBuffer(pcxBytes.data(), pcxBytes.size());
+    pcx.LoadFromStream(stream);
+    const TPCXHeader& h = pcx.Header();
     info.IsPCX = true;
-    info.Version = h[1];
-    info.BitsPerPixel = h[3];
+    info.Version = h.Version;
+    info.BitsPerPixel = h.BitsPerPixel;
     // The reader's rule: 32-bit differences of the unsigned words, shown at their absolute size.
-    info.Width = std::abs(static_cast<std::int32_t>(GetU16(h + 8)) -
-                          static_cast<std::int32_t>(GetU16(h + 4)) + 1);
-    info.Height = std::abs(static_cast<std::int32_t>(GetU16(h + 10)) -
-                           static_cast<std::int32_t>(GetU16(h + 6)) + 1);
-    info.Planes = h[65];
-    info.BytesPerLine = static_cast<std::int32_t>(GetU16(h + 66));
-    info.Shown = !decoded.Empty();
+    info.Width =
+        std::abs(static_cast<std::int32_t>(h.XMax) - static_cast<std::int32_t>(h.XMin) + 1);
+    info.Height =
+        std::abs(static_cast<std::int32_t>(h.YMax) - static_cast<std::int32_t>(h.YMin) + 1);
+    info.Planes = h.NPlanes;
+    info.BytesPerLine = h.BytesPerLine;
+    info.Shown = !pcx.Empty();
     return info;
 }
 
@@ -217,11 +212,7 @@ std::vector<std::string> CheckFont(const TFontFile& font) {
     std::int64_t pictureWidth = -1;  // unknown
     if (font.Image().Inside) {
         const std::vector<std::uint8_t> bytes = font.ImageBytes();
-        TPCX pcx;
-        TMemoryStream stream;
-        stream.WriteBuffer(bytes.data(), bytes.size());
-        pcx.LoadFromStream(stream);
-        const TPictureInfo picture = DescribePicture(bytes, pcx);
+        const TPictureInfo picture = DescribePicture(bytes);
         if (bytes.empty()) {
             findings.push_back("no picture: the image section is empty");
         } else if (!picture.IsPCX) {

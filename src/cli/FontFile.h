@@ -57,7 +57,8 @@ struct TPictureInfo {
     bool Shown = false;  // the reader decodes it
 };
 
-TPictureInfo DescribePicture(const std::vector<std::uint8_t>& pcxBytes, const TPCX& decoded);
+// Decodes the bytes with the editor's reader to tell whether it shows them.
+TPictureInfo DescribePicture(const std::vector<std::uint8_t>& pcxBytes);
 
 // One [Def] line the reader did not take.
 struct TDefinitionProblem {

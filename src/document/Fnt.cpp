@@ -14,7 +14,6 @@ namespace kalligon {
 namespace {
 
 constexpr std::size_t kHeaderSize = 64;
-constexpr char kSignature[12] = {'E', 'l', 'e', 'c', 'b', 'y', 't', 'e', 'F', 'n', 't', '\0'};
 constexpr std::uint32_t kVersion = 0x00000100;  // bytes 00 01 00 00
 constexpr std::string_view kComment = "Made in Tamberlinquorvis";
 
@@ -31,18 +30,6 @@ HeaderBytes Encode(const TFntHeader& h) {
     PutU32(b.data() + 28, h.TextSize);
     std::memcpy(b.data() + 32, h.Comment, 32);
     return b;
-}
-
-TFntHeader Decode(const HeaderBytes& b) {
-    TFntHeader h{};
-    std::memcpy(h.Signature, b.data(), 12);
-    h.Version = GetU32(b.data() + 12);
-    h.PCXOffset = GetU32(b.data() + 16);
-    h.PCXSize = GetU32(b.data() + 20);
-    h.TextOffset = GetU32(b.data() + 24);
-    h.TextSize = GetU32(b.data() + 28);
-    std::memcpy(h.Comment, b.data() + 32, 32);
-    return h;
 }
 
 // Copies one section into `target`. The section is checked against the file's size before any
@@ -65,6 +52,18 @@ void ReadSection(TFileStream& file, std::uint32_t offset, std::uint32_t size,
 
 }  // namespace
 
+TFntHeader DecodeFntHeader(const std::uint8_t* bytes) {
+    TFntHeader h{};
+    std::memcpy(h.Signature, bytes, 12);
+    h.Version = GetU32(bytes + 12);
+    h.PCXOffset = GetU32(bytes + 16);
+    h.PCXSize = GetU32(bytes + 20);
+    h.TextOffset = GetU32(bytes + 24);
+    h.TextSize = GetU32(bytes + 28);
+    std::memcpy(h.Comment, bytes + 32, 32);
+    return h;
+}
+
 void TFNT::LoadFromFile(const std::string& fileName) {
     FDefinition.Clear();
     TFileStream file(fileName, TFileMode::OpenRead);
@@ -72,9 +71,9 @@ void TFNT::LoadFromFile(const std::string& fileName) {
     // A short file only overwrites the header bytes it has; the rest keep their old values.
     HeaderBytes bytes = Encode(FHeader);
     file.Read(bytes.data(), bytes.size());
-    FHeader = Decode(bytes);
+    FHeader = DecodeFntHeader(bytes.data());
 
-    if (std::memcmp(FHeader.Signature, kSignature, sizeof kSignature) != 0) {
+    if (std::memcmp(FHeader.Signature, kFntSignature, sizeof kFntSignature) != 0) {
         return;
     }
 
@@ -92,7 +91,7 @@ void TFNT::SaveToFile(const std::string& fileName) {
     const std::string text = FDefinition.Text();
 
     TFntHeader header{};
-    std::memcpy(header.Signature, kSignature, sizeof kSignature);
+    std::memcpy(header.Signature, kFntSignature, sizeof kFntSignature);
     header.Version = kVersion;
     std::memcpy(header.Comment, kComment.data(), kComment.size());
     header.PCXOffset = kHeaderSize;

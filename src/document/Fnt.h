@@ -31,6 +31,13 @@ struct TFntHeader {
 };
 static_assert(sizeof(TFntHeader) == 64, "TFntHeader must match the file layout");
 
+// The signature a font file starts with: "ElecbyteFnt" and one zero byte.
+inline constexpr char kFntSignature[12] = {'E', 'l', 'e', 'c', 'b', 'y',
+                                           't', 'e', 'F', 'n', 't', '\0'};
+
+// The header from its 64 file bytes (little-endian whatever the machine).
+TFntHeader DecodeFntHeader(const std::uint8_t* bytes);
+
 class TFNT {
 public:
     TFNT() = default;
@@ -47,7 +54,7 @@ public:
     // Raises EFCreateError or EWriteError "Stream write error".
     void SaveToFile(const std::string& fileName);
 
-    TFntHeader FHeader{};      // of the last file read or written; zero before the first
+    TFntHeader FHeader{};     // of the last file read or written; zero before the first
     TStringList FDefinition;  // the definition text lines, not interpreted here
     TPCX FPCX;                // the image section
 };
