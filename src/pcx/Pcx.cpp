@@ -13,10 +13,7 @@ namespace kalligon {
 
 namespace {
 
-constexpr std::size_t kHeaderSize = 128;
-constexpr std::uint8_t kManufacturer = 10;
 // The 256-colour block at the end of an 8-bit file: marker byte, then 256 x (red, green, blue).
-constexpr std::uint8_t kPaletteMarker = 12;
 constexpr std::size_t kPaletteBlockSize = 769;
 
 // The header from its 128 file bytes, independent of the machine's byte order.
@@ -142,8 +139,8 @@ bool TPCX::IsPCXFile(const std::string& fileName) {
         return false;
     }
     TFileStream file(fileName, TFileMode::OpenRead);
-    std::uint8_t header[kHeaderSize];
-    return file.Read(header, sizeof header) == sizeof header && header[0] == kManufacturer;
+    std::uint8_t header[kPCXHeaderSize];
+    return file.Read(header, sizeof header) == sizeof header && header[0] == kPCXManufacturer;
 }
 
 void TPCX::LoadFromStream(TStream& stream) {
@@ -209,12 +206,12 @@ bool TPCX::Decode() {
 bool TPCX::ReadHeader() {
     // Any failure here, including an unusable header, only means "not shown": nothing leaves.
     try {
-        std::uint8_t bytes[kHeaderSize];
+        std::uint8_t bytes[kPCXHeaderSize];
         if (FPCXData.Read(bytes, sizeof bytes) != sizeof bytes) {
             throw EUnsupportedImage("Unsupported file format !");
         }
         FPCXHeader = ParseHeader(bytes);
-        if (FPCXHeader.Manufacturer != kManufacturer) {
+        if (FPCXHeader.Manufacturer != kPCXManufacturer) {
             throw EUnsupportedImage("Unsupported file format !");
         }
         FPlanes = FPCXHeader.NPlanes;
@@ -243,7 +240,7 @@ bool TPCX::ReadPalette() {
         const std::uint64_t size = FPCXData.Size();
         if (FBitCount == 8) {
             if (size >= kPaletteBlockSize + 1 &&
-                bytes[size - kPaletteBlockSize] == kPaletteMarker) {
+                bytes[size - kPaletteBlockSize] == kPCXPaletteMarker) {
                 std::memcpy(rgb, bytes + size - kPaletteBlockSize + 1, sizeof rgb);
             } else {
                 // No palette block: shown as a grey ramp.
@@ -308,8 +305,8 @@ bool TPCX::DecodePacked() {
     const std::uint64_t pixelBytes =
         (static_cast<std::uint64_t>(FWidth) * FPCXHeader.BitsPerPixel + 7) / 8;
     std::uint8_t* data = FData;
-    RunLengthDecode(FPCXData.Memory() + kHeaderSize, FPCXData.Memory() + FPCXData.Size(), FHeight,
-                    static_cast<std::size_t>(FRowBytes), 1,
+    RunLengthDecode(FPCXData.Memory() + kPCXHeaderSize, FPCXData.Memory() + FPCXData.Size(),
+                    FHeight, static_cast<std::size_t>(FRowBytes), 1,
                     static_cast<std::uint64_t>(FBytesPerLine), pixelBytes,
                     [data](std::size_t rowOffset, unsigned, std::uint64_t x, std::uint64_t n,
                            std::uint8_t value) {
@@ -328,8 +325,8 @@ bool TPCX::DecodeBitPlanes() {
     // bytes 4x .. 4x+3; each plane ORs its bit into the pixels' nibbles.
     const std::uint64_t pixelBytes = (static_cast<std::uint64_t>(FWidth) + 7) / 8;
     std::uint8_t* data = FData;
-    RunLengthDecode(FPCXData.Memory() + kHeaderSize, FPCXData.Memory() + FPCXData.Size(), FHeight,
-                    static_cast<std::size_t>(FRowBytes), FPlanes,
+    RunLengthDecode(FPCXData.Memory() + kPCXHeaderSize, FPCXData.Memory() + FPCXData.Size(),
+                    FHeight, static_cast<std::size_t>(FRowBytes), FPlanes,
                     static_cast<std::uint64_t>(FBytesPerLine), pixelBytes,
                     [data](std::size_t rowOffset, unsigned plane, std::uint64_t x, std::uint64_t n,
                            std::uint8_t value) {
@@ -348,8 +345,8 @@ bool TPCX::DecodeColorPlanes() {
     // Three 8-bit planes red, green, blue into raster pixels blue, green, red.
     const std::uint64_t pixelBytes = static_cast<std::uint64_t>(FWidth);
     std::uint8_t* data = FData;
-    RunLengthDecode(FPCXData.Memory() + kHeaderSize, FPCXData.Memory() + FPCXData.Size(), FHeight,
-                    static_cast<std::size_t>(FRowBytes), FPlanes,
+    RunLengthDecode(FPCXData.Memory() + kPCXHeaderSize, FPCXData.Memory() + FPCXData.Size(),
+                    FHeight, static_cast<std::size_t>(FRowBytes), FPlanes,
                     static_cast<std::uint64_t>(FBytesPerLine), pixelBytes,
                     [data](std::size_t rowOffset, unsigned plane, std::uint64_t x, std::uint64_t n,
                            std::uint8_t value) {

@@ -8,6 +8,7 @@
 // Accepted depths (bits per pixel x planes): 1x1, 4x1, 1x4, 8x1, 24x1 (BitsPerPixel 24) and
 // 8x3. Other headers leave the object "undecoded": bytes kept, raster empty, nothing reported.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -41,6 +42,11 @@ struct TPCXHeader {
     std::uint8_t Filler[54];
 };
 static_assert(sizeof(TPCXHeader) == 128, "TPCXHeader must match the file layout");
+
+inline constexpr std::size_t kPCXHeaderSize = 128;
+inline constexpr std::uint8_t kPCXManufacturer = 10;
+// First byte of the 256-colour block at the end of an 8-bit file.
+inline constexpr std::uint8_t kPCXPaletteMarker = 12;
 
 // Raised (and caught) inside the reader for a header it cannot show.
 class EUnsupportedImage : public Exception {

@@ -14,9 +14,7 @@ namespace kalligon {
 
 namespace {
 
-constexpr std::size_t kHeaderSize = 128;
 constexpr std::size_t kColorMapOffset = 16;
-constexpr std::uint8_t kPaletteMarker = 12;
 constexpr std::uint8_t kMaxRun = 63;
 
 }  // namespace
@@ -39,10 +37,10 @@ void TPCXEncoder::Encode(const TBitmap& bitmap) {
 
     Stream.Clear();
 
-    std::array<std::uint8_t, kHeaderSize> header{};
-    header[0] = 10;  // Manufacturer
-    header[1] = 5;   // Version
-    header[2] = 1;   // Encoding
+    std::array<std::uint8_t, kPCXHeaderSize> header{};
+    header[0] = kPCXManufacturer;
+    header[1] = 5;  // Version
+    header[2] = 1;  // Encoding
     header[3] = static_cast<std::uint8_t>(bits == 24 ? 8 : bits);
     PutU16(&header[4], 0);                                        // XMin
     PutU16(&header[6], 0);                                        // YMin
@@ -103,7 +101,7 @@ void TPCXEncoder::FlushRun() {
 }
 
 void TPCXEncoder::EncodePacked(const TBitmap& bitmap) {
-    Stream.SetPosition(kHeaderSize);
+    Stream.SetPosition(kPCXHeaderSize);
     const std::uint8_t* line = bitmap.ScanLine(0);
     StartRun(line[0]);
     for (std::int32_t i = 1; i < FRowBytes; ++i) {
@@ -119,7 +117,7 @@ void TPCXEncoder::EncodePacked(const TBitmap& bitmap) {
 }
 
 void TPCXEncoder::EncodeColorPlanes(const TBitmap& bitmap) {
-    Stream.SetPosition(kHeaderSize);
+    Stream.SetPosition(kPCXHeaderSize);
     // One sample per plane and pixel; for widths of 4k + 3 the line's 3 fill bytes give one
     // more sample to each plane, matching BytesPerLine.
     const std::int32_t samples = FRowBytes / 3;
@@ -155,14 +153,14 @@ void TPCXEncoder::WritePalette(const TBitmap& bitmap) {
 
     if (FBitCount > 4) {
         Stream.Seek(0, TSeekOrigin::End);
-        Stream.WriteBuffer(&kPaletteMarker, 1);
+        Stream.WriteBuffer(&kPCXPaletteMarker, 1);
         for (std::size_t i = 0; i < count; ++i) {
             const std::uint8_t rgb[3] = {entries[i].Red, entries[i].Green, entries[i].Blue};
             Stream.WriteBuffer(rgb, 3);
         }
         return;
     }
-    std::array<std::uint8_t, kHeaderSize> header{};
+    std::array<std::uint8_t, kPCXHeaderSize> header{};
     Stream.SetPosition(0);
     Stream.ReadBuffer(header.data(), header.size());
     for (std::size_t i = 0; i < count; ++i) {
