@@ -163,16 +163,15 @@ TEST_F(CommandsTest, AFontFileDroppedOnTheWindowOpens) {
     EXPECT_EQ(Form->StatusPanel0->text(), QStringLiteral("name1.fnt"));
 }
 
-TEST_F(CommandsTest, AFileWithoutTheSignatureOpensAsAnEmptyFont) {
+TEST_F(CommandsTest, AFileWithoutTheSignatureIsRefused) {
     Form->CharWidth->setText(QStringLiteral("6"));
     WriteBytes(TempPath("plain.fnt"), std::string(80, 'x'));
     OpenFont(TempPath("plain.fnt"));
-    EXPECT_TRUE(Dialogs.Errors.isEmpty());
-    EXPECT_EQ(Form->Model().FChars.Count(), 0);
-    EXPECT_EQ(Form->CharMap->columnCount(), 1);
+    ASSERT_EQ(Dialogs.Errors.size(), 1);
+    EXPECT_EQ(Dialogs.Errors.front(), QStringLiteral("plain.fnt is not a MUGEN font file (.fnt)"));
     EXPECT_EQ(Form->Model().FCharWidth, 6);
     EXPECT_TRUE(Form->Image1->Bitmap().Empty());
-    EXPECT_EQ(Form->StatusPanel0->text(), QStringLiteral("plain.fnt"));
+    EXPECT_EQ(Form->StatusPanel0->text(), QString());
 }
 
 TEST_F(CommandsTest, CancelledOpenChangesNothing) {
