@@ -124,9 +124,6 @@ TEST(CliCheck, FixtureFontsFindingsPerFile) {
     // What the tool reports for each real font; the rest are clean.
     const std::map<std::string, std::vector<std::string>> expected = {
         {"jg", {"character \"]\" is mapped 2 times (entries 27, 61)"}},
-        {"rush",
-         {"definition line 6: the font type line 'Type = \\x09Variable' names neither Fixed nor "
-          "Variable; the font keeps the type it had"}},
     };
     for (const std::string& name : kFixtureFonts) {
         const std::string file = kFonts + name + ".fnt";
@@ -408,7 +405,6 @@ TEST(CliPack, ExtractThenPackKeepsPictureAndText) {
         const Bytes original = ReadBytes(font);
         const Bytes packed = ReadBytes(dir / "f.fnt");
         EXPECT_EQ(ImageSection(packed), ImageSection(original)) << name;
-        // Every fixture's text already ends its lines with CR LF, so the text is byte-equal.
         EXPECT_EQ(TextSection(packed), TextSection(original)) << name;
         // As the editor writes it: image at 64, text right after it, nothing after the text.
         EXPECT_EQ(U32(packed, 16), 64u);
@@ -423,7 +419,7 @@ TEST(CliPack, ExtractThenPackKeepsPictureAndText) {
     }
 }
 
-TEST(CliPack, TextLinesAreWrittenAsTheEditorWritesThem) {
+TEST(CliPack, TheTextIsKeptByteForByte) {
     ScratchDir dir;
     WriteText(dir / "t.txt", "[Def]\nType = Variable\r[Map]\r\nA 0 4");
     ASSERT_EQ(Cli({"convert", kPictures + "icon-8x1.pcx", dir / "p.pcx"}).status, 0);
@@ -432,8 +428,7 @@ TEST(CliPack, TextLinesAreWrittenAsTheEditorWritesThem) {
             .status,
         0);
     const Bytes text = TextSection(ReadBytes(dir / "f.fnt"));
-    EXPECT_EQ(std::string(text.begin(), text.end()),
-              "[Def]\r\nType = Variable\r\n[Map]\r\nA 0 4\r\n");
+    EXPECT_EQ(std::string(text.begin(), text.end()), "[Def]\nType = Variable\r[Map]\r\nA 0 4");
 }
 
 TEST(CliPack, ImageIsEncodedWithItsDepthAndPalette) {

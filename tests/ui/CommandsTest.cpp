@@ -198,7 +198,7 @@ TEST_F(CommandsTest, SaveWritesTheCurrentFileWithoutAsking) {
     EXPECT_TRUE(Dialogs.Questions.empty());
     TFNT saved;
     saved.LoadFromFile(QFile::encodeName(path).toStdString());
-    EXPECT_EQ(saved.FDefinition[3], "Colors = 77");
+    EXPECT_EQ(saved.FDefinition[3], "colors=77");  // the file's own spelling
     EXPECT_EQ(saved.FPCX.PCXData().Bytes(), ImageSection(Fixture("fonts/wins.fnt")));
 }
 
@@ -363,12 +363,13 @@ TEST_F(CommandsTest, DefinitionTextOkAppliesAndCancelDiscards) {
     };
     const TFontModel before = Form->Model();
     Form->SpeedButton10Click();
+    // The text as the font holds it, not a new layout.
     EXPECT_EQ(shown, QString::fromUtf8(u8"[Def]\nSize = 8,10\nSpacing = 1,0\nColors = 256\n"
-                                       u8"Offset = 0,1\nType = Variable\n\n[Map]\nA 0 7\né 7 6"));
+                                       u8"Offset = 0,1\nType = Variable\n[Map]\nA 0 7\né 7 6"));
     EXPECT_EQ(Form->Model().FChars, before.FChars);
     EXPECT_EQ(Form->Model().FColors, 256);
-    EXPECT_EQ(Form->Fnt().FDefinition.Count(), 10);
-    EXPECT_EQ(Form->Fnt().FDefinition[9], "\xE9 7 6");
+    EXPECT_EQ(Form->Fnt().FDefinition.Count(), 9);
+    EXPECT_EQ(Form->Fnt().FDefinition[8], "\xE9 7 6");
 
     // Cancel after editing: nothing changes, and the next run shows the current state again.
     Dialogs.OnExec = [&](QDialog&) {
@@ -378,7 +379,7 @@ TEST_F(CommandsTest, DefinitionTextOkAppliesAndCancelDiscards) {
     Form->SpeedButton10Click();
     EXPECT_EQ(Form->Model().FCharWidth, 8);
     EXPECT_EQ(Form->Model().FChars.Count(), 2);
-    EXPECT_EQ(Form->Fnt().FDefinition.Count(), 10);
+    EXPECT_EQ(Form->Fnt().FDefinition.Count(), 9);
 
     // OK with edited text, lines split at LF alone too.
     Dialogs.OnExec = [&](QDialog&) {
