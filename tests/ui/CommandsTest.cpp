@@ -243,8 +243,7 @@ TEST_F(CommandsTest, AFailedOpenLeavesTheFontAsItWasAndNamesTheFile) {
     }
 }
 
-// Enabled once TFNT::LoadFromFile refuses a file without the signature.
-TEST_F(CommandsTest, DISABLED_AFileThatIsNoFontIsRefusedAndTheFontStays) {
+TEST_F(CommandsTest, AFileThatIsNoFontIsRefusedAndTheFontStays) {
     OpenFont(Fixture("fonts/wins.fnt"));
     const TWindowState before = TWindowState::Of(*Form);
     WriteBytes(TempPath("plain.fnt"), std::string(80, 'x'));
