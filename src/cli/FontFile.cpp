@@ -6,6 +6,7 @@
 #include <map>
 #include <utility>
 
+#include "cli/FileError.h"
 #include "platform/Convert.h"
 #include "platform/Encoding.h"
 #include "platform/Exceptions.h"
@@ -79,7 +80,7 @@ TFontFile::TFontFile(const std::string& fileName) : FFileName(fileName) {
     FBytes = stream.Bytes();
     if (FBytes.size() < kFontHeaderSize ||
         std::memcmp(FBytes.data(), kFntSignature, sizeof kFntSignature) != 0) {
-        throw Exception(fileName + ": not a font file (no \"ElecbyteFnt\" header)");
+        throw EFileError(fileName, "not a font file (no \"ElecbyteFnt\" header)");
     }
     FHeader = DecodeFntHeader(FBytes.data());
     FImage = MakeSection(FHeader.PCXOffset, FHeader.PCXSize, FBytes.size());
