@@ -74,10 +74,20 @@ std::string Range(std::int64_t start, std::int64_t width) {
 
 }  // namespace
 
-TFontFile::TFontFile(const std::string& fileName) : FFileName(fileName) {
+namespace {
+
+std::vector<std::uint8_t> FileBytes(const std::string& fileName) {
     TMemoryStream stream;
     stream.LoadFromFile(fileName);
-    FBytes = stream.Bytes();
+    return stream.Bytes();
+}
+
+}  // namespace
+
+TFontFile::TFontFile(const std::string& fileName) : TFontFile(fileName, FileBytes(fileName)) {}
+
+TFontFile::TFontFile(const std::string& fileName, std::vector<std::uint8_t> bytes)
+    : FFileName(fileName), FBytes(std::move(bytes)) {
     if (FBytes.size() < kFontHeaderSize ||
         std::memcmp(FBytes.data(), kFntSignature, sizeof kFntSignature) != 0) {
         throw EFileError(fileName, "not a font file (no \"ElecbyteFnt\" header)");
