@@ -115,27 +115,57 @@ TSaveTarget ResolveTarget(const std::string& fileName) {
     return target;
 }
 
-// Writes the bytes straight into what `target` names (a device, a FIFO, an open file of a
-// process), appending; nothing is written before `write` has produced everything.
-void WriteInPlace(const std::string& fileName, const TSaveTarget& target,
-                  const std::function<void(TStream&)>& write) {
-    TMemoryStream bytes;
-    write(bytes);
+// The descriptor of this process that `name` stands for ("/proc/self/fd/1", "/dev/fd/1"), or
+// -1 when it names none.
+int OwnDescriptor(const std::string& name) {
+    const std::string number = ExtractFileName(name);
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos ||
+        number.size() > 9) {
+        return -1;
+    }
+    char* real = ::realpath(FolderOf(name).c_str(), nullptr);
+    if (real == nullptr) {
+        return -1;
+    }
+    const bool own = std::string(real) == "/proc/" + std::to_string(::getpid()) + "/fd";
+    std::free(real);
+    return own ? std::stoi(number) : -1;
+}
+
+// Opens what `target` names for writing. A descriptor of this process is shared, not opened
+// anew, so that the bytes land where its next write would (after what a shell already sent to
+// the file standard output goes to); anything else is opened to append, and a FIFO that no
+// process reads from is refused rather than waited for.
+int OpenInPlace(const std::string& fileName, const TSaveTarget& target) {
+    if (const int own = OwnDescriptor(target.Name); own >= 0) {
+        const int fd = ::fcntl(own, F_DUPFD_CLOEXEC, 0);
+        if (fd < 0) {
+            throw EFCreateError(fileName, std::strerror(errno));
+        }
+        return fd;
+    }
     const int fd =
         ::open(target.Name.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
         throw EFCreateError(
             fileName, errno == ENXIO ? "No process reads from the FIFO" : std::strerror(errno));
     }
-    TFileStream stream(fd, fileName);
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-        throw EFCreateError(fileName, std::strerror(EISDIR));
-    }
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        throw EFCreateError(fileName, std::strerror(errno));
+        const int error = errno;
+        ::close(fd);
+        throw EFCreateError(fileName, std::strerror(error));
     }
+    return fd;
+}
+
+// Writes the bytes straight into what `target` names (a device, a FIFO, an open file of a
+// process); nothing is written before `write` has produced everything.
+void WriteInPlace(const std::string& fileName, const TSaveTarget& target,
+                  const std::function<void(TStream&)>& write) {
+    TMemoryStream bytes;
+    write(bytes);
+    TFileStream stream(OpenInPlace(fileName, target), fileName);
     bytes.SaveToStream(stream);
     stream.Close();
 }

@@ -37,9 +37,11 @@ std::string ExecutableDir();
 // link stays. A replaced file keeps its mode (and owner and group, where the system allows);
 // a new one gets mode 0666 less the process's umask. A target that exists and is not a regular
 // file - a device such as /dev/null, a FIFO, or a link in /proc such as /dev/stdout, which
-// stands for a file the process holds open - is never replaced: once `write` has produced
-// everything, the bytes are appended to it directly. A FIFO that no process reads from is
-// refused at once rather than waited for. A folder raises EFCreateError.
+// stands for a file a process holds open - is never replaced: once `write` has produced
+// everything, the bytes are written to it directly (through this process's own descriptor for
+// /dev/stdout and its kind, so they follow what was written there before; appended
+// otherwise). A FIFO that no process reads from is refused at once rather than waited for.
+// A folder raises EFCreateError.
 void SaveFileAtomically(const std::string& fileName, const std::function<void(TStream&)>& write);
 
 }  // namespace kalligon

@@ -144,11 +144,12 @@ TEST_F(AtomicSaveTest, SymbolicLinksAreFollowedToTheFileTheyName) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir / "sub"), {}), 2);
 }
 
-// An open file of this process, named through /proc as /dev/stdout names standard output.
+// An open file of this process, named through /proc as /dev/stdout names standard output; opened
+// as a shell opens a file it sends output to (no O_APPEND: the descriptor's offset counts).
 class OpenFile {
 public:
     explicit OpenFile(const fs::path& file)
-        : FFd(::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600)) {}
+        : FFd(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)) {}
     ~OpenFile() { ::close(FFd); }
     OpenFile(const OpenFile&) = delete;
     OpenFile& operator=(const OpenFile&) = delete;
