@@ -37,11 +37,10 @@ void GifBytes(const std::uint8_t* data, std::size_t size) {
 }
 
 void CheckBytes(const std::uint8_t* data, std::size_t size) {
+    // CheckFont describes the picture itself (DescribePicture): not done twice here, since a
+    // few bytes may declare a picture of up to kMaxRasterBytes, whose buffer alone takes time.
     const cli::TFontFile font("fuzz.fnt", std::vector<std::uint8_t>(data, data + size));
     (void)cli::CheckFont(font);
-    if (font.Image().Inside && font.Image().Size > 0) {
-        (void)cli::DescribePicture(font.ImageBytes());
-    }
 }
 
 }  // namespace kalligon::fuzz
