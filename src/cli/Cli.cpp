@@ -457,15 +457,27 @@ int CommandConvert(const std::vector<std::string>& argv) {
 // ---------------------------------------------------------------------------------------------
 // check
 
+// One finding as a JSON object.
+std::string FindingJson(const std::string& file, const engine::TFinding& finding) {
+    return "{\"file\": " + JsonString(file) + ", \"severity\": \"" +
+           engine::SeverityName(finding.Severity) + "\", \"kind\": \"" + finding.Kind +
+           "\", \"line\": " + (finding.Line > 0 ? std::to_string(finding.Line) : "null") +
+           ", \"character\": " +
+           (finding.Glyph.empty() ? "null" : JsonString(Printable(finding.Glyph))) +
+           ", \"message\": " + JsonString(finding.Message) + "}";
+}
+
 int CommandCheck(const std::vector<std::string>& argv, std::ostream& out, std::ostream& err) {
-    const TArgs args = ParseArgs(argv, 1, {}, {});
+    const TArgs args = ParseArgs(argv, 1, {}, {"--json"});
     if (args.Positional.empty()) {
         throw EUsage("check needs at least one font file");
     }
+    const bool json = args.Flags.count("--json") != 0;
     bool unreadable = false;
     bool found = false;
+    std::vector<std::string> objects;
     for (const std::string& file : args.Positional) {
-        std::vector<std::string> findings;
+        std::vector<engine::TFinding> findings;
         try {
             findings = ForFile(file, [&] { return CheckFont(TFontFile(file)); });
         } catch (const std::exception& e) {
@@ -473,10 +485,21 @@ int CommandCheck(const std::vector<std::string>& argv, std::ostream& out, std::o
             unreadable = true;
             continue;
         }
-        for (const std::string& finding : findings) {
-            out << file << ": " << finding << "\n";
+        for (const engine::TFinding& finding : findings) {
+            if (json) {
+                objects.push_back(FindingJson(file, finding));
+            } else {
+                out << file << ": " << finding.Message << "\n";
+            }
         }
         found = found || !findings.empty();
+    }
+    if (json) {
+        out << "[";
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            out << (i == 0 ? "\n  " : ",\n  ") << objects[i];
+        }
+        out << (objects.empty() ? "]\n" : "\n]\n");
     }
     out.flush();
     return unreadable ? kExitError : found ? kExitFindings : kExitOk;
@@ -502,11 +525,14 @@ Commands:
   convert IN OUT
       Converts a picture between PCX, PNG, BMP and GIF, chosen by the file extensions.
       PCX pictures must have 1, 4, 8 or 24 bits per pixel; GIF takes up to 256 colours.
-  check FONT.fnt...
+  check FONT.fnt... [--json]
       Reports, one line per finding, what would surprise in the game: sections outside the
       file, a picture the editor cannot show or that is not 8 bits per pixel, definition
       lines that do not read, characters outside the picture, overlapping characters and
-      characters mapped twice.
+      characters mapped twice; and what the game engine refuses, or reads and shows
+      differently from the editor (where both read a character, both readings). --json
+      gives one list of objects: file, severity (error or warning), kind, line, character,
+      message.
 
 Options:
   -h, --help     Show this text.

@@ -126,7 +126,18 @@ TEST(CliCheck, FixtureFontsFindingsPerFile) {
         {"jg", {"character \"]\" is mapped 2 times (entries 27, 61)"}},
         {"rush",
          {"definition line 6: the font type line 'Type = \\x09Variable' names neither Fixed nor "
-          "Variable; the font keeps the type it had"}},
+          "Variable; the font keeps the type it had",
+          "definition line 4: Colors = 14 is not a multiple of 16: the engine makes banks of the "
+          "top 16 colours (240 to 255), 15 of them",
+          "definition line 18, character \"A\\x0980\\x0967\": the game engine reads start 80, "
+          "width 67; the editor reads start 80, width 8"}},
+        {"il_combo",
+         {"definition line 4: Colors = 1 is not a multiple of 16: the engine makes banks of the "
+          "top 16 colours (240 to 255), 15 of them",
+          "definition line 8, character \"1\": uses colour 29, outside the banks' colours 240 to "
+          "255, so it looks the same in every bank (11 characters in all: 1 2 3 4 5 6 7 8 ...)",
+          "definition line 18, character \"h\": the game engine reads start 633, width 55; the "
+          "editor reads start 630, width 63"}},
     };
     for (const std::string& name : kFixtureFonts) {
         const std::string file = kFonts + name + ".fnt";
@@ -173,7 +184,13 @@ TEST(CliCheck, ReportsEachKindOfFinding) {
           "character 2 \"B\" (start -1, width 2) reaches outside the picture, which is 20 pixels "
           "wide",
           "character 3 \"C\" (start -1, width 3) reaches outside the picture, which is 20 pixels "
-          "wide"}},
+          "wide",
+          "definition line 9, character \"B\": the game engine reads start 0, width 2; the "
+          "editor reads start -1, width 2",
+          "definition line 10, character \"C\": the game engine reads start 0, width 3; the "
+          "editor reads start -1, width 3",
+          "definition line 11, character \"D\": width 0: the engine draws nothing and advances "
+          "only Spacing x"}},
         {"fixed cells past the picture",
          strip,
          with({"Type = Fixed", "[Map]", "A", "B", "C", "D", "E", "F"}),
@@ -184,7 +201,9 @@ TEST(CliCheck, ReportsEachKindOfFinding) {
          with({"Type = Variable", "[Map]", "A 0 4", "B 2 4", "A 8 4", "C 6 0"}),
          {"character \"A\" is mapped 2 times (entries 1, 3)",
           "characters 1 \"A\" (start 0, width 4) and 2 \"B\" (start 2, width 4) overlap in "
-          "columns 2 to 3"}},
+          "columns 2 to 3",
+          "definition line 11, character \"C\": width 0: the engine draws nothing and advances "
+          "only Spacing x"}},
         {"definition lines",
          strip,
          {"[Def]", "Size = 4,x", "Spacing = 0,0", "Colors = 256 ; all", "Type = Fixd", "[Map]",
@@ -192,7 +211,11 @@ TEST(CliCheck, ReportsEachKindOfFinding) {
          {"definition line 2: 'x' is not a valid integer value",
           "definition line 4: '256;all' is not a valid integer value",
           "definition line 5: the font type line 'Type = Fixd' names neither Fixed nor Variable; "
-          "the font keeps the type it had"}},
+          "the font keeps the type it had",
+          "definition line 2: Size height 0 differs from the picture's height 4: the engine "
+          "draws every character the picture's full height, with row -1 on the baseline",
+          "definition line 7, character \"A\": the game engine reads start 0, width 4; the "
+          "editor reads start 0, width 0"}},
         {"no characters",
          strip,
          with({"Type = Variable", "[Map]"}),
@@ -269,6 +292,39 @@ TEST(CliCheck, UnreadableFilesAreErrorsAndTheOthersAreStillChecked) {
 
     EXPECT_EQ(Cli({"check", kFonts + "name1.fnt", kFonts + "wins.fnt"}).status, 0);
     EXPECT_EQ(Cli({"check", kFonts + "name1.fnt", kFonts + "jg.fnt"}).status, 1);
+}
+
+TEST(CliCheck, JsonListsEveryFindingAsAnObject) {
+    ScratchDir dir;
+    SaveFont(dir / "bad.fnt", Strip(20, 4),
+             {"[Def ]", "Size = 4,4", "Type = Variable", "[Map]", "A 0 4", "AB 4 4"});
+    const std::string clean = kFonts + "name1.fnt";
+    const TRun run = Cli({"check", "--json", dir / "bad.fnt", clean});
+    EXPECT_EQ(run.status, 1);
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(run.out), &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << run.out;
+    ASSERT_TRUE(doc.isArray());
+    std::vector<std::string> seen;
+    for (const QJsonValue& value : doc.array()) {
+        const QJsonObject f = value.toObject();
+        EXPECT_EQ(f["file"].toString().toStdString(), dir / "bad.fnt");
+        seen.push_back(f["severity"].toString().toStdString() + " " +
+                       f["kind"].toString().toStdString() + " " +
+                       (f["line"].isNull() ? "-" : std::to_string(f["line"].toInt())) + " " +
+                       (f["character"].isNull() ? "-" : f["character"].toString().toStdString()));
+        EXPECT_FALSE(f["message"].toString().isEmpty());
+    }
+    EXPECT_THAT(seen, ElementsAre("error engine-no-def - -"));
+
+    SaveFont(dir / "two.fnt", Strip(20, 4),
+             {"[Def]", "Size = 4,4", "Colors = 256", "[Map]", "A 0 4", "AB 4 4"});
+    const TRun two = Cli({"check", "--json", dir / "two.fnt"});
+    EXPECT_THAT(two.out, HasSubstr("\"severity\": \"warning\", \"kind\": \"engine-first-byte\", "
+                                   "\"line\": 6, \"character\": \"AB\""));
+    const TRun none = Cli({"check", "--json", clean});
+    EXPECT_EQ(none.status, 0);
+    EXPECT_EQ(none.out, "[]\n");
 }
 
 // ---------------------------------------------------------------------------------------------
