@@ -1,5 +1,9 @@
 #include "cli/Cli.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QImageWriter>
+
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -10,6 +14,7 @@
 #include "cli/FontFile.h"
 #include "cli/ImageFiles.h"
 #include "document/Fnt.h"
+#include "engine/EngineDraw.h"
 #include "pcx/Pcx.h"
 #include "platform/Exceptions.h"
 #include "platform/FileSystem.h"
@@ -505,6 +510,132 @@ int CommandCheck(const std::vector<std::string>& argv, std::ostream& out, std::o
     return unreadable ? kExitError : found ? kExitFindings : kExitOk;
 }
 
+// ---------------------------------------------------------------------------------------------
+// render
+
+// A whole number from an option, within [low, high].
+std::int32_t OptionNumber(const TArgs& args, const std::string& name, std::int32_t fallback,
+                          std::int32_t low, std::int32_t high, const std::string& range) {
+    const auto value = Value(args, name);
+    if (!value) {
+        return fallback;
+    }
+    std::size_t used = 0;
+    long number = 0;
+    try {
+        number = std::stol(*value, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used == 0 || used != value->size() || number < low || number > high) {
+        throw EUsage("option " + name + " takes " + range + ", not '" + *value + "'");
+    }
+    return static_cast<std::int32_t>(number);
+}
+
+// The text to draw: the two characters \n start a new line.
+std::string RenderLines(const std::string& text) {
+    std::string lines;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
+            lines += '\n';
+            ++i;
+        } else {
+            lines += text[i];
+        }
+    }
+    return lines;
+}
+
+// An indexed PNG of the drawn text: its palette the bank's colours, colour 0 transparent.
+std::vector<std::uint8_t> IndexedPng(const engine::TTextRaster& raster) {
+    QImage image(raster.Width, raster.Height, QImage::Format_Indexed8);
+    QList<QRgb> colors;
+    for (std::size_t i = 0; i < raster.Palette.size(); ++i) {
+        const TPaletteEntry& c = raster.Palette[i];
+        colors.push_back(qRgba(c.Red, c.Green, c.Blue, i == 0 ? 0 : 255));
+    }
+    image.setColorTable(colors);
+    for (std::int32_t y = 0; y < raster.Height; ++y) {
+        std::uint8_t* line = image.scanLine(y);
+        for (std::int32_t x = 0; x < raster.Width; ++x) {
+            line[x] = raster.At(x, y);
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(image)) {
+        throw Exception("cannot encode the picture as PNG: " + writer.errorString().toStdString());
+    }
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+}
+
+int CommandRender(const std::vector<std::string>& argv) {
+    const TArgs args = ParseArgs(argv, 1, {"-o", "--output", "--bank", "--align", "--scale"}, {});
+    if (args.Positional.size() != 2) {
+        throw EUsage(
+            "render takes a font file and a text (put -- before a text that starts "
+            "with a dash)");
+    }
+    auto output = Value(args, "-o");
+    if (const auto longOutput = Value(args, "--output")) {
+        if (output) {
+            throw EUsage("give the output file once");
+        }
+        output = longOutput;
+    }
+    if (!output) {
+        throw EUsage("render needs -o OUT.png");
+    }
+    engine::TDrawOptions options;
+    const std::string align = Value(args, "--align").value_or("left");
+    if (align == "center" || align == "centre") {
+        options.Align = engine::TAlign::Center;
+    } else if (align == "right") {
+        options.Align = engine::TAlign::Right;
+    } else if (align != "left") {
+        throw EUsage("option --align takes left, center or right, not '" + align + "'");
+    }
+    options.Scale = OptionNumber(args, "--scale", 1, 1, 64, "a whole number from 1 to 64");
+
+    const std::string& file = args.Positional[0];
+    const TFontFile font = ForFile(file, [&] { return TFontFile(file); });
+    const engine::TEngineFont reading = engine::ReadEngineFont(font.TextBytes());
+    if (!reading.HasDef) {
+        throw EFileError(file + ": the game engine finds no [Def] section and draws nothing");
+    }
+    const std::int32_t banks = reading.BankCount();
+    options.Bank =
+        OptionNumber(args, "--bank", 0, 0, banks - 1,
+                     banks == 1 ? std::string("only 0 (the font has one bank)")
+                                : "0 to " + std::to_string(banks - 1) + " (the font has " +
+                                      std::to_string(banks) + " banks)");
+    TPCX pcx;
+    ForFile(file, [&] {
+        const std::vector<std::uint8_t> bytes = font.ImageBytes();
+        TMemoryStream stream;
+        stream.WriteBuffer(bytes.data(), bytes.size());
+        pcx.LoadFromStream(stream);
+        RequireShown(pcx, file);
+        if (pcx.BitCount() != 8) {
+            throw Exception("the picture has " + std::to_string(pcx.BitCount()) +
+                            " bits per pixel; the game engine draws only 8-bit pictures");
+        }
+    });
+    const engine::TTextRaster raster = ForFile(file, [&] {
+        return engine::DrawText(reading, engine::EnginePictureFromRaster(pcx),
+                                RenderLines(args.Positional[1]), options);
+    });
+    if (raster.Empty()) {
+        throw EFileError(file + ": the text draws nothing");
+    }
+    const std::vector<std::uint8_t> png = ForFile(*output, [&] { return IndexedPng(raster); });
+    WriteFile(*output, png.data(), png.size());
+    return kExitOk;
+}
+
 }  // namespace
 
 std::string UsageText() {
@@ -533,6 +664,11 @@ Commands:
       differently from the editor (where both read a character, both readings). --json
       gives one list of objects: file, severity (error or warning), kind, line, character,
       message.
+  render FONT.fnt TEXT -o OUT.png [--bank N] [--align left|center|right] [--scale N]
+      Draws TEXT as the game engine does, into an indexed PNG as large as the text: the
+      bank's colours, colour 0 transparent. The two characters \n in TEXT start a new
+      line; each line is aligned on its own. Put -- before a TEXT that starts with a dash
+      (after the options). --scale takes a whole number from 1 to 64.
 
 Options:
   -h, --help     Show this text.
@@ -580,6 +716,9 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         }
         if (command == "check") {
             return CommandCheck(args, out, err);
+        }
+        if (command == "render") {
+            return CommandRender(args);
         }
         throw EUsage("unknown command '" + command + "'");
     } catch (const EUsage& e) {

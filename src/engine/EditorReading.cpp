@@ -134,7 +134,8 @@ TDefinition ReadDefinition(const TStringList& lines) {
     TDefinition result;
     TFontModel& model = result.Model;
     model.New();
-    std::vector<TfntChar> entries;
+    TList<TfntChar> entries;
+    result.EntryLines.reserve(static_cast<std::size_t>(lines.Count()));
     TLineReader reader;
     TLineReader typeProbe;  // the same line from the other type, for Type lines only
     TFontModel probe;
@@ -164,14 +165,11 @@ TDefinition ReadDefinition(const TStringList& lines) {
         }
         reader.Advance(line);
         for (TfntChar& entry : model.FChars) {
-            entries.push_back(std::move(entry));
+            entries.Add(std::move(entry));
             result.EntryLines.push_back(i + 1);
         }
     }
-    model.FChars.Clear();
-    for (TfntChar& entry : entries) {
-        model.FChars.Add(std::move(entry));
-    }
+    model.FChars = std::move(entries);
     if (!typeSet) {
         for (const int line : typeLines) {
             result.Problems.push_back(

@@ -1,7 +1,6 @@
 #include "engine/FontDoctor.h"
 
 #include <algorithm>
-#include <map>
 #include <unordered_map>
 #include <utility>
 
@@ -34,42 +33,32 @@ std::string Hex2(std::int64_t code) {
     return out;
 }
 
-// Where each line of the text starts, split as the editor splits it (CR LF, CR, LF) and as
-// the engine splits it (LF); the editor's line i is the engine's line EngineLine[i], or -1 when
-// no engine line starts there (CR-only breaks).
+// The editor splits the text at CR LF, CR and LF, the engine at LF only. The editor's line i is
+// the engine's line result[i], or -1 when no engine line starts where it does (after a lone CR).
 std::vector<int> EngineLineOfEditorLine(std::string_view text) {
-    std::vector<std::size_t> editorStarts;
-    std::unordered_map<std::size_t, int> engineStarts;
-    engineStarts[0] = 0;
+    std::vector<int> map;
     int engineLine = 0;
-    std::size_t start = 0;
+    bool engineStart = true;  // an engine line starts at the current editor line's start
     std::size_t i = 0;
+    std::size_t start = 0;
     while (i < text.size()) {
         const char c = text[i];
-        if (c == '\n') {
-            engineStarts[i + 1] = ++engineLine;
-        }
-        if (c == '\r' || c == '\n') {
-            editorStarts.push_back(start);
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-                ++i;
-                engineStarts[i + 1] = ++engineLine;
-            }
+        if (c != '\r' && c != '\n') {
             ++i;
-            start = i;
-        } else {
+            continue;
+        }
+        map.push_back(engineStart ? engineLine : -1);
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
             ++i;
         }
+        const bool lf = text[i] == '\n';
+        engineLine += lf ? 1 : 0;
+        engineStart = lf;
+        ++i;
+        start = i;
     }
     if (start < text.size()) {
-        editorStarts.push_back(start);
-    }
-    std::vector<int> map(editorStarts.size(), -1);
-    for (std::size_t k = 0; k < editorStarts.size(); ++k) {
-        const auto found = engineStarts.find(editorStarts[k]);
-        if (found != engineStarts.end()) {
-            map[k] = found->second;
-        }
+        map.push_back(engineStart ? engineLine : -1);
     }
     return map;
 }
@@ -117,7 +106,7 @@ private:
         }
         const std::int64_t width = FPicture.Width;
         FInside.assign(static_cast<std::size_t>(count), true);
-        std::map<std::string, std::vector<int>> byGlyph;
+        std::unordered_map<std::string, std::vector<int>> byGlyph;
         for (int i = 0; i < count; ++i) {
             const std::string& glyph = model.FChars[i].Glyph;
             byGlyph[glyph].push_back(i);
@@ -133,10 +122,17 @@ private:
                         std::to_string(width) + " pixels wide");
             }
         }
-        for (const auto& [glyph, entries] : byGlyph) {
-            if (entries.size() < 2) {
-                continue;
+        std::vector<const std::pair<const std::string, std::vector<int>>*> twice;
+        for (const auto& item : byGlyph) {
+            if (item.second.size() > 1) {
+                twice.push_back(&item);
             }
+        }
+        std::sort(twice.begin(), twice.end(),
+                  [](const auto* a, const auto* b) { return a->first < b->first; });
+        for (const auto* item : twice) {
+            const std::string& glyph = item->first;
+            const std::vector<int>& entries = item->second;
             std::string list;
             for (const int i : entries) {
                 list += (list.empty() ? "" : ", ") + std::to_string(i + 1);
@@ -514,17 +510,21 @@ private:
             return;
         }
         const std::vector<int> engineLine = EngineLineOfEditorLine(FText);
-        std::unordered_map<int, const TMapLine*> mapLineAt;
+        std::vector<const TMapLine*> mapLineAt(engineLine.size() + 1, nullptr);
         for (const TMapLine& line : FEngine.MapLines) {
-            mapLineAt[line.Line] = &line;
+            if (static_cast<std::size_t>(line.Line) < mapLineAt.size()) {
+                mapLineAt[static_cast<std::size_t>(line.Line)] = &line;
+            }
         }
         const TFontModel& model = FEditor.Model;
         for (int i = 0; i < model.FChars.Count(); ++i) {
             const int number = EntryLine(i);
             const std::string& glyph = model.FChars[i].Glyph;
             const int line = engineLine[static_cast<std::size_t>(number - 1)];
-            const auto found = line < 0 ? mapLineAt.end() : mapLineAt.find(line);
-            if (found == mapLineAt.end() || !found->second->HasGlyph) {
+            const TMapLine* mapLine = line < 0 || static_cast<std::size_t>(line) >= mapLineAt.size()
+                                          ? nullptr
+                                          : mapLineAt[static_cast<std::size_t>(line)];
+            if (mapLine == nullptr || !mapLine->HasGlyph) {
                 if (!FMapLost || line < FEngine.MapEndLine) {
                     Add(TSeverity::Warning, "engine-does-not-read", number, glyph,
                         About(number, glyph) +
@@ -532,7 +532,7 @@ private:
                 }
                 continue;
             }
-            const TEngineGlyph engine = found->second->Glyph;
+            const TEngineGlyph engine = mapLine->Glyph;
             const TCharCell editor = model.CharCell(i);
             if (editor.Start != engine.Start || editor.Width != engine.Width) {
                 Add(TSeverity::Warning, "engine-reads-differently", number, glyph,

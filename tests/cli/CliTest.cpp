@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <functional>
 #include <random>
 #include <sstream>
 
@@ -325,6 +326,116 @@ TEST(CliCheck, JsonListsEveryFindingAsAnObject) {
     const TRun none = Cli({"check", "--json", clean});
     EXPECT_EQ(none.status, 0);
     EXPECT_EQ(none.out, "[]\n");
+}
+
+// ---------------------------------------------------------------------------------------------
+// render
+
+// The colour index of the test strip (CliTestUtil's Strip) at a column and row.
+int StripIndex(int x, int y) {
+    return (x * 7 + y * 3) % 5;
+}
+
+TEST(CliRender, DrawsAsTheEngineIntoAnIndexedPng) {
+    ScratchDir dir;
+    const std::string font = dir / "font.fnt";
+    SaveFont(font, Strip(20, 4),
+             {"[Def]", "Size = 4,4", "Spacing = 1,1", "Colors = 16", "Offset = 0,0",
+              "Type = Variable", "[Map]", "A 0 4", "B 4 4", "C 8 2"});
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int width, height;
+        std::function<int(int, int)> index;  // expected colour index at (x, y)
+    };
+    const std::vector<Case> cases = {
+        {"advance, spacing, transparent gap",
+         {"AB"},
+         9,
+         4,
+         [](int x, int y) { return x < 4    ? StripIndex(x, y)
+                                   : x == 4 ? 0
+                                            : StripIndex(x - 1, y); }},
+        {"\\n starts a line, each aligned right on its own",
+         {"A\\nC", "--align", "right"},
+         4,
+         9,
+         [](int x, int y) {
+             if (y < 4) {
+                 return StripIndex(x, y);
+             }
+             return y == 4 || x < 2 ? 0 : StripIndex(x + 6, y - 5);
+         }},
+        {"whole-number scale",
+         {"A", "--scale", "2"},
+         8,
+         8,
+         [](int x, int y) { return StripIndex(x / 2, y / 2); }},
+        {"-- lets the text begin with a dash (unmapped: a space)",
+         {"--", "-A"},
+         9,
+         4,
+         [](int x, int y) { return x < 5 ? 0 : StripIndex(x - 5, y); }},
+    };
+    for (const Case& c : cases) {
+        const std::string out = dir / "out.png";
+        std::vector<std::string> args = {"render", font, "-o", out};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        if (c.args[0] != "--") {
+            std::rotate(args.begin() + 2, args.begin() + 4, args.begin() + 5);
+        }
+        const TRun run = Cli(args);
+        ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
+        const QImage image(QString::fromStdString(out));
+        ASSERT_EQ(image.format(), QImage::Format_Indexed8) << c.name;
+        ASSERT_EQ(image.width(), c.width) << c.name;
+        ASSERT_EQ(image.height(), c.height) << c.name;
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                ASSERT_EQ(image.pixelIndex(x, y), c.index(x, y)) << c.name << " " << x << "," << y;
+            }
+        }
+        EXPECT_EQ(qAlpha(image.color(0)), 0) << "colour 0 is transparent";
+        EXPECT_EQ(image.color(3), qRgb(3, 252, 7));
+        EXPECT_EQ(image.color(240), qRgb(240, 15, 7)) << "bank 0: the palette unchanged";
+    }
+
+    const TRun bank = Cli({"render", font, "AB", "-o", dir / "bank.png", "--bank", "1"});
+    ASSERT_EQ(bank.status, 0) << bank.err;
+    const QImage banked(QString::fromStdString(dir / "bank.png"));
+    EXPECT_EQ(banked.color(240), qRgb(224, 31, 7)) << "bank 1: the 16 colours below the top";
+    EXPECT_EQ(banked.color(239), qRgb(239, 16, 7));
+}
+
+TEST(CliRender, Refusals) {
+    ScratchDir dir;
+    const std::string font = dir / "font.fnt";
+    SaveFont(font, Strip(20, 4), {"[Def]", "Size = 4,4", "Colors = 16", "[Map]", "A 0 4"});
+    SaveFont(dir / "nodef.fnt", Strip(20, 4), {"[Def ]", "Size = 4,4", "[Map]", "A 0 4"});
+    SaveFont(dir / "deep.fnt", Strip(20, 4, 24), {"[Def]", "Size = 4,4", "[Map]", "A 0 4"});
+    const std::string out = dir / "out.png";
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {{"render", font, "A"}, "render needs -o OUT.png"},
+        {{"render", font, "-o", out}, "render takes a font file and a text"},
+        {{"render", font, "A", "B", "-o", out}, "render takes a font file and a text"},
+        {{"render", font, "A", "-o", out, "--align", "middle"}, "--align takes left, center"},
+        {{"render", font, "A", "-o", out, "--scale", "0"}, "--scale takes a whole number"},
+        {{"render", font, "A", "-o", out, "--scale", "2x"}, "--scale takes a whole number"},
+        {{"render", font, "A", "-o", out, "--bank", "15"}, "0 to 14 (the font has 15 banks)"},
+        {{"render", dir / "nodef.fnt", "A", "-o", out}, "finds no [Def] section"},
+        {{"render", dir / "deep.fnt", "A", "-o", out}, "draws only 8-bit pictures"},
+        {{"render", font, "", "-o", out}, "the text draws nothing"},
+    };
+    for (const Case& c : cases) {
+        const TRun run = Cli(c.args);
+        EXPECT_EQ(run.status, 2) << c.message;
+        EXPECT_THAT(run.err, HasSubstr(c.message));
+    }
+    EXPECT_THAT(dir.Files(), ElementsAre("deep.fnt", "font.fnt", "nodef.fnt")) << "nothing written";
 }
 
 // ---------------------------------------------------------------------------------------------
