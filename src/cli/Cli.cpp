@@ -15,6 +15,7 @@
 #include "cli/ImageFiles.h"
 #include "document/Fnt.h"
 #include "engine/EngineDraw.h"
+#include "engine/Slicer.h"
 #include "pcx/Pcx.h"
 #include "platform/Exceptions.h"
 #include "platform/FileSystem.h"
@@ -636,6 +637,47 @@ int CommandRender(const std::vector<std::string>& argv) {
     return kExitOk;
 }
 
+// ---------------------------------------------------------------------------------------------
+// slice
+
+int CommandSlice(const std::vector<std::string>& argv, std::ostream& out) {
+    const TArgs args = ParseArgs(argv, 1, {"-o", "--output", "--gap"}, {});
+    if (args.Positional.size() != 1) {
+        throw EUsage("slice takes one font file");
+    }
+    auto output = Value(args, "-o");
+    if (const auto longOutput = Value(args, "--output")) {
+        if (output) {
+            throw EUsage("give the output file once");
+        }
+        output = longOutput;
+    }
+    if (!output) {
+        throw EUsage("slice needs -o OUT.fnt");
+    }
+    const std::int32_t gap = OptionNumber(args, "--gap", 1, 1, 65535, "a whole number from 1");
+    const std::string& file = args.Positional[0];
+    TFNT font;
+    ForFile(file, [&] {
+        const TFontFile check(file);  // refuses a file that is no font
+        font.LoadFromFile(file);
+        RequireShown(font.FPCX, file);
+    });
+    const engine::TEnginePicture picture = engine::EnginePictureFromRaster(font.FPCX);
+    if (picture.Width == 0) {
+        throw EFileError(file + ": the picture is not 8 bits per pixel");
+    }
+    TFontModel model = engine::ReadDefinition(font.FDefinition).Model;
+    const std::vector<engine::TSlice> slices = engine::SliceColumns(picture, gap);
+    const int applied = engine::ApplySlices(model, slices);
+    model.ComposeDefinition(font.FDefinition);
+    ForFile(*output, [&] { font.SaveToFile(*output); });
+    out << "found " << slices.size() << " glyph" << (slices.size() == 1 ? "" : "s") << " for "
+        << model.FChars.Count() << " character" << (model.FChars.Count() == 1 ? "" : "s") << "; "
+        << applied << " assigned\n";
+    return kExitOk;
+}
+
 }  // namespace
 
 std::string UsageText() {
@@ -669,6 +711,11 @@ Commands:
       bank's colours, colour 0 transparent. The two characters \n in TEXT start a new
       line; each line is aligned on its own. Put -- before a TEXT that starts with a dash
       (after the options). --scale takes a whole number from 1 to 64.
+  slice FONT.fnt -o OUT.fnt [--gap N]
+      Finds the glyphs in the picture as runs of columns holding a pixel of a colour other
+      than 0, apart by at least N (default 1) fully transparent columns, and gives them in
+      order to the map's characters as start and width; OUT is a Variable font as the editor
+      saves it.
 
 Options:
   -h, --help     Show this text.
@@ -719,6 +766,9 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         }
         if (command == "render") {
             return CommandRender(args);
+        }
+        if (command == "slice") {
+            return CommandSlice(args, out);
         }
         throw EUsage("unknown command '" + command + "'");
     } catch (const EUsage& e) {

@@ -439,6 +439,50 @@ TEST(CliRender, Refusals) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// slice
+
+TEST(CliSlice, GivesTheGlyphsFoundToTheMapsCharacters) {
+    ScratchDir dir;
+    // Colours by column: 1 1 . 2 2 2 . . 3 . . .
+    TBitmap picture(12, 2, 8);
+    picture.SetPalette(std::vector<TPaletteEntry>(256, TPaletteEntry{9, 9, 9}));
+    for (const auto& [x, colour] :
+         std::vector<std::pair<int, int>>{{0, 1}, {1, 1}, {3, 2}, {4, 2}, {5, 2}, {8, 3}}) {
+        picture.SetPixelIndex(x, x % 2, static_cast<std::uint8_t>(colour));
+    }
+    const std::string font = dir / "font.fnt";
+    SaveFont(font, picture, {"[Def]", "Size = 4,2", "Type = Fixed", "[Map]", "A", "B", "C"});
+    struct Case {
+        std::vector<std::string> options;
+        std::string summary;
+        std::vector<std::string> map;
+    };
+    const std::vector<Case> cases = {
+        {{}, "found 3 glyphs for 3 characters; 3 assigned", {"A 0 2", "B 3 3", "C 8 1"}},
+        {{"--gap", "2"},
+         "found 2 glyphs for 3 characters; 2 assigned",
+         {"A 0 6", "B 8 1", "C 8 4"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"slice", font, "-o", dir / "out.fnt"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const TRun run = Cli(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, c.summary + "\n");
+        TFNT out;
+        out.LoadFromFile(dir / "out.fnt");
+        const std::vector<std::string>& lines = out.FDefinition.Lines();
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ(std::vector<std::string>(lines.end() - 3, lines.end()), c.map);
+        EXPECT_THAT(lines, ::testing::Contains("Type = Variable"));
+        EXPECT_EQ(ImageSection(ReadBytes(dir / "out.fnt")), ImageSection(ReadBytes(font)))
+            << "the picture stays as it was";
+    }
+    EXPECT_EQ(Cli({"slice", font}).status, 2);
+    EXPECT_EQ(Cli({"slice", font, "-o", dir / "x.fnt", "--gap", "0"}).status, 2);
+}
+
+// ---------------------------------------------------------------------------------------------
 // info
 
 TEST(CliInfo, TextNamesHeaderSectionsPictureAndDefinition) {
