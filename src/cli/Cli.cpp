@@ -9,14 +9,17 @@
 #include <map>
 #include <optional>
 #include <sstream>
+#include <tuple>
 #include <utility>
 
 #include "cli/FontFile.h"
 #include "cli/ImageFiles.h"
 #include "document/Fnt.h"
+#include "document/FontModel.h"
 #include "engine/EngineDraw.h"
 #include "engine/Slicer.h"
 #include "pcx/Pcx.h"
+#include "platform/Convert.h"
 #include "platform/Exceptions.h"
 #include "platform/FileSystem.h"
 #include "platform/Streams.h"
@@ -438,6 +441,140 @@ int CommandPack(const std::vector<std::string>& argv) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// set
+
+// "W,H" as two numbers.
+std::pair<std::int32_t, std::int32_t> NumberPair(const std::string& option,
+                                                 const std::string& text) {
+    const std::size_t comma = text.find(',');
+    const std::optional<std::int32_t> first = TryStrToInt(text.substr(0, comma));
+    const std::optional<std::int32_t> second =
+        comma == std::string::npos ? std::nullopt : TryStrToInt(text.substr(comma + 1));
+    if (!first || !second) {
+        throw EUsage(option + " takes two numbers separated by a comma, not '" + text + "'");
+    }
+    return {*first, *second};
+}
+
+// GLYPH=START,WIDTH: the glyph is everything before the last "=", so "==0,5" sets "=".
+void SetChar(TFontModel& model, const std::string& spec) {
+    const std::size_t equals = spec.rfind('=');
+    if (equals == std::string::npos || equals == 0) {
+        throw EUsage("--char takes GLYPH=START,WIDTH, not '" + spec + "'");
+    }
+    const std::string glyph = spec.substr(0, equals);
+    const auto [start, width] = NumberPair("--char", spec.substr(equals + 1));
+    int index = -1;
+    for (int i = 0; i < model.FChars.Count(); ++i) {
+        if (model.FChars[i].Glyph == glyph) {
+            index = i;
+            break;
+        }
+    }
+    if (index < 0) {
+        model.Add();
+        index = model.FChars.Count() - 1;
+        model.SetGlyph(index, glyph);
+    }
+    model.FCurrentChar = index;
+    model.UpdatePosition(start, width);
+}
+
+int CommandSet(const std::vector<std::string>& argv) {
+    // --char may be given many times; the other options once each.
+    std::vector<std::string> rest;
+    std::vector<std::string> chars;
+    for (std::size_t i = 0; i < argv.size(); ++i) {
+        if (argv[i] == "--") {
+            rest.insert(rest.end(), argv.begin() + static_cast<std::ptrdiff_t>(i), argv.end());
+            break;
+        }
+        if (argv[i] == "--char") {
+            if (i + 1 >= argv.size()) {
+                throw EUsage("option --char needs GLYPH=START,WIDTH");
+            }
+            chars.push_back(argv[++i]);
+        } else if (argv[i].rfind("--char=", 0) == 0) {
+            chars.push_back(argv[i].substr(7));
+        } else {
+            rest.push_back(argv[i]);
+        }
+    }
+    const TArgs args = ParseArgs(
+        rest, 1, {"--size", "--spacing", "--colors", "--offset", "--type", "-o", "--output"}, {});
+    auto output = Value(args, "-o");
+    if (const auto longOutput = Value(args, "--output")) {
+        if (output) {
+            throw EUsage("give the output file once");
+        }
+        output = longOutput;
+    }
+    if (args.Positional.size() != 1 || !output) {
+        throw EUsage("set takes one font file and -o FILE");
+    }
+    const std::string& file = args.Positional[0];
+
+    // The options are all checked before any file is read.
+    std::optional<std::pair<std::int32_t, std::int32_t>> size, spacing, offset;
+    std::optional<std::int32_t> colors;
+    std::optional<TFontType> type;
+    if (const auto v = Value(args, "--size")) {
+        size = NumberPair("--size", *v);
+    }
+    if (const auto v = Value(args, "--spacing")) {
+        spacing = NumberPair("--spacing", *v);
+    }
+    if (const auto v = Value(args, "--offset")) {
+        offset = NumberPair("--offset", *v);
+    }
+    if (const auto v = Value(args, "--colors")) {
+        colors = TryStrToInt(*v);
+        if (!colors) {
+            throw EUsage("--colors takes a number, not '" + *v + "'");
+        }
+    }
+    if (const auto v = Value(args, "--type")) {
+        if (*v == "fixed") {
+            type = TFontType::Fixed;
+        } else if (*v == "variable") {
+            type = TFontType::Variable;
+        } else {
+            throw EUsage("--type takes fixed or variable, not '" + *v + "'");
+        }
+    }
+
+    // The font is opened and edited as the editor does it, so the same lines change.
+    TFNT font;
+    TFontModel model;
+    model.New();
+    ForFile(file, [&] {
+        font.LoadFromFile(file);
+        model.ParseDefinition(font.FDefinition);
+    });
+    if (size) {
+        std::tie(model.FCharWidth, model.FCharHeight) = *size;
+    }
+    if (spacing) {
+        std::tie(model.FSpacingX, model.FSpacingY) = *spacing;
+    }
+    if (offset) {
+        std::tie(model.FOffsetX, model.FOffsetY) = *offset;
+    }
+    if (colors) {
+        model.FColors = *colors;
+    }
+    if (type) {
+        model.FFontType = *type;
+    }
+    for (const std::string& spec : chars) {
+        SetChar(model, spec);
+    }
+    model.ComposeDefinition(font.FDefinition);
+    ForFile(*output, [&] { font.SaveToFile(*output); });
+    return kExitOk;
+}
+
+// ---------------------------------------------------------------------------------------------
 // convert
 
 int CommandConvert(const std::vector<std::string>& argv) {
@@ -667,7 +804,15 @@ int CommandSlice(const std::vector<std::string>& argv, std::ostream& out) {
     if (picture.Width == 0) {
         throw EFileError(file + ": the picture is not 8 bits per pixel");
     }
-    TFontModel model = engine::ReadDefinition(font.FDefinition).Model;
+    // Read as the editor reads it, so that saving rewrites only the lines slicing changes; a
+    // text with lines that do not read is written anew without them.
+    TFontModel model;
+    model.New();
+    try {
+        model.ParseDefinition(font.FDefinition);
+    } catch (const EConvertError&) {
+        model = engine::ReadDefinition(font.FDefinition).Model;
+    }
     const std::vector<engine::TSlice> slices = engine::SliceColumns(picture, gap);
     const int applied = engine::ApplySlices(model, slices);
     model.ComposeDefinition(font.FDefinition);
@@ -693,8 +838,13 @@ Commands:
       Writes the stored PCX picture and the definition text exactly as the font holds them,
       and/or the picture as PNG (indexed with its palette for 1, 4 and 8 bits).
   pack --text FILE (--pcx FILE | --image FILE) -o FONT.fnt
-      Builds a font file as the editor saves it, from a definition text and a PCX picture,
+      Builds a font file from a definition text (kept byte for byte) and a PCX picture,
       or from a PNG, BMP or GIF picture encoded as PCX with the same depth and palette.
+  set FONT.fnt [--size W,H] [--spacing X,Y] [--colors N] [--offset X,Y]
+      [--type fixed|variable] [--char GLYPH=START,WIDTH ...] -o OUT.fnt
+      Edits a font as the editor does: only the definition lines an option concerns are
+      rewritten (a character not in the map is added at its end); comments, other lines and
+      the picture stay byte for byte. Without options the text and picture are unchanged.
   convert IN OUT
       Converts a picture between PCX, PNG, BMP and GIF, chosen by the file extensions.
       PCX pictures must have 1, 4, 8 or 24 bits per pixel; GIF takes up to 256 colours.
@@ -757,6 +907,9 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         }
         if (command == "pack") {
             return CommandPack(args);
+        }
+        if (command == "set") {
+            return CommandSet(args);
         }
         if (command == "convert") {
             return CommandConvert(args);

@@ -19,16 +19,16 @@ struct TDefinitionProblem {
 
 // The reading starts from a new font (type Fixed, all parameters 0). A line whose number does
 // not convert is recorded and left out, as if it were not there, so that one bad line does not
-// hide the others. A Type line whose value is neither Fixed nor Variable is recorded when no
-// other line sets the type.
+// hide the others. A [Def] Type line whose value is neither Fixed nor Variable is recorded when
+// no other line sets the type.
 struct TDefinition {
     TFontModel Model;
     std::vector<TDefinitionProblem> Problems;
     std::vector<int> EntryLines;  // 1-based line of each entry of Model.FChars
 };
 
-// Time linear in the number of lines: each line is handed to the editor's reader on its own,
-// with the section it stands in.
+// One pass over the lines with the editor's line reader (document/DefinitionReader.h): time
+// linear in the number of lines, whatever number of them fail. The model gets no source text.
 TDefinition ReadDefinition(const TStringList& lines);
 // The text as stored, split into lines as the editor splits it (CR LF, CR or LF).
 TDefinition ReadDefinition(std::string_view textBytes);

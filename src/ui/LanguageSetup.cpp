@@ -138,14 +138,11 @@ void TMainForm::LoadLanguage(const std::string& fileName) {
                 SetLabelText(Label9, text);
                 break;
             case TLanguageTarget::FixedItem:
-                // The font type list is rebuilt; its own change reaction keeps the font type
-                // and the position edits in step.
-                ComboBox1->clear();
-                ComboBox1->addItem(text);
+                // Only the item texts change: the font type and the position edits stay.
+                ComboBox1->setItemText(0, text);
                 break;
             case TLanguageTarget::VariableItem:
-                ComboBox1->addItem(text);
-                ComboBox1->setCurrentIndex(0);
+                ComboBox1->setItemText(1, text);
                 break;
             case TLanguageTarget::NewHint:
                 SpeedButton1->setToolTip(text);

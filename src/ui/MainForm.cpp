@@ -27,6 +27,7 @@
 
 #include "platform/Convert.h"
 #include "platform/Encoding.h"
+#include "platform/Exceptions.h"
 #include "ui/Dialogs.h"
 #include "ui/GlyphMarker.h"
 #include "ui/GradientPanel.h"
@@ -347,8 +348,7 @@ void TMainForm::RefreshControls() {
     if (CharMap->currentColumn() < 0 || CharMap->currentColumn() >= columns) {
         CharMap->setCurrentCell(0, columns - 1);
     }
-    SelChar->show();
-    UpdateScrollContent();
+    UpdateMarkerVisibility();
     for (int i = 0; i < count; ++i) {
         const QString glyph = FontTextToQString(FModel->FChars[i].Glyph);
         if (QTableWidgetItem* item = CharMap->item(0, i)) {
@@ -373,6 +373,10 @@ void TMainForm::ComposeDefinition(TStringList& lines) const {
 void TMainForm::ParseDefinition(const TStringList& lines) {
     try {
         FModel->ParseDefinition(lines);
+    } catch (const EConvertError& error) {
+        ShowFontType();  // a Type line read before the failing line holds
+        // The message quotes definition bytes (Windows-1252); the error box takes UTF-8.
+        throw EConvertError(Windows1252ToUtf8(error.what()));
     } catch (...) {
         ShowFontType();  // a Type line read before the failing line holds
         throw;
@@ -413,18 +417,26 @@ void TMainForm::CharMapSelectCell(int column) {
             FUpdating = true;
             Edit8->setText(Number(cell.Start));
             Edit9->setText(Number(cell.Width));
-            const std::int64_t y = EditNumber(Off2);
-            const std::int64_t x = EditNumber(Off1);
-            // Content coordinates: the marker scrolls with the picture.
-            SelChar->setGeometry(ClampCoordinate(z * (cell.Start + x)), ClampCoordinate(z * y),
-                                 ClampSize(z * cell.Width), SelChar->height());
+            // Content coordinates: the marker scrolls with the picture. It covers exactly the
+            // picture columns of the cell; the font's Offset is where the engine draws the
+            // text, not a shift of the glyphs in the picture.
+            SelChar->setGeometry(ClampCoordinate(z * cell.Start), 0, ClampSize(z * cell.Width),
+                                 SelChar->height());
             FUpdating = false;
-            UpdateScrollContent();
-            ScrollBox1->ensureWidgetVisible(SelChar, 0, 0);
         }
         FModel->FCurrentChar = column;
+        UpdateMarkerVisibility();
+        if (SelChar->isVisibleTo(ScrollContent)) {
+            ScrollBox1->ensureWidgetVisible(SelChar, 0, 0);
+        }
     });
     FUpdating = false;
+}
+
+void TMainForm::UpdateMarkerVisibility() {
+    // Nothing to mark without a picture or without a character.
+    SelChar->setVisible(!PictureEmpty() && !FModel->FChars.Empty());
+    UpdateScrollContent();
 }
 
 void TMainForm::CharMapClick() {
@@ -445,27 +457,42 @@ void TMainForm::ZoomChange() {
 }
 
 void TMainForm::SelCharMouseDown(int x) {
-    FDragging = true;
+    // A fixed font places every glyph by its index: there is no start to drag.
+    FDragging = FModel->FFontType == TFontType::Variable;
     FDragStartX = x;
+}
+
+std::int32_t TMainForm::MarkerStartPixel() const {
+    // The picture column under the marker's left edge, to the nearest pixel.
+    const std::int64_t z = Zoom->value();
+    const std::int64_t left = SelChar->x();
+    const std::int64_t doubled = 2 * left + z;
+    const std::int64_t twice = 2 * z;
+    const std::int64_t start = doubled >= 0 ? doubled / twice : -((-doubled + twice - 1) / twice);
+    return static_cast<std::int32_t>(start);
+}
+
+void TMainForm::DragMarkerTo(int x) {
+    SelChar->move(SelChar->x() + x - FDragStartX, SelChar->y());
+    FUpdating = true;  // shown while dragging, committed on release
+    Edit8->setText(Number(MarkerStartPixel()));
+    FUpdating = false;
 }
 
 void TMainForm::SelCharMouseMove(int x) {
     if (!FDragging) {
         return;
     }
-    Guarded([&] {
-        const std::int64_t z = Zoom->value();
-        // Back from the marker's place to a start pixel: the x offset that placing the marker
-        // adds is taken off again, so a drag never drifts by it.
-        const std::int64_t start = SelChar->x() / z - EditNumber(Off1);
-        Edit8->setText(Number(start));  // commits through EditChange when the text changes
-        SelChar->move(SelChar->x() + x - FDragStartX, SelChar->y());
-    });
+    Guarded([&] { DragMarkerTo(x); });
 }
 
-void TMainForm::SelCharMouseUp(int) {
-    UpdateExit();
+void TMainForm::SelCharMouseUp(int x) {
+    if (!FDragging) {
+        return;
+    }
+    Guarded([&] { DragMarkerTo(x); });
     FDragging = false;
+    UpdateExit();
 }
 
 void TMainForm::UpdateExit() {
@@ -473,6 +500,9 @@ void TMainForm::UpdateExit() {
 }
 
 void TMainForm::DoUpdateExit() {
+    if (FModel->FChars.Empty()) {
+        return;  // nothing to commit into
+    }
     FModel->UpdatePosition(EditNumber(Edit8), EditNumber(Edit9));
     CharMapSelectCell(FModel->FCurrentChar);
 }

@@ -229,6 +229,15 @@ private:
     void DoUpdateExit();
 
     bool PictureEmpty() const;
+    void UpdateMarkerVisibility();
+    void UpdateTitle();  // "NAME.fnt - Kalligon" once the font has a file
+    // The marker's place during a drag, shown in Edit8; the release commits it.
+    void DragMarkerTo(int x);
+    std::int32_t MarkerStartPixel() const;
+    // Asks before `fileName` is replaced; true when it may be written.
+    bool ConfirmOverwrite(const QString& fileName);
+    // Selects `column` in the grid and shows it in the position group and the marker.
+    void SelectCharacter(int column);
     void ShowFontType();  // selects the font type list item of FModel.FFontType
     void UpdatePositionEditsState();
     int SelectionLeftColumn() const;

@@ -6,7 +6,12 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QTextDocument>
 
+#include <algorithm>
+
+#include "platform/Encoding.h"
 #include "platform/Exceptions.h"
 #include "platform/FileSystem.h"
 #include "platform/Streams.h"
@@ -53,6 +58,15 @@ void ImportOtherImage(const std::string& path, TPCX& pcx) {
     pcx.Assign(bitmap);
 }
 
+// `message` about the file at `path`, naming the file when it does not already.
+std::string FileError(const std::string& path, const std::string& message) {
+    const std::string name = ExtractFileName(path);
+    if (message.find(name) != std::string::npos) {
+        return message;
+    }
+    return name + ": " + message;
+}
+
 }  // namespace
 
 bool TMainForm::PictureEmpty() const {
@@ -81,6 +95,8 @@ void TMainForm::SpeedButton6Click() {
     Guarded([this] {
         if (FModel->Delete()) {
             RefreshControls();
+            // The character now at the deleted one's place (or the new last one) is shown.
+            SelectCharacter(std::min(FModel->FCurrentChar, FModel->FChars.Count() - 1));
         }
     });
 }
@@ -116,6 +132,32 @@ void TMainForm::DoNew() {
     Image1->PictureChanged();
     StatusPanel0->clear();
     RefreshControls();
+    SelectCharacter(0);
+    UpdateTitle();
+}
+
+void TMainForm::SelectCharacter(int column) {
+    column = std::max(0, column);
+    CharMap->setCurrentCell(0, column);
+    CharMapSelectCell(column);
+}
+
+void TMainForm::UpdateTitle() {
+    const QString title = QString::fromLatin1(kApplicationTitle);
+    if (FModel->FFileName.empty()) {
+        setWindowTitle(title);
+        return;
+    }
+    setWindowTitle(DisplayPath(ExtractFileName(FModel->FFileName)) + QStringLiteral(" - ") + title);
+}
+
+bool TMainForm::ConfirmOverwrite(const QString& fileName) {
+    if (!FileExists(LocalPath(fileName))) {
+        return true;
+    }
+    QString message = FMsgFile + QLatin1Char(' ') + QFileInfo(fileName).fileName() +
+                      QLatin1Char(' ') + FMsgExists + QLatin1Char('\n') + FMsgOverwrite;
+    return FDialogs->Question(this, FMsgAttention, message);
 }
 
 void TMainForm::DoOpen() {
@@ -132,14 +174,32 @@ void TMainForm::OpenFontFile(const QString& fileName) {
 }
 
 void TMainForm::DoOpenFile(const QString& fileName) {
+    // Everything is read into a fresh document first; the window's font is replaced only once
+    // the whole file has been read.
     const std::string path = LocalPath(fileName);
-    FFnt->LoadFromFile(path);
-    FFnt->FPCX.AssignTo(Image1->Bitmap());  // an image object without raster changes nothing
+    auto fnt = std::make_unique<TFNT>();
+    TFontModel model;
+    TDisplayBitmap bitmap;
+    try {
+        fnt->LoadFromFile(path);
+        model.ParseDefinition(fnt->FDefinition);
+        fnt->FPCX.AssignTo(bitmap);  // an image object without raster leaves it empty
+    } catch (const EConvertError& error) {
+        throw Exception(FileError(path, Windows1252ToUtf8(error.what())));
+    } catch (const Exception& error) {
+        throw Exception(FileError(path, error.what()));
+    }
+    model.FFileName = path;
+    FFnt = std::move(fnt);
+    *FModel = std::move(model);
+    Image1->Bitmap() = std::move(bitmap);
     Image1->PictureChanged();
-    ParseDefinition(FFnt->FDefinition);
-    FModel->FFileName = path;
+    ShowFontType();
+    RefreshControls();
     ZoomChange();
+    SelectCharacter(0);
     StatusPanel0->setText(DisplayPath(ExtractFileName(path)));
+    UpdateTitle();
 }
 
 void TMainForm::DoSave() {
@@ -165,19 +225,15 @@ void TMainForm::DoSaveAs() {
         return;
     }
     const QString fileName = WithDefaultExt(*chosen, QStringLiteral("fnt"));
-    const std::string path = LocalPath(fileName);
-    if (FileExists(path)) {
-        const QString message = FMsgFile + QLatin1Char(' ') + QFileInfo(fileName).fileName() +
-                                QLatin1Char(' ') + FMsgExists + QLatin1Char('\r') + FMsgOverwrite;
-        QString shown = message;
-        shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        if (!FDialogs->Question(this, FMsgAttention, shown)) {
-            return;
-        }
+    if (!ConfirmOverwrite(fileName)) {
+        return;
     }
+    const std::string path = LocalPath(fileName);
     ComposeDefinition(FFnt->FDefinition);
     FFnt->SaveToFile(path);
     FModel->FFileName = path;
+    StatusPanel0->setText(DisplayPath(ExtractFileName(path)));
+    UpdateTitle();
 }
 
 void TMainForm::DoOpenImage() {
@@ -188,13 +244,30 @@ void TMainForm::DoOpenImage() {
     if (!path) {
         return;
     }
-    if (IsOtherImage(*path)) {
-        ImportOtherImage(LocalPath(*path), FFnt->FPCX);
-    } else {
-        FFnt->FPCX.LoadFromFile(LocalPath(*path));
+    // Read and shown on the side first: a picture the view cannot show is refused, and the font
+    // keeps its picture.
+    const std::string local = LocalPath(*path);
+    TPCX picture;
+    TDisplayBitmap bitmap;
+    try {
+        if (IsOtherImage(*path)) {
+            ImportOtherImage(local, picture);
+        } else {
+            picture.LoadFromFile(local);
+        }
+        picture.AssignTo(bitmap);
+    } catch (const Exception& error) {
+        throw Exception(FileError(local, error.what()));
     }
-    FFnt->FPCX.AssignTo(Image1->Bitmap());
+    if (bitmap.Empty()) {
+        throw Exception(FileError(local,
+                                  "The picture cannot be shown: its depth is not "
+                                  "supported (PCX of 1, 4, 8 or 24 bits per pixel)."));
+    }
+    FFnt->FPCX.Assign(picture);
+    Image1->Bitmap() = std::move(bitmap);
     Image1->PictureChanged();
+    ZoomChange();  // the view takes the new picture's size at once
 }
 
 void TMainForm::DoSaveImage() {
@@ -206,8 +279,12 @@ void TMainForm::DoSaveImage() {
     if (!chosen) {
         return;
     }
+    const QString fileName = WithDefaultExt(*chosen, QStringLiteral("pcx"));
+    if (!ConfirmOverwrite(fileName)) {
+        return;
+    }
     // The stored bytes of the last PCX loaded, never a new encoding of the picture.
-    FFnt->FPCX.SaveToFile(LocalPath(WithDefaultExt(*chosen, QStringLiteral("pcx"))));
+    FFnt->FPCX.SaveToFile(LocalPath(fileName));
 }
 
 void TMainForm::DoDefinitionText() {
@@ -220,11 +297,19 @@ void TMainForm::DoDefinitionText() {
     for (const std::string& line : lines) {
         shown << FontTextToQString(line);
     }
-    FTextForm->Memo1->setPlainText(shown.join(QLatin1Char('\n')));
+    const QString before = shown.join(QLatin1Char('\n'));
+    FTextForm->Memo1->setPlainText(before);
     if (FDialogs->Exec(*FTextForm) != QDialog::Accepted) {
         return;
     }
-    FFnt->FDefinition.SetText(QStringToFontText(FTextForm->Memo1->toPlainText()));
+    // The document's raw text: toPlainText would turn a no-break space (byte 0xA0, a trail byte
+    // of many double-byte glyphs) into a space. Blocks are separated by U+2029.
+    QString text = FTextForm->Memo1->document()->toRawText();
+    text.replace(QChar(0x2029), QLatin1Char('\n')).replace(QChar(0x2028), QLatin1Char('\n'));
+    if (text == before) {
+        return;  // OK without an edit changes nothing
+    }
+    FFnt->FDefinition.SetText(QStringToFontText(text));
     ParseDefinition(FFnt->FDefinition);
 }
 

@@ -126,12 +126,8 @@ TEST(CliCheck, FixtureFontsFindingsPerFile) {
     const std::map<std::string, std::vector<std::string>> expected = {
         {"jg", {"character \"]\" is mapped 2 times (entries 27, 61)"}},
         {"rush",
-         {"definition line 6: the font type line 'Type = \\x09Variable' names neither Fixed nor "
-          "Variable; the font keeps the type it had",
-          "definition line 4: Colors = 14 is not a multiple of 16: the engine makes banks of the "
-          "top 16 colours (240 to 255), 15 of them",
-          "definition line 18, character \"A\\x0980\\x0967\": the game engine reads start 80, "
-          "width 67; the editor reads start 80, width 8"}},
+         {"definition line 4: Colors = 14 is not a multiple of 16: the engine makes banks of the "
+          "top 16 colours (240 to 255), 15 of them"}},
         {"il_combo",
          {"definition line 4: Colors = 1 is not a multiple of 16: the engine makes banks of the "
           "top 16 colours (240 to 255), 15 of them",
@@ -619,7 +615,6 @@ TEST(CliPack, ExtractThenPackKeepsPictureAndText) {
         const Bytes original = ReadBytes(font);
         const Bytes packed = ReadBytes(dir / "f.fnt");
         EXPECT_EQ(ImageSection(packed), ImageSection(original)) << name;
-        // Every fixture's text already ends its lines with CR LF, so the text is byte-equal.
         EXPECT_EQ(TextSection(packed), TextSection(original)) << name;
         // As the editor writes it: image at 64, text right after it, nothing after the text.
         EXPECT_EQ(U32(packed, 16), 64u);
@@ -634,7 +629,7 @@ TEST(CliPack, ExtractThenPackKeepsPictureAndText) {
     }
 }
 
-TEST(CliPack, TextLinesAreWrittenAsTheEditorWritesThem) {
+TEST(CliPack, TheTextIsKeptByteForByte) {
     ScratchDir dir;
     WriteText(dir / "t.txt", "[Def]\nType = Variable\r[Map]\r\nA 0 4");
     ASSERT_EQ(Cli({"convert", kPictures + "icon-8x1.pcx", dir / "p.pcx"}).status, 0);
@@ -643,8 +638,7 @@ TEST(CliPack, TextLinesAreWrittenAsTheEditorWritesThem) {
             .status,
         0);
     const Bytes text = TextSection(ReadBytes(dir / "f.fnt"));
-    EXPECT_EQ(std::string(text.begin(), text.end()),
-              "[Def]\r\nType = Variable\r\n[Map]\r\nA 0 4\r\n");
+    EXPECT_EQ(std::string(text.begin(), text.end()), "[Def]\nType = Variable\r[Map]\r\nA 0 4");
 }
 
 TEST(CliPack, ImageIsEncodedWithItsDepthAndPalette) {

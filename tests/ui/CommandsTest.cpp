@@ -11,11 +11,13 @@
 #include <QSlider>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -86,7 +88,8 @@ TEST_F(CommandsTest, OpensEveryFixtureFontAndSavesItsImageSectionUnchanged) {
         ASSERT_TRUE(Dialogs.Errors.isEmpty()) << Dialogs.Errors.join(u'\n').toStdString();
         EXPECT_EQ(ImageSection(saved), ImageSection(original));
         EXPECT_EQ(Form->Model().FFileName, QFile::encodeName(saved).toStdString());
-        EXPECT_EQ(Form->StatusPanel0->text(), QString::fromLatin1(name));  // Save As keeps it
+        EXPECT_EQ(Form->StatusPanel0->text(), QString::fromLatin1(name));
+        EXPECT_EQ(Form->windowTitle(), QString::fromLatin1(name) + QStringLiteral(" - Kalligon"));
 
         // The text section is the definition of the model as it stood.
         TStringList composed;
@@ -163,16 +166,126 @@ TEST_F(CommandsTest, AFontFileDroppedOnTheWindowOpens) {
     EXPECT_EQ(Form->StatusPanel0->text(), QStringLiteral("name1.fnt"));
 }
 
-TEST_F(CommandsTest, AFileWithoutTheSignatureOpensAsAnEmptyFont) {
-    Form->CharWidth->setText(QStringLiteral("6"));
+// A font file of `pictureFixture` (a PCX under fixtures/) and the definition `lines`.
+std::string FontBytes(const QString& picture, std::initializer_list<std::string> lines,
+                      const QString& scratch) {
+    TFNT font;
+    font.FPCX.LoadFromFile(QFile::encodeName(picture).toStdString());
+    font.FDefinition = TStringList(lines);
+    font.SaveToFile(QFile::encodeName(scratch).toStdString());
+    const std::vector<std::uint8_t> bytes = ReadBytes(scratch);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// What the window shows of its font, to check that a failed command left all of it alone.
+struct TWindowState {
+    std::vector<TfntChar> Chars;
+    std::int32_t CharWidth, Colors;
+    TFontType Type;
+    std::string FileName;
+    std::vector<std::uint8_t> Picture;
+    QSize View;
+    QString Status, Title, Edit8;
+    int Column;
+
+    static TWindowState Of(TMainForm& form) {
+        TFontModel& model = form.Model();
+        return {std::vector<TfntChar>(model.FChars.begin(), model.FChars.end()),
+                model.FCharWidth,
+                model.FColors,
+                model.FFontType,
+                model.FFileName,
+                form.Fnt().FPCX.PCXData().Bytes(),
+                form.Image1->size(),
+                form.StatusPanel0->text(),
+                form.windowTitle(),
+                form.Edit8->text(),
+                form.CharMap->currentColumn()};
+    }
+    bool operator==(const TWindowState&) const = default;
+};
+
+TEST_F(CommandsTest, AFailedOpenLeavesTheFontAsItWasAndNamesTheFile) {
+    const QString pcx = Fixture("pcx/icon-8x1.pcx");
+    const std::string good = FontBytes(pcx, {"[Def]", "Size = 2,1", "[Map]", "a"}, TempPath("x"));
+    std::string pastEnd = good;
+    pastEnd[28] = '\x7F';  // the text section's size reaches far past the end of the file
+    struct Case {
+        const char* name;
+        std::string bytes;  // none: the file does not exist
+        const char* says;
+    };
+    const Case cases[] = {
+        {"missing.fnt", {}, "missing.fnt"},
+        {"past-end.fnt", pastEnd, "Stream read error"},
+        {"bad-number.fnt",
+         FontBytes(pcx, {"[Def]", "Type = Variable", "Size = 4,\xE9", "[Map]", "a 0 1"},
+                   TempPath("x")),
+         "'\xC3\xA9' is not a valid integer value"},  // the font's byte shown as Windows-1252
+    };
+    OpenFont(Fixture("fonts/f-4x6.fnt"));
+    Form->CharMap->setCurrentCell(0, 5);
+    Form->Zoom->setValue(4);
+    const TWindowState before = TWindowState::Of(*Form);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.bytes.empty()) {
+            WriteBytes(TempPath(c.name), c.bytes);
+        }
+        Dialogs.Errors.clear();
+        OpenFont(TempPath(c.name));
+        ASSERT_EQ(Dialogs.Errors.size(), 1);
+        EXPECT_TRUE(Dialogs.Errors[0].contains(QString::fromLatin1(c.name)))
+            << Dialogs.Errors[0].toStdString();
+        EXPECT_TRUE(Dialogs.Errors[0].contains(QString::fromUtf8(c.says)))
+            << Dialogs.Errors[0].toStdString();
+        EXPECT_TRUE(TWindowState::Of(*Form) == before);
+    }
+}
+
+TEST_F(CommandsTest, AFileThatIsNoFontIsRefusedAndTheFontStays) {
+    OpenFont(Fixture("fonts/wins.fnt"));
+    const TWindowState before = TWindowState::Of(*Form);
     WriteBytes(TempPath("plain.fnt"), std::string(80, 'x'));
-    OpenFont(TempPath("plain.fnt"));
-    EXPECT_TRUE(Dialogs.Errors.isEmpty());
-    EXPECT_EQ(Form->Model().FChars.Count(), 0);
-    EXPECT_EQ(Form->CharMap->columnCount(), 1);
-    EXPECT_EQ(Form->Model().FCharWidth, 6);
-    EXPECT_TRUE(Form->Image1->Bitmap().Empty());
-    EXPECT_EQ(Form->StatusPanel0->text(), QStringLiteral("plain.fnt"));
+    WriteBytes(TempPath("empty.fnt"), std::string());
+    QFile::copy(Fixture("pcx/icon-8x1.pcx"), TempPath("picture.fnt"));
+    for (const char* name : {"plain.fnt", "empty.fnt", "picture.fnt"}) {
+        Dialogs.Errors.clear();
+        OpenFont(TempPath(name));
+        EXPECT_EQ(Dialogs.Errors, QStringList{QString::fromLatin1(name) +
+                                              QStringLiteral(" is not a MUGEN font file (.fnt)")});
+        EXPECT_TRUE(TWindowState::Of(*Form) == before) << name;
+    }
+    // A later Save still writes the font that was open, where it came from.
+    EXPECT_EQ(Form->Model().FFileName, QFile::encodeName(Fixture("fonts/wins.fnt")).toStdString());
+}
+
+TEST_F(CommandsTest, OpenReadsIntoANewFontAndSelectsItsFirstCharacter) {
+    // The second font names neither type nor size: they are the defaults, not the first font's.
+    WriteBytes(TempPath("bare.fnt"),
+               FontBytes(Fixture("pcx/icon-8x1.pcx"), {"[Map]", "a", "b"}, TempPath("x")));
+    OpenFont(Fixture("fonts/f-4x6.fnt"));
+    ASSERT_EQ(Form->Model().FFontType, TFontType::Variable);
+    Form->CharMap->setCurrentCell(0, 7);
+    ASSERT_EQ(Form->Model().FCurrentChar, 7);
+
+    OpenFont(TempPath("bare.fnt"));
+    ASSERT_TRUE(Dialogs.Errors.isEmpty());
+    EXPECT_EQ(Form->Model().FFontType, TFontType::Fixed);
+    EXPECT_EQ(Form->ComboBox1->currentIndex(), 0);
+    EXPECT_EQ(Form->Model().FCharWidth, 0);
+    EXPECT_EQ(Form->CharWidth->text(), QStringLiteral("0"));
+    EXPECT_EQ(Form->Model().FCurrentChar, 0);
+    EXPECT_EQ(Form->CharMap->currentColumn(), 0);
+
+    // The first character of a variable font is shown in the fields and the marker.
+    OpenFont(Fixture("fonts/f-4x6.fnt"));
+    const TfntChar first = Form->Model().FChars[0];
+    EXPECT_EQ(Form->CharMap->currentColumn(), 0);
+    EXPECT_EQ(Form->Edit8->text().toInt(), first.StartX);
+    EXPECT_EQ(Form->Edit9->text().toInt(), first.Width);
+    EXPECT_EQ(Form->SelChar->x(), 3 * first.StartX);
+    EXPECT_TRUE(Form->SelChar->isVisible());
 }
 
 TEST_F(CommandsTest, CancelledOpenChangesNothing) {
@@ -199,7 +312,7 @@ TEST_F(CommandsTest, SaveWritesTheCurrentFileWithoutAsking) {
     EXPECT_TRUE(Dialogs.Questions.empty());
     TFNT saved;
     saved.LoadFromFile(QFile::encodeName(path).toStdString());
-    EXPECT_EQ(saved.FDefinition[3], "Colors = 77");
+    EXPECT_EQ(saved.FDefinition[3], "colors=77");  // the file's own spelling
     EXPECT_EQ(saved.FPCX.PCXData().Bytes(), ImageSection(Fixture("fonts/wins.fnt")));
 }
 
@@ -216,7 +329,8 @@ TEST_F(CommandsTest, SaveOfADeletedFileAsksForANameAndAddsTheExtension) {
     EXPECT_TRUE(QFile::exists(TempPath("renamed.fnt")));
     EXPECT_FALSE(QFile::exists(TempPath("renamed")));
     EXPECT_EQ(Form->Model().FFileName, QFile::encodeName(TempPath("renamed.fnt")).toStdString());
-    EXPECT_EQ(Form->StatusPanel0->text(), QStringLiteral("wins.fnt"));
+    EXPECT_EQ(Form->StatusPanel0->text(), QStringLiteral("renamed.fnt"));
+    EXPECT_EQ(Form->windowTitle(), QStringLiteral("renamed.fnt - Kalligon"));
 }
 
 TEST_F(CommandsTest, SaveAsOntoAnExistingFileAsksFirst) {
@@ -299,8 +413,8 @@ TEST_F(CommandsTest, AddDeleteAndClearKeepTheGridInStep) {
     EXPECT_EQ(Form->Edit8->text(), QStringLiteral("4"));
     EXPECT_EQ(Form->Edit9->text(), QStringLiteral("5"));
 
-    // Deleting another entry keeps the index: the following entry becomes current while the
-    // edits still show the deleted one.
+    // Deleting another entry keeps the index: the following entry becomes current, and the
+    // edits and the marker show it; Enter then commits it unchanged.
     Form->SpeedButton5Click();
     Form->CharMapSetEditText(2, QStringLiteral("D"));
     Form->CharMap->setCurrentCell(0, 0);
@@ -308,9 +422,16 @@ TEST_F(CommandsTest, AddDeleteAndClearKeepTheGridInStep) {
     EXPECT_EQ(Form->Model().FChars.Count(), 2);
     EXPECT_EQ(Form->Model().FChars[0].Glyph, "B");
     EXPECT_EQ(Form->Model().FCurrentChar, 0);
-    EXPECT_EQ(Form->Edit8->text(), QStringLiteral("0"));
-    EXPECT_EQ(Form->Edit9->text(), QStringLiteral("4"));
+    EXPECT_EQ(Form->CharMap->currentColumn(), 0);
+    EXPECT_EQ(Form->Edit8->text(), QStringLiteral("4"));
+    EXPECT_EQ(Form->Edit9->text(), QStringLiteral("5"));
+    EXPECT_EQ(Form->SelChar->x(), 12);
+    EXPECT_EQ(Form->SelChar->width(), 15);
     EXPECT_EQ(Cells(), (QStringList{"B", "D"}));
+    Form->Edit8->setFocus();
+    QTest::keyClick(Form->Edit8, Qt::Key_Return);
+    EXPECT_EQ(Form->Model().FChars[0], (TfntChar{"B", 4, 5}));
+    EXPECT_EQ(Form->Model().FChars[1], (TfntChar{"D", 0, 0}));
 
     Form->SpeedButton7Click();
     EXPECT_EQ(Form->Model().FChars.Count(), 1);
@@ -335,7 +456,6 @@ TEST_F(CommandsTest, OpenImageShowsThePictureAndSaveImageWritesItsBytes) {
     EXPECT_TRUE(
         Dialogs.FileRequests.back().Filter.startsWith(QStringLiteral("ZSoft PaintBrush (*.pcx)")));
     EXPECT_FALSE(Form->Image1->Bitmap().Empty());
-    EXPECT_EQ(Form->Image1->size(), QSize(105, 37));  // until the zoom is applied
     EXPECT_EQ(Form->StatusPanel0->text(), QString());
 
     // Edits do not reach the image: the exported bytes are the loaded file's.
@@ -346,11 +466,120 @@ TEST_F(CommandsTest, OpenImageShowsThePictureAndSaveImageWritesItsBytes) {
     EXPECT_EQ(Dialogs.FileRequests.back().DefaultExt, QStringLiteral("pcx"));
     EXPECT_EQ(ReadBytes(TempPath("out.pcx")), ReadBytes(Fixture("pcx/icon-8x1.pcx")));
 
-    // After Open image a Save As saves the font; the status bar stays empty.
+    // After Open image a Save As saves the font.
     Dialogs.FileAnswers.push_back(TempPath("font.fnt"));
     Form->SpeedButton4Click();
     EXPECT_EQ(ImageSection(TempPath("font.fnt")), ReadBytes(Fixture("pcx/icon-8x1.pcx")));
-    EXPECT_EQ(Form->StatusPanel0->text(), QString());
+    EXPECT_EQ(Form->StatusPanel0->text(), QStringLiteral("font.fnt"));
+}
+
+// A PCX header of 2 bits per pixel, one plane: read and kept, but no picture to show.
+std::string UndisplayablePcx() {
+    std::string bytes(128, '\0');
+    bytes[0] = 10;  // manufacturer
+    bytes[1] = 5;   // version
+    bytes[2] = 1;   // run-length coded
+    bytes[3] = 2;   // bits per pixel
+    bytes[65] = 1;  // planes
+    bytes[66] = 2;  // bytes per line
+    return bytes + std::string(4, '\0');
+}
+
+TEST_F(CommandsTest, OpenImageRefusesAPictureItCannotShowAndKeepsTheFont) {
+    OpenFont(Fixture("fonts/jg.fnt"));
+    const TWindowState before = TWindowState::Of(*Form);
+    WriteBytes(TempPath("two-bit.pcx"), UndisplayablePcx());
+    WriteBytes(TempPath("broken.png"), "not a picture");
+    for (const char* name : {"two-bit.pcx", "broken.png", "missing.pcx"}) {
+        Dialogs.Errors.clear();
+        Dialogs.FileAnswers.push_back(TempPath(name));
+        Form->SpeedButton8Click();
+        ASSERT_EQ(Dialogs.Errors.size(), 1) << name;
+        EXPECT_TRUE(Dialogs.Errors[0].contains(QString::fromLatin1(name)))
+            << Dialogs.Errors[0].toStdString();
+        EXPECT_TRUE(TWindowState::Of(*Form) == before) << name;
+    }
+}
+
+TEST_F(CommandsTest, OpenImageTakesTheNewPictureSizeAtTheCurrentZoom) {
+    OpenFont(Fixture("fonts/jg.fnt"));
+    Form->Zoom->setValue(4);
+    Dialogs.FileAnswers.push_back(Fixture("pcx/icon-8x1.pcx"));
+    Form->SpeedButton8Click();
+    ASSERT_TRUE(Dialogs.Errors.isEmpty());
+    const TDisplayBitmap& bitmap = Form->Image1->Bitmap();
+    ASSERT_NE(bitmap.Width(), 0);
+    EXPECT_EQ(Form->Image1->size(), QSize(4 * bitmap.Width(), 4 * bitmap.Height()));
+    EXPECT_GE(Form->ScrollContent->width(), 4 * bitmap.Width());
+}
+
+TEST_F(CommandsTest, SaveImageAsksBeforeReplacingAFile) {
+    OpenFont(Fixture("fonts/wins.fnt"));
+    const QString target = TempPath("strip.pcx");
+    WriteBytes(target, "keep me");
+    Dialogs.FileAnswers.push_back(target);
+    Dialogs.QuestionAnswers.push_back(false);
+    Form->SpeedButton9Click();
+    ASSERT_EQ(Dialogs.Questions.size(), 1u);
+    EXPECT_TRUE(Dialogs.Questions[0].Text.contains(QStringLiteral("strip.pcx")));
+    EXPECT_EQ(ReadBytes(target), std::vector<std::uint8_t>({'k', 'e', 'e', 'p', ' ', 'm', 'e'}));
+
+    Dialogs.FileAnswers.push_back(target);
+    Dialogs.QuestionAnswers.push_back(true);
+    Form->SpeedButton9Click();
+    EXPECT_EQ(Dialogs.Questions.size(), 2u);
+    EXPECT_EQ(ReadBytes(target), ImageSection(Fixture("fonts/wins.fnt")));
+}
+
+TEST_F(CommandsTest, SaveAsMakesTheNewFileCurrentInTheStatusBarAndTitle) {
+    OpenCopy("fonts/wins.fnt", "wins.fnt");
+    EXPECT_EQ(Form->windowTitle(), QStringLiteral("wins.fnt - Kalligon"));
+    Dialogs.FileAnswers.push_back(TempPath("copy"));
+    Form->SpeedButton4Click();
+    EXPECT_EQ(Form->StatusPanel0->text(), QStringLiteral("copy.fnt"));
+    EXPECT_EQ(Form->windowTitle(), QStringLiteral("copy.fnt - Kalligon"));
+    // Save now writes the new file.
+    Form->Cores->setText(QStringLiteral("33"));
+    Form->SpeedButton3Click();
+    TFNT saved;
+    saved.LoadFromFile(QFile::encodeName(TempPath("copy.fnt")).toStdString());
+    TFontModel model;
+    model.ParseDefinition(saved.FDefinition);
+    EXPECT_EQ(model.FColors, 33);
+    Form->SpeedButton1Click();
+    EXPECT_EQ(Form->windowTitle(), QStringLiteral("Kalligon"));
+}
+
+TEST_F(CommandsTest, DefinitionTextKeepsEveryByteOfTheText) {
+    // 0x82 0xA0: a Shift-JIS glyph whose trail byte shows as a no-break space.
+    Define({"[Def]", "Type = Variable", "[Map]", "\x82\xA0 0 8",
+            "a\xA0"
+            "b 8 4"});
+    Dialogs.OnExec = [&](QDialog&) {
+        Forms.TextForm->Memo1->moveCursor(QTextCursor::End);
+        Forms.TextForm->Memo1->insertPlainText(QStringLiteral("\nz 12 3"));
+        return int(QDialog::Accepted);
+    };
+    Form->SpeedButton10Click();
+    ASSERT_TRUE(Dialogs.Errors.isEmpty());
+    ASSERT_EQ(Form->Model().FChars.Count(), 3);
+    EXPECT_EQ(Form->Model().FChars[0], (TfntChar{"\x82\xA0", 0, 8}));
+    EXPECT_EQ(Form->Model().FChars[1], (TfntChar{"a\xA0"
+                                                 "b",
+                                                 8, 4}));
+    EXPECT_EQ(Form->Model().FChars[2], (TfntChar{"z", 12, 3}));
+    EXPECT_EQ(Form->Fnt().FDefinition[3], "\x82\xA0 0 8");
+}
+
+TEST_F(CommandsTest, ErrorsQuoteTheFontsTextAsWindows1252) {
+    Define({"[Def]", "Size = 8,10", "[Map]", "a"});
+    Dialogs.OnExec = [&](QDialog&) {
+        Forms.TextForm->Memo1->setPlainText(QString::fromUtf8(u8"[Def]\nSize = é€,10\n"));
+        return int(QDialog::Accepted);
+    };
+    Form->SpeedButton10Click();
+    EXPECT_EQ(Dialogs.Errors,
+              QStringList{QString::fromUtf8(u8"'é€' is not a valid integer value")});
 }
 
 TEST_F(CommandsTest, DefinitionTextOkAppliesAndCancelDiscards) {
@@ -364,12 +593,13 @@ TEST_F(CommandsTest, DefinitionTextOkAppliesAndCancelDiscards) {
     };
     const TFontModel before = Form->Model();
     Form->SpeedButton10Click();
+    // The text as the font holds it, not a new layout.
     EXPECT_EQ(shown, QString::fromUtf8(u8"[Def]\nSize = 8,10\nSpacing = 1,0\nColors = 256\n"
-                                       u8"Offset = 0,1\nType = Variable\n\n[Map]\nA 0 7\né 7 6"));
+                                       u8"Offset = 0,1\nType = Variable\n[Map]\nA 0 7\né 7 6"));
+    // OK on the text as shown changes nothing, not even the document's lines.
     EXPECT_EQ(Form->Model().FChars, before.FChars);
     EXPECT_EQ(Form->Model().FColors, 256);
-    EXPECT_EQ(Form->Fnt().FDefinition.Count(), 10);
-    EXPECT_EQ(Form->Fnt().FDefinition[9], "\xE9 7 6");
+    EXPECT_EQ(Form->Fnt().FDefinition.Count(), 0);
 
     // Cancel after editing: nothing changes, and the next run shows the current state again.
     Dialogs.OnExec = [&](QDialog&) {
@@ -379,7 +609,7 @@ TEST_F(CommandsTest, DefinitionTextOkAppliesAndCancelDiscards) {
     Form->SpeedButton10Click();
     EXPECT_EQ(Form->Model().FCharWidth, 8);
     EXPECT_EQ(Form->Model().FChars.Count(), 2);
-    EXPECT_EQ(Form->Fnt().FDefinition.Count(), 10);
+    EXPECT_EQ(Form->Fnt().FDefinition.Count(), 0);
 
     // OK with edited text, lines split at LF alone too.
     Dialogs.OnExec = [&](QDialog&) {

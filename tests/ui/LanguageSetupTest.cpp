@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QToolButton>
 
 #include <filesystem>
@@ -176,23 +177,29 @@ TEST_F(LanguageSetupTest, WithoutSettingsThePortugueseFileIsChosen) {
     EXPECT_EQ(form.Label1->text(), "PT zSizeType");
 }
 
-TEST_F(LanguageSetupTest, PickingALanguageWhileEditingAVariableFontTurnsTheListToFixed) {
+TEST_F(LanguageSetupTest, PickingALanguageKeepsTheFontTypeAndThePositionFields) {
     WriteAll(languages / "English.kgl", LanguageFile("EN"));
     WriteAll(languages / "Spanish.kgl", LanguageFile("ES"));
     TMainForm& form = Start();
     form.SpeedButton5Click();  // a second character
     form.ComboBox1->setCurrentIndex(1);
+    form.CharMap->setCurrentCell(0, 1);
+    form.Edit8->setText("12");
+    form.Edit9->setText("5");
     ASSERT_TRUE(form.Edit8->isEnabled());
-    ASSERT_TRUE(form.Edit9->isEnabled());
+    ASSERT_EQ(form.Model().FChars[1], (TfntChar{"", 12, 5}));
 
     Pick("Spanish");
     EXPECT_EQ(form.Label1->text(), "ES zSizeType");
-    EXPECT_EQ(form.ComboBox1->currentIndex(), 0);
-    EXPECT_EQ(form.ComboBox1->currentText(), "ES zFixed");
-    EXPECT_EQ(form.Model().FFontType, TFontType::Fixed);
-    EXPECT_FALSE(form.Edit8->isEnabled());
-    EXPECT_FALSE(form.Edit9->isEnabled());
-    EXPECT_EQ(form.Model().FChars.Count(), 2);  // the character table is left alone
+    EXPECT_EQ(Items(form.ComboBox1), (QStringList{"ES zFixed", "ES zVariable"}));
+    EXPECT_EQ(form.ComboBox1->currentIndex(), 1);
+    EXPECT_EQ(form.Model().FFontType, TFontType::Variable);
+    EXPECT_TRUE(form.Edit8->isEnabled());
+    EXPECT_TRUE(form.Edit9->isEnabled());
+    EXPECT_EQ(form.Edit8->text(), "12");
+    EXPECT_EQ(form.Edit9->text(), "5");
+    EXPECT_EQ(form.Model().FChars.Count(), 2);
+    EXPECT_EQ(form.Model().FChars[1], (TfntChar{"", 12, 5}));
 }
 
 TEST_F(LanguageSetupTest, MissingKeysBlankTheirTexts) {

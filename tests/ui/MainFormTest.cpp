@@ -54,9 +54,8 @@ TEST_F(MainFormTest, StartsWithOneEmptyFixedCharacterAndNoPicture) {
     EXPECT_EQ(Form->ComboBox1->currentIndex(), 0);
     EXPECT_EQ(Form->ComboBox1->itemText(1), QString::fromUtf8(u8"Variável"));
     EXPECT_EQ(Form->StatusPanel0->text(), QString());
-    EXPECT_TRUE(Form->SelChar->isVisible());
-    EXPECT_EQ(Form->SelChar->geometry(), QRect(0, 0, 33, 25));  // until the first selection
-    EXPECT_EQ(Form->ScrollContent->size(), QSize(105, 37));     // holds picture and marker
+    EXPECT_FALSE(Form->SelChar->isVisible());                // no font open: nothing to mark
+    EXPECT_EQ(Form->ScrollContent->size(), QSize(105, 37));  // holds picture and marker
     EXPECT_FALSE(Form->Edit8->isEnabled());
     EXPECT_FALSE(Form->Edit9->isEnabled());
     EXPECT_EQ(Form->Model().FChars.Count(), 1);
@@ -166,13 +165,13 @@ TEST_F(MainFormTest, EnterInAnyFilteredEditCommitsThePositionEdits) {
     EXPECT_TRUE(Dialogs.Errors.isEmpty());
 }
 
-TEST_F(MainFormTest, EnterWithAnEmptyTableReportsTheListIndexError) {
+TEST_F(MainFormTest, EnterWithAnEmptyTableCommitsNothingAndReportsNothing) {
     Form->SpeedButton6Click();
     ASSERT_EQ(Form->Model().FChars.Count(), 0);
     EXPECT_EQ(Form->CharMap->columnCount(), 1);
     Form->Space2->setFocus();
     QTest::keyClick(Form->Space2, Qt::Key_Enter);
-    EXPECT_EQ(Dialogs.Errors, QStringList{QStringLiteral("List index out of bounds (0)")});
+    EXPECT_TRUE(Dialogs.Errors.isEmpty());
     EXPECT_EQ(Form->Model().FChars.Count(), 0);
 }
 
@@ -192,24 +191,18 @@ TEST_F(MainFormTest, MarkerSitsOverTheFixedCell) {
     EXPECT_EQ(Form->Model().FCurrentChar, 3);
 }
 
-TEST_F(MainFormTest, MarkerSitsOverTheVariableEntryShiftedByTheOffsets) {
-    struct Case {
-        const char* off1;
-        const char* off2;
-        int left;
-        int top;
-    };
-    const Case cases[] = {
-        {"2", "1", 48, 4}, {"", "-", 40, 0}, {"-", "", 40, 0}, {"-1", "-2", 36, -8}};
+TEST_F(MainFormTest, MarkerCoversTheGlyphColumnsWhateverTheOffset) {
+    // The offset is where the engine draws the text; the glyph stays where it is in the picture.
+    const char* offsets[][2] = {{"0", "0"}, {"1", "0"}, {"2", "1"}, {"-1", "-2"}, {"", "-"}};
     Define({"[Def]", "Type = Variable", "[Map]", "a 10 5"});
     Form->Zoom->setValue(4);
-    for (const Case& c : cases) {
-        Form->Off1->setText(QString::fromLatin1(c.off1));
-        Form->Off2->setText(QString::fromLatin1(c.off2));
+    for (const auto& offset : offsets) {
+        Form->Off1->setText(QString::fromLatin1(offset[0]));
+        Form->Off2->setText(QString::fromLatin1(offset[1]));
         Form->CharMapClick();
-        EXPECT_EQ(MarkerViewLeft(), c.left) << c.off1;
-        EXPECT_EQ(Form->SelChar->y(), c.top) << c.off2;
-        EXPECT_EQ(Form->SelChar->width(), 20);
+        EXPECT_EQ(MarkerViewLeft(), 40) << offset[0];        // column 10
+        EXPECT_EQ(Form->SelChar->width(), 20) << offset[0];  // columns 10 .. 14
+        EXPECT_EQ(Form->SelChar->y(), 0) << offset[1];
         EXPECT_EQ(Form->Edit8->text(), QStringLiteral("10"));
         EXPECT_EQ(Form->Edit9->text(), QStringLiteral("5"));
     }
@@ -226,13 +219,13 @@ TEST_F(MainFormTest, MarkerFollowsThePictureWhenScrolled) {
     Form->Off2->setText(QStringLiteral("1"));
     Form->Zoom->setValue(4);
     QScrollBar* bar = Form->ScrollBox1->horizontalScrollBar();
-    ASSERT_EQ(MarkerViewLeft(), 48);
+    ASSERT_EQ(MarkerViewLeft(), 40);
     ASSERT_GE(bar->maximum(), 30);
     bar->setValue(30);
     Form->CharMapClick();
     EXPECT_EQ(bar->value(), 30);
-    EXPECT_EQ(MarkerViewLeft(), 18);
-    EXPECT_EQ(Form->SelChar->y(), 4);
+    EXPECT_EQ(MarkerViewLeft(), 10);
+    EXPECT_EQ(Form->SelChar->y(), 0);
     // A character out of sight is scrolled into view.
     const int last = Form->CharMap->columnCount() - 1;
     Form->CharMap->setCurrentCell(0, last);
@@ -240,61 +233,73 @@ TEST_F(MainFormTest, MarkerFollowsThePictureWhenScrolled) {
     EXPECT_LE(MarkerViewLeft() + Form->SelChar->width(), Form->ScrollBox1->viewport()->width());
 }
 
-TEST_F(MainFormTest, DraggingTheMarkerCommitsTheStartPixel) {
+TEST_F(MainFormTest, DraggingTheMarkerCommitsWhereTheMouseIsReleased) {
+    OpenFont(Fixture("fonts/f-4x6.fnt"));  // a picture to drag over
     Define({"[Def]", "Size = 4,6", "Type = Variable", "[Map]", "a 0 5"});
     Form->ZoomChange();
-    ASSERT_EQ(Form->SelChar->geometry(), QRect(0, 0, 15, 18));
     TGlyphMarker* marker = Form->SelChar;
+    ASSERT_TRUE(marker->isVisible());
+    ASSERT_EQ(marker->geometry(), QRect(0, 0, 15, 18));
 
     QTest::mousePress(marker, Qt::LeftButton, {}, QPoint(10, 2));
-    QTest::mouseMove(marker, QPoint(5, 2));  // left edge to -5, start pixel still 0
-    EXPECT_EQ(marker->x(), -5);
-    EXPECT_EQ(Form->Edit8->text(), QStringLiteral("0"));
-    QTest::mouseMove(marker, QPoint(10, 2));  // the mouse stayed; the marker moved under it
-    EXPECT_EQ(Form->Edit8->text(), QStringLiteral("-1"));  // -5 div 3, toward zero
-    EXPECT_EQ(Form->Model().FChars[0].StartX, -1);
-    QTest::mouseRelease(marker, Qt::LeftButton, {}, QPoint(10, 2));
+    QTest::mouseMove(marker, QPoint(19, 2));  // 9 screen pixels right: column 3
+    EXPECT_EQ(marker->x(), 9);
+    EXPECT_EQ(Form->Edit8->text(), QStringLiteral("3"));
+    EXPECT_EQ(Form->Model().FChars[0].StartX, 0);  // shown while dragging, not yet committed
+    // The marker moved under the mouse: released 4 pixels further right, at 13 (column 4.33).
+    QTest::mouseRelease(marker, Qt::LeftButton, {}, QPoint(14, 2));
     EXPECT_FALSE(Form->FDragging);
-    EXPECT_EQ(Form->Model().FChars[0].StartX, -1);
-    EXPECT_EQ(Form->Model().FChars[0].Width, 5);
-    EXPECT_EQ(marker->x(), -3);  // snapped to the committed start pixel
+    EXPECT_EQ(Form->Model().FChars[0], (TfntChar{"a", 4, 5}));
+    EXPECT_EQ(Form->Edit8->text(), QStringLiteral("4"));
+    EXPECT_EQ(marker->x(), 12);  // on the committed column, not back where it started
     EXPECT_TRUE(Dialogs.Errors.isEmpty());
+
+    // Left of the picture's first column, to the nearest column.
+    Form->SelCharMouseDown(0);
+    Form->SelCharMouseUp(-17);  // left edge at -5: column -1.67
+    EXPECT_EQ(Form->Model().FChars[0].StartX, -2);
+    EXPECT_EQ(marker->x(), -6);
 
     // Moves without a press do nothing.
     QTest::mouseMove(marker, QPoint(14, 2));
-    EXPECT_EQ(marker->x(), -3);
+    EXPECT_EQ(marker->x(), -6);
 }
 
-TEST_F(MainFormTest, DraggingWithAnOffsetDoesNotDrift) {
-    Define({"[Def]", "Size = 4,6", "Offset = 2,0", "Type = Variable", "[Map]", "a 10 5"});
+TEST_F(MainFormTest, DraggingWithAnOffsetSetsTheStartUnderTheMarker) {
+    Define({"[Def]", "Size = 4,6", "Offset = 1,0", "Type = Variable", "[Map]", "a 10 5"});
     Form->ZoomChange();
-    ASSERT_EQ(Form->SelChar->x(), 36);
-    for (int round = 0; round < 3; ++round) {
+    ASSERT_EQ(Form->SelChar->x(), 30);
+    for (int round = 0; round < 3; ++round) {  // a click without a move changes nothing
         Form->SelCharMouseDown(4);
         Form->SelCharMouseMove(4);
         Form->SelCharMouseUp(4);
     }
     EXPECT_EQ(Form->Model().FChars[0].StartX, 10);
+    EXPECT_EQ(Form->SelChar->x(), 30);
+    Form->SelCharMouseDown(4);
+    Form->SelCharMouseUp(10);  // two columns right
+    EXPECT_EQ(Form->Model().FChars[0].StartX, 12);
     EXPECT_EQ(Form->SelChar->x(), 36);
 }
 
-TEST_F(MainFormTest, DraggingAFixedCharacterSnapsBackToItsCell) {
+TEST_F(MainFormTest, DraggingAFixedCharacterChangesNothing) {
+    // A fixed font places every glyph by its index; there is no start to drag.
     Define({"[Def]", "Size = 8,6", "Type = Fixed", "[Map]", "a", "b"});
     Form->CharMap->setCurrentCell(0, 1);
     Form->SelCharMouseDown(0);
     Form->SelCharMouseMove(-30);
-    Form->SelCharMouseMove(0);
-    Form->SelCharMouseUp(0);
+    Form->SelCharMouseUp(-30);
     EXPECT_EQ(Form->SelChar->x(), 24);
-    EXPECT_EQ(Form->Model().FChars[1].StartX, 8);
-    EXPECT_EQ(Form->Model().FChars[1].Width, 8);
+    EXPECT_EQ(Form->Model().FChars[1], (TfntChar{"b", 0, 0}));
+    EXPECT_EQ(Form->Edit8->text(), QStringLiteral("8"));
 }
 
-TEST_F(MainFormTest, ReleasingADragOnAnEmptyTableReportsAndEndsTheDrag) {
+TEST_F(MainFormTest, ReleasingADragOnAnEmptyTableEndsTheDragQuietly) {
+    Form->ComboBox1->setCurrentIndex(1);
     Form->SpeedButton6Click();
     Form->SelCharMouseDown(3);
     Form->SelCharMouseUp(3);
-    EXPECT_EQ(Dialogs.Errors, QStringList{QStringLiteral("List index out of bounds (0)")});
+    EXPECT_TRUE(Dialogs.Errors.isEmpty());
     EXPECT_FALSE(Form->FDragging);
 }
 
