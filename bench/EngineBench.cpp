@@ -141,6 +141,23 @@ void BM_EditorReadingMillionMapLines(benchmark::State& state) {
 }
 BENCHMARK(BM_EditorReadingMillionMapLines)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// For comparison: the editor's own reading of the whole text in one call.
+void BM_ParseDefinitionMillionMapLines(benchmark::State& state) {
+    std::string font = kDef + "[Map]\r\n";
+    for (int i = 0; i < 1000000; ++i) {
+        font += static_cast<char>(33 + i % 90);
+        font += " " + std::to_string((i * 3) % 3990) + " 3\r\n";
+    }
+    kalligon::TStringList lines;
+    lines.SetText(font);
+    for (auto _ : state) {
+        kalligon::TFontModel model;
+        model.ParseDefinition(lines);
+        benchmark::DoNotOptimize(model.FChars.Count());
+    }
+}
+BENCHMARK(BM_ParseDefinitionMillionMapLines)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_EngineReadingMillionMapLines(benchmark::State& state) {
     std::string font = kDef + "[Map]\r\n";
     for (int i = 0; i < 1000000; ++i) {
