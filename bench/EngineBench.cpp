@@ -16,6 +16,16 @@ using namespace kalligon::engine;
 const std::string kDef =
     "[Def]\r\nSize = 8,12\r\nSpacing = 1,0\r\nColors = 16\r\nOffset = 0,0\r\nType = Variable\r\n";
 
+// A million map lines, 90 characters each mapped many times over.
+std::string MillionLineFont() {
+    std::string font = kDef + "[Map]\r\n";
+    for (int i = 0; i < 1000000; ++i) {
+        font += static_cast<char>(33 + i % 90);
+        font += " " + std::to_string((i * 3) % 3990) + " 3\r\n";
+    }
+    return font;
+}
+
 // A variable font of `count` characters, 8 columns each: ASCII first, then hex codes from
 // U+4E00 up.
 std::string VariableFont(int count) {
@@ -105,11 +115,7 @@ void BM_Check20000BadDefLines(benchmark::State& state) {
 BENCHMARK(BM_Check20000BadDefLines)->Unit(benchmark::kMillisecond);
 
 void BM_CheckMillionMapLines(benchmark::State& state) {
-    std::string font = kDef + "[Map]\r\n";
-    for (int i = 0; i < 1000000; ++i) {
-        font += static_cast<char>(33 + i % 90);
-        font += " " + std::to_string((i * 3) % 3990) + " 3\r\n";
-    }
+    const std::string font = MillionLineFont();
     for (auto _ : state) {
         benchmark::DoNotOptimize(DiagnoseDefinition(font, {4000, 12, nullptr}).size());
     }
@@ -130,11 +136,7 @@ void BM_Check80000OverlappingCharacters(benchmark::State& state) {
 BENCHMARK(BM_Check80000OverlappingCharacters)->Unit(benchmark::kMillisecond);
 
 void BM_EditorReadingMillionMapLines(benchmark::State& state) {
-    std::string font = kDef + "[Map]\r\n";
-    for (int i = 0; i < 1000000; ++i) {
-        font += static_cast<char>(33 + i % 90);
-        font += " " + std::to_string((i * 3) % 3990) + " 3\r\n";
-    }
+    const std::string font = MillionLineFont();
     for (auto _ : state) {
         benchmark::DoNotOptimize(ReadDefinition(font).Model.FChars.Count());
     }
@@ -143,11 +145,7 @@ BENCHMARK(BM_EditorReadingMillionMapLines)->Unit(benchmark::kMillisecond)->Itera
 
 // For comparison: the editor's own reading of the whole text in one call.
 void BM_ParseDefinitionMillionMapLines(benchmark::State& state) {
-    std::string font = kDef + "[Map]\r\n";
-    for (int i = 0; i < 1000000; ++i) {
-        font += static_cast<char>(33 + i % 90);
-        font += " " + std::to_string((i * 3) % 3990) + " 3\r\n";
-    }
+    const std::string font = MillionLineFont();
     kalligon::TStringList lines;
     lines.SetText(font);
     for (auto _ : state) {
@@ -159,11 +157,7 @@ void BM_ParseDefinitionMillionMapLines(benchmark::State& state) {
 BENCHMARK(BM_ParseDefinitionMillionMapLines)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_EngineReadingMillionMapLines(benchmark::State& state) {
-    std::string font = kDef + "[Map]\r\n";
-    for (int i = 0; i < 1000000; ++i) {
-        font += static_cast<char>(33 + i % 90);
-        font += " " + std::to_string((i * 3) % 3990) + " 3\r\n";
-    }
+    const std::string font = MillionLineFont();
     for (auto _ : state) {
         benchmark::DoNotOptimize(ReadEngineFont(font).MapLines.size());
     }

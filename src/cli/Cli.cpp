@@ -651,6 +651,19 @@ int CommandCheck(const std::vector<std::string>& argv, std::ostream& out, std::o
 // ---------------------------------------------------------------------------------------------
 // render
 
+// The file -o or --output names (given once); `missing` is the usage error without one.
+std::string RequiredOutput(const TArgs& args, const char* missing) {
+    const auto output = Value(args, "-o");
+    const auto longOutput = Value(args, "--output");
+    if (output && longOutput) {
+        throw EUsage("give the output file once");
+    }
+    if (!output && !longOutput) {
+        throw EUsage(missing);
+    }
+    return output ? *output : *longOutput;
+}
+
 // A whole number from an option, within [low, high].
 std::int32_t OptionNumber(const TArgs& args, const std::string& name, std::int32_t fallback,
                           std::int32_t low, std::int32_t high, const std::string& range) {
@@ -717,16 +730,7 @@ int CommandRender(const std::vector<std::string>& argv) {
             "render takes a font file and a text (put -- before a text that starts "
             "with a dash)");
     }
-    auto output = Value(args, "-o");
-    if (const auto longOutput = Value(args, "--output")) {
-        if (output) {
-            throw EUsage("give the output file once");
-        }
-        output = longOutput;
-    }
-    if (!output) {
-        throw EUsage("render needs -o OUT.png");
-    }
+    const std::string output = RequiredOutput(args, "render needs -o OUT.png");
     engine::TDrawOptions options;
     const std::string align = Value(args, "--align").value_or("left");
     if (align == "center" || align == "centre") {
@@ -769,8 +773,8 @@ int CommandRender(const std::vector<std::string>& argv) {
     if (raster.Empty()) {
         throw EFileError(file + ": the text draws nothing");
     }
-    const std::vector<std::uint8_t> png = ForFile(*output, [&] { return IndexedPng(raster); });
-    WriteFile(*output, png.data(), png.size());
+    const std::vector<std::uint8_t> png = ForFile(output, [&] { return IndexedPng(raster); });
+    WriteFile(output, png.data(), png.size());
     return kExitOk;
 }
 
@@ -782,16 +786,7 @@ int CommandSlice(const std::vector<std::string>& argv, std::ostream& out) {
     if (args.Positional.size() != 1) {
         throw EUsage("slice takes one font file");
     }
-    auto output = Value(args, "-o");
-    if (const auto longOutput = Value(args, "--output")) {
-        if (output) {
-            throw EUsage("give the output file once");
-        }
-        output = longOutput;
-    }
-    if (!output) {
-        throw EUsage("slice needs -o OUT.fnt");
-    }
+    const std::string output = RequiredOutput(args, "slice needs -o OUT.fnt");
     const std::int32_t gap = OptionNumber(args, "--gap", 1, 1, 65535, "a whole number from 1");
     const std::string& file = args.Positional[0];
     TFNT font;
@@ -816,7 +811,7 @@ int CommandSlice(const std::vector<std::string>& argv, std::ostream& out) {
     const std::vector<engine::TSlice> slices = engine::SliceColumns(picture, gap);
     const int applied = engine::ApplySlices(model, slices);
     model.ComposeDefinition(font.FDefinition);
-    ForFile(*output, [&] { font.SaveToFile(*output); });
+    ForFile(output, [&] { font.SaveToFile(output); });
     out << "found " << slices.size() << " glyph" << (slices.size() == 1 ? "" : "s") << " for "
         << model.FChars.Count() << " character" << (model.FChars.Count() == 1 ? "" : "s") << "; "
         << applied << " assigned\n";

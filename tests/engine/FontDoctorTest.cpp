@@ -46,6 +46,16 @@ std::string Describe(const std::vector<TFinding>& findings) {
     return text;
 }
 
+std::vector<std::string> MessagesOf(const std::vector<TFinding>& findings, const char* kind) {
+    std::vector<std::string> messages;
+    for (const TFinding& f : findings) {
+        if (f.Kind == kind) {
+            messages.push_back(f.Message);
+        }
+    }
+    return messages;
+}
+
 TEST(FontDoctor, CleanFontsGiveNothing) {
     for (const std::string& text : {Font("", "A 0 4\nB 4 4\n0x5B 8 4\n0x3B 12 4 ; semicolon\n"),
                                     Font("", "A\nB\nC\n", "Fixed"), Font("", "A 0 4\na 0 4\n")}) {
@@ -114,13 +124,7 @@ TEST(FontDoctor, EachKindOfEngineFinding) {
 
 TEST(FontDoctor, BothReadingsOfACharacterAreNamed) {
     const std::vector<TFinding> findings = Diagnose(Font("", "A\n; gap\nB\nC 12 2\n", "Fixed"));
-    std::vector<std::string> messages;
-    for (const TFinding& f : findings) {
-        if (f.Kind == "engine-reads-differently") {
-            messages.push_back(f.Message);
-        }
-    }
-    EXPECT_THAT(messages,
+    EXPECT_THAT(MessagesOf(findings, "engine-reads-differently"),
                 ::testing::ElementsAre(
                     "definition line 11, character \"B\": the game engine reads start 8, width 4; "
                     "the editor reads start 4, width 4",
@@ -131,13 +135,7 @@ TEST(FontDoctor, BothReadingsOfACharacterAreNamed) {
 TEST(FontDoctor, EachOverlappingCellIsReportedOnceWithTheCellReachingFurthest) {
     const std::vector<TFinding> findings =
         Diagnose(Font("", "A 0 4\nB 2 4\nC 3 1\nD 10 2\nE 10 2\nF 11 3\nG 14 0\n"));
-    std::vector<std::string> overlaps;
-    for (const TFinding& f : findings) {
-        if (f.Kind == "overlap") {
-            overlaps.push_back(f.Message);
-        }
-    }
-    EXPECT_THAT(overlaps,
+    EXPECT_THAT(MessagesOf(findings, "overlap"),
                 ::testing::ElementsAre(
                     "characters 1 \"A\" (start 0, width 4) and 2 \"B\" (start 2, width 4) "
                     "overlap in columns 2 to 3",
