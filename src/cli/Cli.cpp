@@ -1,5 +1,9 @@
 #include "cli/Cli.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QImageWriter>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +21,8 @@
 #include "cli/Output.h"
 #include "document/Fnt.h"
 #include "document/FontModel.h"
+#include "engine/EngineDraw.h"
+#include "engine/Slicer.h"
 #include "pcx/Pcx.h"
 #include "platform/Convert.h"
 #include "platform/Encoding.h"
@@ -651,15 +657,27 @@ int CommandConvert(const std::vector<std::string>& argv, std::ostream& out) {
 // ---------------------------------------------------------------------------------------------
 // check
 
+// One finding as a JSON object.
+std::string FindingJson(const std::string& file, const engine::TFinding& finding) {
+    return "{\"file\": " + JsonString(file) + ", \"severity\": \"" +
+           engine::SeverityName(finding.Severity) + "\", \"kind\": \"" + finding.Kind +
+           "\", \"line\": " + (finding.Line > 0 ? std::to_string(finding.Line) : "null") +
+           ", \"character\": " +
+           (finding.Glyph.empty() ? "null" : JsonString(Printable(finding.Glyph))) +
+           ", \"message\": " + JsonString(finding.Message) + "}";
+}
+
 int CommandCheck(const std::vector<std::string>& argv, std::ostream& out, std::ostream& err) {
-    const TArgs args = ParseArgs(argv, 1, {}, {});
+    const TArgs args = ParseArgs(argv, 1, {}, {"--json"});
     if (args.Positional.empty()) {
         throw EUsage("check needs at least one font file");
     }
+    const bool json = args.Flags.count("--json") != 0;
     bool unreadable = false;
     bool found = false;
+    std::vector<std::string> objects;
     for (const std::string& file : args.Positional) {
-        std::vector<std::string> findings;
+        std::vector<engine::TFinding> findings;
         try {
             findings = ForFile(file, [&] { return CheckFont(TFontFile(file)); });
         } catch (const std::exception& e) {
@@ -667,13 +685,197 @@ int CommandCheck(const std::vector<std::string>& argv, std::ostream& out, std::o
             unreadable = true;
             continue;
         }
-        for (const std::string& finding : findings) {
-            out << file << ": " << finding << "\n";
+        for (const engine::TFinding& finding : findings) {
+            if (json) {
+                objects.push_back(FindingJson(file, finding));
+            } else {
+                out << file << ": " << finding.Message << "\n";
+            }
         }
         found = found || !findings.empty();
     }
+    if (json) {
+        out << "[";
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            out << (i == 0 ? "\n  " : ",\n  ") << objects[i];
+        }
+        out << (objects.empty() ? "]\n" : "\n]\n");
+    }
     out.flush();
     return unreadable ? kExitError : found ? kExitFindings : kExitOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// render
+
+// The file -o or --output names (given once); `missing` is the usage error without one.
+std::string RequiredOutput(const TArgs& args, const char* missing) {
+    const auto output = Value(args, "-o");
+    const auto longOutput = Value(args, "--output");
+    if (output && longOutput) {
+        throw EUsage("give the output file once");
+    }
+    if (!output && !longOutput) {
+        throw EUsage(missing);
+    }
+    return output ? *output : *longOutput;
+}
+
+// A whole number from an option, within [low, high].
+std::int32_t OptionNumber(const TArgs& args, const std::string& name, std::int32_t fallback,
+                          std::int32_t low, std::int32_t high, const std::string& range) {
+    const auto value = Value(args, name);
+    if (!value) {
+        return fallback;
+    }
+    std::size_t used = 0;
+    long number = 0;
+    try {
+        number = std::stol(*value, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used == 0 || used != value->size() || number < low || number > high) {
+        throw EUsage("option " + name + " takes " + range + ", not '" + *value + "'");
+    }
+    return static_cast<std::int32_t>(number);
+}
+
+// The text to draw: the two characters \n start a new line.
+std::string RenderLines(const std::string& text) {
+    std::string lines;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
+            lines += '\n';
+            ++i;
+        } else {
+            lines += text[i];
+        }
+    }
+    return lines;
+}
+
+// An indexed PNG of the drawn text: its palette the bank's colours, colour 0 transparent.
+std::vector<std::uint8_t> IndexedPng(const engine::TTextRaster& raster) {
+    QImage image(raster.Width, raster.Height, QImage::Format_Indexed8);
+    QList<QRgb> colors;
+    for (std::size_t i = 0; i < raster.Palette.size(); ++i) {
+        const TPaletteEntry& c = raster.Palette[i];
+        colors.push_back(qRgba(c.Red, c.Green, c.Blue, i == 0 ? 0 : 255));
+    }
+    image.setColorTable(colors);
+    for (std::int32_t y = 0; y < raster.Height; ++y) {
+        std::uint8_t* line = image.scanLine(y);
+        for (std::int32_t x = 0; x < raster.Width; ++x) {
+            line[x] = raster.At(x, y);
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(image)) {
+        throw Exception("cannot encode the picture as PNG: " + writer.errorString().toStdString());
+    }
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+}
+
+int CommandRender(const std::vector<std::string>& argv, std::ostream& out) {
+    const TArgs args = ParseArgs(argv, 1, {"-o", "--output", "--bank", "--align", "--scale"}, {});
+    if (args.Positional.size() != 2) {
+        throw EUsage(
+            "render takes a font file and a text (put -- before a text that starts "
+            "with a dash)");
+    }
+    const std::string output = RequiredOutput(args, "render needs -o OUT.png");
+    engine::TDrawOptions options;
+    const std::string align = Value(args, "--align").value_or("left");
+    if (align == "center" || align == "centre") {
+        options.Align = engine::TAlign::Center;
+    } else if (align == "right") {
+        options.Align = engine::TAlign::Right;
+    } else if (align != "left") {
+        throw EUsage("option --align takes left, center or right, not '" + align + "'");
+    }
+    options.Scale = OptionNumber(args, "--scale", 1, 1, 64, "a whole number from 1 to 64");
+
+    const std::string& file = args.Positional[0];
+    const TFontFile font = ForFile(file, [&] { return TFontFile(file); });
+    const engine::TEngineFont reading = engine::ReadEngineFont(font.TextBytes());
+    if (!reading.HasDef) {
+        throw EFileError(file, "the game engine finds no [Def] section and draws nothing");
+    }
+    const std::int32_t banks = reading.BankCount();
+    options.Bank =
+        OptionNumber(args, "--bank", 0, 0, banks - 1,
+                     banks == 1 ? std::string("only 0 (the font has one bank)")
+                                : "0 to " + std::to_string(banks - 1) + " (the font has " +
+                                      std::to_string(banks) + " banks)");
+    TPCX pcx;
+    ForFile(file, [&] {
+        const std::vector<std::uint8_t> bytes = font.ImageBytes();
+        TMemoryStream stream;
+        stream.WriteBuffer(bytes.data(), bytes.size());
+        pcx.LoadFromStream(stream);
+        RequireShown(pcx, file);
+        if (pcx.BitCount() != 8) {
+            throw Exception("the picture has " + std::to_string(pcx.BitCount()) +
+                            " bits per pixel; the game engine draws only 8-bit pictures");
+        }
+    });
+    const engine::TTextRaster raster = ForFile(file, [&] {
+        return engine::DrawText(reading, engine::EnginePictureFromRaster(pcx),
+                                RenderLines(args.Positional[1]), options);
+    });
+    if (raster.Empty()) {
+        throw EFileError(file, "the text draws nothing");
+    }
+    const std::vector<std::uint8_t> png = ForFile(output, [&] { return IndexedPng(raster); });
+    WriteFile(output, png.data(), png.size(), out);
+    return kExitOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// slice
+
+int CommandSlice(const std::vector<std::string>& argv, std::ostream& out) {
+    const TArgs args = ParseArgs(argv, 1, {"-o", "--output", "--gap"}, {});
+    if (args.Positional.size() != 1) {
+        throw EUsage("slice takes one font file");
+    }
+    const std::string output = RequiredOutput(args, "slice needs -o OUT.fnt");
+    const std::int32_t gap = OptionNumber(args, "--gap", 1, 1, 65535, "a whole number from 1");
+    const std::string& file = args.Positional[0];
+    TFNT font;
+    ForFile(file, [&] {
+        const TFontFile check(file);  // refuses a file that is no font
+        font.LoadFromFile(file);
+        RequireShown(font.FPCX, file);
+    });
+    const engine::TEnginePicture picture = engine::EnginePictureFromRaster(font.FPCX);
+    if (picture.Width == 0) {
+        throw EFileError(file, "the picture is not 8 bits per pixel");
+    }
+    // Read as the editor reads it, so that saving rewrites only the lines slicing changes; a
+    // text with lines that do not read is written anew without them.
+    TFontModel model;
+    model.New();
+    try {
+        model.ParseDefinition(font.FDefinition);
+    } catch (const EConvertError&) {
+        model = engine::ReadDefinition(font.FDefinition).Model;
+    }
+    const std::vector<engine::TSlice> slices = engine::SliceColumns(picture, gap);
+    const int applied = engine::ApplySlices(model, slices);
+    model.ComposeDefinition(font.FDefinition);
+    WriteFont(font, output, out);
+    if (output == kStandardStream) {
+        return kExitOk;  // standard output holds the font
+    }
+    out << "found " << slices.size() << " glyph" << (slices.size() == 1 ? "" : "s") << " for "
+        << model.FChars.Count() << " character" << (model.FChars.Count() == 1 ? "" : "s") << "; "
+        << applied << " assigned\n";
+    return kExitOk;
 }
 
 }  // namespace
@@ -702,11 +904,24 @@ Commands:
   convert IN OUT
       Converts a picture between PCX, PNG, BMP and GIF, chosen by the file extensions.
       PCX pictures must have 1, 4, 8 or 24 bits per pixel; GIF takes up to 256 colours.
-  check FONT.fnt...
+  check FONT.fnt... [--json]
       Reports, one line per finding, what would surprise in the game: sections outside the
       file, a picture the editor cannot show or that is not 8 bits per pixel, definition
       lines that do not read, characters outside the picture, overlapping characters and
-      characters mapped twice.
+      characters mapped twice; and what the game engine refuses, or reads and shows
+      differently from the editor (where both read a character, both readings). --json
+      gives one list of objects: file, severity (error or warning), kind, line, character,
+      message.
+  render FONT.fnt TEXT -o OUT.png [--bank N] [--align left|center|right] [--scale N]
+      Draws TEXT as the game engine does, into an indexed PNG as large as the text: the
+      bank's colours, colour 0 transparent. The two characters \n in TEXT start a new
+      line; each line is aligned on its own. Put -- before a TEXT that starts with a dash
+      (after the options). --scale takes a whole number from 1 to 64.
+  slice FONT.fnt -o OUT.fnt [--gap N]
+      Finds the glyphs in the picture as runs of columns holding a pixel of a colour other
+      than 0, apart by at least N (default 1) fully transparent columns, and gives them in
+      order to the map's characters as start and width; OUT is a Variable font as the editor
+      saves it.
 
 Options:
   -h, --help     Show this text.
@@ -761,6 +976,12 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
         }
         if (command == "check") {
             return CommandCheck(args, out, err);
+        }
+        if (command == "render") {
+            return CommandRender(args, out);
+        }
+        if (command == "slice") {
+            return CommandSlice(args, out);
         }
         throw EUsage("unknown command '" + command + "'");
     } catch (const EUsage& e) {

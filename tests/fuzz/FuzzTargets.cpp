@@ -10,6 +10,9 @@
 
 #include "document/Fnt.h"
 #include "document/FontModel.h"
+#include "engine/EngineDraw.h"
+#include "engine/FontDoctor.h"
+#include "engine/Slicer.h"
 #include "i18n/IniFile.h"
 #include "i18n/Languages.h"
 #include "pcx/Pcx.h"
@@ -95,6 +98,19 @@ void FontBytes(const std::uint8_t* data, std::size_t size) {
         std::remove(fileName.c_str());
         return;  // damaged sections: reported to the user
     }
+    // The game engine's view of it: the doctor, a preview of the characters it maps, slicing.
+    engine::DiagnoseFont(font.FDefinition, font.FPCX);
+    const engine::TEngineFont reading = engine::ReadEngineFont(font.FDefinition.Text());
+    const engine::TEnginePicture picture = engine::EnginePictureFromRaster(font.FPCX);
+    std::string sample = "A b\n\xC3\xA9";
+    for (const auto& [code, glyph] : reading.Glyphs()) {
+        if (code > 0 && code < 128 && sample.size() < 16) {
+            sample += static_cast<char>(code);
+        }
+    }
+    engine::DrawText(reading, picture, sample, {1, engine::TAlign::Center, 1});
+    engine::SliceColumns(picture, 2);
+
     TFontModel model;
     try {
         model.ParseDefinition(font.FDefinition);

@@ -19,7 +19,8 @@ using TTarget = void (*)(const std::uint8_t* data, std::size_t size);
 // The bytes as a PCX file: load, hand the raster over as a bitmap, save the bytes back.
 void PcxBytes(const std::uint8_t* data, std::size_t size);
 
-// The bytes as a font file: load, parse the definition text, compose it again, save.
+// The bytes as a font file: load, run the font doctor, draw a preview and slice the picture as
+// the game engine's view does, parse the definition text, compose it again, save.
 void FontBytes(const std::uint8_t* data, std::size_t size);
 
 // The bytes as a definition text alone: parse, compose, and check that the composed text
