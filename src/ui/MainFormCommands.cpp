@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTextDocument>
+#include <QUndoStack>
 
 #include <algorithm>
 
@@ -17,9 +18,11 @@
 #include "platform/Streams.h"
 #include "raster/Bitmap.h"
 #include "ui/BitmapConvert.h"
+#include "ui/CharGrid.h"
 #include "ui/Dialogs.h"
 #include "ui/ImageView.h"
 #include "ui/MainForm.h"
+#include "ui/PictureView.h"
 
 namespace kalligon {
 
@@ -69,10 +72,6 @@ std::string FileError(const std::string& path, const std::string& message) {
 
 }  // namespace
 
-bool TMainForm::PictureEmpty() const {
-    return Image1->Bitmap().Empty();
-}
-
 void TMainForm::SpeedButton1Click() {
     Guarded([this] { DoNew(); });
 }
@@ -86,25 +85,17 @@ void TMainForm::SpeedButton4Click() {
     Guarded([this] { DoSaveAs(); });
 }
 void TMainForm::SpeedButton5Click() {
-    Guarded([this] {
-        FModel->Add();
-        RefreshControls();
-    });
+    Guarded([this] { FDocument->InsertChar(Model().FChars.Count(), TfntChar{}); });
 }
 void TMainForm::SpeedButton6Click() {
     Guarded([this] {
-        if (FModel->Delete()) {
-            RefreshControls();
-            // The character now at the deleted one's place (or the new last one) is shown.
-            SelectCharacter(std::min(FModel->FCurrentChar, FModel->FChars.Count() - 1));
+        if (!Model().FChars.Empty()) {
+            FDocument->DeleteChar(Model().FCurrentChar);
         }
     });
 }
 void TMainForm::SpeedButton7Click() {
-    Guarded([this] {
-        FModel->Clear();
-        RefreshControls();
-    });
+    Guarded([this] { FDocument->ClearChars(); });
 }
 void TMainForm::SpeedButton8Click() {
     Guarded([this] { DoOpenImage(); });
@@ -124,31 +115,21 @@ void TMainForm::SpeedButton11Click() {
 }
 
 void TMainForm::DoNew() {
-    // One empty entry, type Fixed, parameters 0, no file. The document (definition lines and
-    // image object) is left as it is.
-    FModel->New();
-    ShowFontType();
-    Image1->Bitmap().Clear();
-    Image1->PictureChanged();
+    // One empty entry, type Fixed, parameters 0, no file, no picture.
+    TFontModel model;
+    model.New();
+    FDocument->Reset(std::make_unique<TFNT>(), std::move(model));
     StatusPanel0->clear();
-    RefreshControls();
-    SelectCharacter(0);
     UpdateTitle();
-}
-
-void TMainForm::SelectCharacter(int column) {
-    column = std::max(0, column);
-    CharMap->setCurrentCell(0, column);
-    CharMapSelectCell(column);
 }
 
 void TMainForm::UpdateTitle() {
     const QString title = QString::fromLatin1(kApplicationTitle);
-    if (FModel->FFileName.empty()) {
+    if (Model().FFileName.empty()) {
         setWindowTitle(title);
         return;
     }
-    setWindowTitle(DisplayPath(ExtractFileName(FModel->FFileName)) + QStringLiteral(" - ") + title);
+    setWindowTitle(DisplayPath(ExtractFileName(Model().FFileName)) + QStringLiteral(" - ") + title);
 }
 
 bool TMainForm::ConfirmOverwrite(const QString& fileName) {
@@ -179,23 +160,16 @@ void TMainForm::DoOpenFile(const QString& fileName) {
     const std::string path = LocalPath(fileName);
     auto fnt = std::make_unique<TFNT>();
     TFontModel model;
-    TDisplayBitmap bitmap;
     try {
         fnt->LoadFromFile(path);
         model.ParseDefinition(fnt->FDefinition);
-        fnt->FPCX.AssignTo(bitmap);  // an image object without raster leaves it empty
     } catch (const EConvertError& error) {
         throw Exception(FileError(path, Windows1252ToUtf8(error.what())));
     } catch (const Exception& error) {
         throw Exception(FileError(path, error.what()));
     }
     model.FFileName = path;
-    FFnt = std::move(fnt);
-    *FModel = std::move(model);
-    Image1->Bitmap() = std::move(bitmap);
-    Image1->PictureChanged();
-    ShowFontType();
-    RefreshControls();
+    FDocument->Reset(std::move(fnt), std::move(model));
     ZoomChange();
     SelectCharacter(0);
     StatusPanel0->setText(DisplayPath(ExtractFileName(path)));
@@ -206,9 +180,10 @@ void TMainForm::DoSave() {
     if (PictureEmpty()) {
         return;
     }
-    if (!FModel->FFileName.empty() && FileExists(FModel->FFileName)) {
-        ComposeDefinition(FFnt->FDefinition);
-        FFnt->SaveToFile(FModel->FFileName);
+    if (!Model().FFileName.empty() && FileExists(Model().FFileName)) {
+        ComposeDefinition(Fnt().FDefinition);
+        Fnt().SaveToFile(Model().FFileName);
+        FDocument->MarkSaved();
     } else {
         DoSaveAs();
     }
@@ -229,9 +204,11 @@ void TMainForm::DoSaveAs() {
         return;
     }
     const std::string path = LocalPath(fileName);
-    ComposeDefinition(FFnt->FDefinition);
-    FFnt->SaveToFile(path);
-    FModel->FFileName = path;
+    ComposeDefinition(Fnt().FDefinition);
+    Fnt().SaveToFile(path);
+    Model().FFileName = path;
+    // The font now belongs to the new file: its history starts afresh.
+    FDocument->History().clear();
     StatusPanel0->setText(DisplayPath(ExtractFileName(path)));
     UpdateTitle();
 }
@@ -264,10 +241,7 @@ void TMainForm::DoOpenImage() {
                                   "The picture cannot be shown: its depth is not "
                                   "supported (PCX of 1, 4, 8 or 24 bits per pixel)."));
     }
-    FFnt->FPCX.Assign(picture);
-    Image1->Bitmap() = std::move(bitmap);
-    Image1->PictureChanged();
-    ZoomChange();  // the view takes the new picture's size at once
+    FDocument->ReplacePicture(picture);  // the view takes the new picture's size at once
 }
 
 void TMainForm::DoSaveImage() {
@@ -284,7 +258,7 @@ void TMainForm::DoSaveImage() {
         return;
     }
     // The stored bytes of the last PCX loaded, never a new encoding of the picture.
-    FFnt->FPCX.SaveToFile(LocalPath(fileName));
+    Fnt().FPCX.SaveToFile(LocalPath(fileName));
 }
 
 void TMainForm::DoDefinitionText() {
@@ -309,8 +283,9 @@ void TMainForm::DoDefinitionText() {
     if (text == before) {
         return;  // OK without an edit changes nothing
     }
-    FFnt->FDefinition.SetText(QStringToFontText(text));
-    ParseDefinition(FFnt->FDefinition);
+    TStringList typed;
+    typed.SetText(QStringToFontText(text));
+    ParseDefinition(typed);
 }
 
 }  // namespace kalligon

@@ -19,8 +19,12 @@
 
 #include "QtTestApplication.h"
 #include "TestFiles.h"
+#include "ui/CharGrid.h"
+#include "ui/DefinitionsPanel.h"
 #include "ui/Dialogs.h"
 #include "ui/MainForm.h"
+#include "ui/PictureView.h"
+#include "ui/PositionGroup.h"
 
 namespace kalligon::test {
 

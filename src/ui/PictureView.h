@@ -1,0 +1,60 @@
+#pragma once
+// ScrollBox1, the picture view: the font's picture enlarged by the zoom (Image1) with the glyph
+// marker (SelChar) over the selected character's columns, both scrolling together. The view
+// shows what it is handed; dragging the marker reports the start pixel under it while the mouse
+// moves and once more when it is released, and changes nothing itself.
+
+#include <QScrollArea>
+
+#include <cstdint>
+
+#include "document/FontModel.h"
+
+namespace kalligon {
+
+class TGlyphMarker;
+class TImageView;
+
+class TPictureView : public QScrollArea {
+    Q_OBJECT
+public:
+    explicit TPictureView(QWidget* parent = nullptr);
+
+    // Call after Image1's bitmap changed: the picture takes its size at the current zoom.
+    void PictureChanged();
+    // Zoom `zoom` (pixels per picture pixel); the marker takes `charHeight` rows of it.
+    void SetZoom(int zoom, std::int64_t charHeight);
+    int Zoom() const { return FZoom; }
+    // Places the marker over the picture columns of `cell` and scrolls it into sight when
+    // `visible`; hides it otherwise.
+    void ShowMarker(const TCharCell& cell, bool visible);
+    // Whether a press on the marker starts a drag (a variable font).
+    void SetDragEnabled(bool enabled) { FDragEnabled = enabled; }
+
+    // The mouse on the marker, in its own x coordinate.
+    void MarkerMouseDown(int x);
+    void MarkerMouseMove(int x);
+    void MarkerMouseUp(int x);
+
+    QWidget* ScrollContent;  // scrolls Image1 and SelChar together
+    TImageView* Image1;      // the font's picture, enlarged by the zoom
+    TGlyphMarker* SelChar;   // hatched marker over the selected glyph
+
+    bool FDragging = false;        // the marker is being dragged
+    std::int32_t FDragStartX = 0;  // mouse x in the marker where the drag began
+
+signals:
+    // The start pixel under the marker while it is dragged, and where it was released.
+    void MarkerDragged(std::int32_t start);
+    void MarkerReleased(std::int32_t start);
+
+private:
+    void DragMarkerTo(int x);
+    std::int32_t MarkerStartPixel() const;
+    void UpdateScrollContent();  // sizes the scrolled area to hold Image1 and SelChar
+
+    int FZoom = 3;
+    bool FDragEnabled = false;
+};
+
+}  // namespace kalligon
