@@ -152,6 +152,14 @@ void TMainForm::LoadLanguage(const std::string& fileName) {
          ifForm(FAboutForm, [this](const QString& text) { FAboutForm->Button1->setText(text); })},
         {"zMadeBy",
          ifForm(FAboutForm, [this](const QString& text) { FAboutForm->SetMadeBy(text); })},
+        // Keys that older language files lack: English when missing.
+        {"zInsert", hint(InsertButton), "Insert a character before the selected one (Insert)"},
+        {"zUndo", message(FMsgUndo), "Undo"},
+        {"zRedo", message(FMsgRedo), "Redo"},
+        {"zSaveChanges", message(FMsgSaveChanges), "Save changes to %1?"},
+        {"zSaveButton", message(FSaveButtons.Save), "Save"},
+        {"zDiscard", message(FSaveButtons.Discard), "Discard"},
+        {"zCancel", message(FSaveButtons.Cancel), "Cancel"},
     };
     std::vector<std::string_view> keys;
     for (const TLanguageText& row : table) {
@@ -161,6 +169,7 @@ void TMainForm::LoadLanguage(const std::string& fileName) {
     for (std::size_t i = 0; i < table.size(); ++i) {
         table[i].Apply(QString::fromUtf8(values[i] ? *values[i] : table[i].Fallback));
     }
+    UpdateHistoryControls();  // the hints take the new words
 }
 
 }  // namespace kalligon

@@ -1,5 +1,6 @@
 #include "ui/MainForm.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -70,8 +71,13 @@ TMainForm::TMainForm(TDialogs* dialogs, QWidget* parent)
 }
 
 TMainForm::~TMainForm() {
-    // FormDestroy: the panels go before the document they show.
+    // FormDestroy: nothing reaches the window while it goes; the panels go before the document
+    // they show.
+    disconnect(FFocusConnection);
+    FDocument->History().disconnect(this);
+    FDocument->disconnect(this);
     delete centralWidget();
+    delete FDocument;
 }
 
 void TMainForm::SetForms(TTextForm* textForm, TAboutForm* aboutForm) {
@@ -100,6 +106,32 @@ void TMainForm::ConnectHandlers() {
     shortcut(Qt::CTRL | Qt::Key_O, &TMainForm::SpeedButton2Click);
     shortcut(Qt::CTRL | Qt::Key_S, &TMainForm::SpeedButton3Click);
     shortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_S, &TMainForm::SpeedButton4Click);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this), &QShortcut::activated, this,
+            &QWidget::close);
+
+    connect(InsertButton, &QToolButton::clicked, this, &TMainForm::InsertClick);
+    UndoAction = new QAction(FMsgUndo, this);
+    UndoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    RedoAction = new QAction(FMsgRedo, this);
+    RedoAction->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    addAction(UndoAction);
+    addAction(RedoAction);
+    connect(UndoAction, &QAction::triggered, this, &TMainForm::UndoClick);
+    connect(RedoAction, &QAction::triggered, this, &TMainForm::RedoClick);
+    connect(UndoButton, &QToolButton::clicked, this, &TMainForm::UndoClick);
+    connect(RedoButton, &QToolButton::clicked, this, &TMainForm::RedoClick);
+    // The picture and the grid offer both in their right-click menu.
+    for (QWidget* widget :
+         {static_cast<QWidget*>(ScrollBox1), static_cast<QWidget*>(Panel8->CharMap)}) {
+        widget->setContextMenuPolicy(Qt::ActionsContextMenu);
+        widget->addAction(UndoAction);
+        widget->addAction(RedoAction);
+    }
+    QUndoStack& history = FDocument->History();
+    connect(&history, &QUndoStack::indexChanged, this, &TMainForm::UpdateHistoryControls);
+    connect(&history, &QUndoStack::cleanChanged, this, &TMainForm::UpdateHistoryControls);
+    UpdateHistoryControls();
 
     connect(FDocument, &TFontDocument::ModelChanged, this, &TMainForm::ModelChanged);
     connect(FDocument, &TFontDocument::PictureChanged, this, &TMainForm::PictureChanged);
@@ -125,7 +157,8 @@ void TMainForm::ConnectHandlers() {
     connect(ScrollBox1, &TPictureView::MarkerReleased, this, &TMainForm::CommitMarkerDrag);
 
     // Each visit to an edit is one typing session: what is typed there is one history step.
-    connect(qApp, &QApplication::focusChanged, this, [this] { FSession = NewSession(); });
+    FFocusConnection =
+        connect(qApp, &QApplication::focusChanged, this, [this] { FSession = NewSession(); });
 }
 
 void TMainForm::Guarded(const std::function<void()>& work) noexcept {
@@ -187,6 +220,9 @@ void TMainForm::FormShow() {
 
 bool TMainForm::FormClose() {
     try {
+        if (!MayDiscardChanges()) {
+            return false;
+        }
         SaveLanguage();
         return true;
     } catch (const std::exception& error) {
@@ -199,6 +235,24 @@ bool TMainForm::FormClose() {
 
 void TMainForm::ComboBox2Change() {
     Guarded([this] { ApplySelectedLanguage(); });
+}
+
+void TMainForm::UpdateHistoryControls() {
+    const QUndoStack& history = FDocument->History();
+    const auto hint = [](const QString& verb, const QString& step) {
+        return step.isEmpty() ? verb : verb + QLatin1Char(' ') + step;
+    };
+    const QString undo = hint(FMsgUndo, history.undoText());
+    const QString redo = hint(FMsgRedo, history.redoText());
+    UndoAction->setEnabled(history.canUndo());
+    UndoAction->setText(undo);
+    UndoButton->setEnabled(history.canUndo());
+    UndoButton->setToolTip(undo);
+    RedoAction->setEnabled(history.canRedo());
+    RedoAction->setText(redo);
+    RedoButton->setEnabled(history.canRedo());
+    RedoButton->setToolTip(redo);
+    UpdateTitle();
 }
 
 // --- Definitions panel ---

@@ -20,10 +20,12 @@
 #include "document/FontModel.h"
 #include "platform/StringList.h"
 #include "ui/AboutForm.h"
+#include "ui/Dialogs.h"
 #include "ui/FontDocument.h"
 #include "ui/FontText.h"
 #include "ui/TextForm.h"
 
+class QAction;
 class QComboBox;
 class QFrame;
 class QKeyEvent;
@@ -146,6 +148,10 @@ public:
     QFrame* Bevel1;              // toolbar separators
     QFrame* Bevel2;
     QFrame* Bevel3;
+    QFrame* Bevel4;
+    QToolButton* InsertButton;  // Insert a character before the selected one
+    QToolButton* UndoButton;
+    QToolButton* RedoButton;
     QComboBox* ComboBox2;  // language list
 
     QStatusBar* StatusBar1;
@@ -170,6 +176,20 @@ public:
     QString FMsgAttention;
     QString FMsgOverwrite;
     QString FMsgExists;
+    // Texts of the undo and redo hints and of the unsaved-changes question; English until a
+    // language file names them.
+    QString FMsgUndo = QStringLiteral("Undo");
+    QString FMsgRedo = QStringLiteral("Redo");
+    QString FMsgSaveChanges = QStringLiteral("Save changes to %1?");
+    TSaveButtons FSaveButtons{QStringLiteral("Save"), QStringLiteral("Discard"),
+                              QStringLiteral("Cancel")};
+
+    QAction* UndoAction;  // Ctrl+Z; also in the picture's and the grid's menu
+    QAction* RedoAction;  // Ctrl+Shift+Z, Ctrl+Y
+
+    void InsertClick();  // Insert a character before the selected one
+    void UndoClick();
+    void RedoClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -189,11 +209,16 @@ private:
     void Guarded(const std::function<void()>& work) noexcept;
     void ShowError(const QString& message) noexcept;
 
+    // Asks "Save changes to NAME.fnt?" when the font has unsaved changes; true when the work
+    // may go on (nothing to save, saved, or discarded).
+    bool MayDiscardChanges();
+    void UpdateHistoryControls();
     void DoNew();
     void DoOpen();
     void DoOpenFile(const QString& fileName);
-    void DoSave();
-    void DoSaveAs();
+    // True when the font was written.
+    bool DoSave();
+    bool DoSaveAs();
     void DoOpenImage();
     void DoSaveImage();
     void DoDefinitionText();
@@ -224,6 +249,7 @@ private:
     TFontDocument* FDocument;
     int FLastSession = 0;
     int FSession = 0;  // of the edit that has the focus
+    QMetaObject::Connection FFocusConnection;
 
     // Language set-up (LanguageSetup.cpp); these raise.
     void SetUpLanguages();         // language part of FormShow

@@ -73,10 +73,18 @@ std::string FileError(const std::string& path, const std::string& message) {
 }  // namespace
 
 void TMainForm::SpeedButton1Click() {
-    Guarded([this] { DoNew(); });
+    Guarded([this] {
+        if (MayDiscardChanges()) {
+            DoNew();
+        }
+    });
 }
 void TMainForm::SpeedButton2Click() {
-    Guarded([this] { DoOpen(); });
+    Guarded([this] {
+        if (MayDiscardChanges()) {
+            DoOpen();
+        }
+    });
 }
 void TMainForm::SpeedButton3Click() {
     Guarded([this] { DoSave(); });
@@ -86,6 +94,21 @@ void TMainForm::SpeedButton4Click() {
 }
 void TMainForm::SpeedButton5Click() {
     Guarded([this] { FDocument->InsertChar(Model().FChars.Count(), TfntChar{}); });
+}
+void TMainForm::InsertClick() {
+    Guarded([this] {
+        const TFontModel& model = Model();
+        const int index = model.FChars.Empty()
+                              ? 0
+                              : std::clamp<int>(model.FCurrentChar, 0, model.FChars.Count() - 1);
+        FDocument->InsertChar(index, TfntChar{});
+    });
+}
+void TMainForm::UndoClick() {
+    Guarded([this] { FDocument->History().undo(); });
+}
+void TMainForm::RedoClick() {
+    Guarded([this] { FDocument->History().redo(); });
 }
 void TMainForm::SpeedButton6Click() {
     Guarded([this] {
@@ -129,7 +152,29 @@ void TMainForm::UpdateTitle() {
         setWindowTitle(title);
         return;
     }
-    setWindowTitle(DisplayPath(ExtractFileName(Model().FFileName)) + QStringLiteral(" - ") + title);
+    const QString modified = FDocument->Modified() ? QStringLiteral("*") : QString();
+    setWindowTitle(DisplayPath(ExtractFileName(Model().FFileName)) + modified +
+                   QStringLiteral(" - ") + title);
+}
+
+bool TMainForm::MayDiscardChanges() {
+    if (!FDocument->Modified()) {
+        return true;
+    }
+    const QString name = Model().FFileName.empty()
+                             ? QStringLiteral("?")
+                             : DisplayPath(ExtractFileName(Model().FFileName));
+    QString text = FMsgSaveChanges;
+    text.replace(QStringLiteral("%1"), name);
+    switch (FDialogs->AskSave(this, text, FSaveButtons)) {
+        case TSaveAnswer::Save:
+            return DoSave();  // a cancelled or failed save keeps everything as it was
+        case TSaveAnswer::Discard:
+            return true;
+        case TSaveAnswer::Cancel:
+            break;
+    }
+    return false;
 }
 
 bool TMainForm::ConfirmOverwrite(const QString& fileName) {
@@ -151,7 +196,11 @@ void TMainForm::DoOpen() {
 }
 
 void TMainForm::OpenFontFile(const QString& fileName) {
-    Guarded([&] { DoOpenFile(fileName); });
+    Guarded([&] {
+        if (MayDiscardChanges()) {
+            DoOpenFile(fileName);
+        }
+    });
 }
 
 void TMainForm::DoOpenFile(const QString& fileName) {
@@ -176,32 +225,32 @@ void TMainForm::DoOpenFile(const QString& fileName) {
     UpdateTitle();
 }
 
-void TMainForm::DoSave() {
+bool TMainForm::DoSave() {
     if (PictureEmpty()) {
-        return;
+        return false;
     }
     if (!Model().FFileName.empty() && FileExists(Model().FFileName)) {
         ComposeDefinition(Fnt().FDefinition);
         Fnt().SaveToFile(Model().FFileName);
         FDocument->MarkSaved();
-    } else {
-        DoSaveAs();
+        return true;
     }
+    return DoSaveAs();
 }
 
-void TMainForm::DoSaveAs() {
+bool TMainForm::DoSaveAs() {
     if (PictureEmpty()) {
-        return;
+        return false;
     }
     std::optional<QString> chosen =
         FDialogs->SaveFile(this, kSaveFontTitle, QtNameFilter(QString::fromLatin1(kFontFilter)),
                            QStringLiteral("fnt"));
     if (!chosen) {
-        return;
+        return false;
     }
     const QString fileName = WithDefaultExt(*chosen, QStringLiteral("fnt"));
     if (!ConfirmOverwrite(fileName)) {
-        return;
+        return false;
     }
     const std::string path = LocalPath(fileName);
     ComposeDefinition(Fnt().FDefinition);
@@ -211,6 +260,7 @@ void TMainForm::DoSaveAs() {
     FDocument->History().clear();
     StatusPanel0->setText(DisplayPath(ExtractFileName(path)));
     UpdateTitle();
+    return true;
 }
 
 void TMainForm::DoOpenImage() {

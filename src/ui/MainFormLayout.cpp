@@ -108,12 +108,15 @@ void TMainForm::CreateToolbar() {
         {&SpeedButton3, 64, "SpeedButton3", "save"},
         {&SpeedButton4, 94, "SpeedButton4", "saveas"},
         {&SpeedButton5, 132, "SpeedButton5", "add"},
-        {&SpeedButton6, 162, "SpeedButton6", "delete"},
-        {&SpeedButton7, 192, "SpeedButton7", "clear"},
-        {&SpeedButton8, 230, "SpeedButton8", "openimage"},
-        {&SpeedButton9, 260, "SpeedButton9", "saveimage"},
-        {&SpeedButton10, 290, "SpeedButton10", "text"},
-        {&SpeedButton11, 328, "SpeedButton11", "about"},
+        {&InsertButton, 162, "InsertButton", "insert"},
+        {&SpeedButton6, 192, "SpeedButton6", "delete"},
+        {&SpeedButton7, 222, "SpeedButton7", "clear"},
+        {&SpeedButton8, 260, "SpeedButton8", "openimage"},
+        {&SpeedButton9, 290, "SpeedButton9", "saveimage"},
+        {&SpeedButton10, 320, "SpeedButton10", "text"},
+        {&UndoButton, 358, "UndoButton", "undo"},
+        {&RedoButton, 388, "RedoButton", "redo"},
+        {&SpeedButton11, 426, "SpeedButton11", "about"},
     };
     for (const ButtonDef& def : buttons) {
         auto* button = new QToolButton(FerrBar);
@@ -131,8 +134,10 @@ void TMainForm::CreateToolbar() {
         int left;
         const char* name;
     };
-    const BevelDef bevels[] = {
-        {&Bevel1, 127, "Bevel1"}, {&Bevel2, 225, "Bevel2"}, {&Bevel3, 323, "Bevel3"}};
+    const BevelDef bevels[] = {{&Bevel1, 127, "Bevel1"},
+                               {&Bevel2, 255, "Bevel2"},
+                               {&Bevel3, 353, "Bevel3"},
+                               {&Bevel4, 421, "Bevel4"}};
     for (const BevelDef& def : bevels) {
         auto* bevel = new QFrame(FerrBar);
         bevel->setObjectName(QString::fromLatin1(def.name));
@@ -144,7 +149,7 @@ void TMainForm::CreateToolbar() {
 
     ComboBox2 = new QComboBox(FerrBar);
     ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    ComboBox2->setGeometry(368, 9, 145, 22);
+    ComboBox2->setGeometry(466, 9, 145, 22);
     ComboBox2->setFocusPolicy(Qt::StrongFocus);
 }
 

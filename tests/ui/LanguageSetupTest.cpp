@@ -42,6 +42,9 @@ public:
         return std::nullopt;
     }
     bool Question(QWidget*, const QString&, const QString&) override { return false; }
+    TSaveAnswer AskSave(QWidget*, const QString&, const TSaveButtons&) override {
+        return TSaveAnswer::Cancel;
+    }
     void Error(QWidget*, const QString& message) override { Errors.push_back(message); }
     int Exec(QDialog&) override { return 0; }
 

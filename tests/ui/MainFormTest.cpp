@@ -115,10 +115,10 @@ TEST_F(MainFormTest, KeyFilterLetsOnlyDigitsMinusAndBackspaceThrough) {
     EXPECT_EQ(Form->Model().FCharWidth, 0);
 }
 
-TEST_F(MainFormTest, KeyFilterSwallowsClipboardAndUndoKeys) {
+TEST_F(MainFormTest, KeyFilterSwallowsClipboardKeysAndLeavesUndoToTheWindow) {
     QLineEdit* edit = Form->GroupBox3->Edit8;
-    Form->BasePanel->ComboBox1->setCurrentIndex(
-        1);  // the position edits take keys in a variable font
+    // The position edits take keys in a variable font.
+    Form->BasePanel->ComboBox1->setCurrentIndex(1);
     edit->setText(QStringLiteral("12"));
     QApplication::clipboard()->setText(QStringLiteral("99"));
     edit->setFocus();
@@ -131,8 +131,7 @@ TEST_F(MainFormTest, KeyFilterSwallowsClipboardAndUndoKeys) {
     const Press presses[] = {
         {Qt::Key_V, Qt::ControlModifier}, {Qt::Key_Insert, Qt::ShiftModifier},
         {Qt::Key_X, Qt::ControlModifier}, {Qt::Key_Delete, Qt::ShiftModifier},
-        {Qt::Key_C, Qt::ControlModifier}, {Qt::Key_Z, Qt::ControlModifier},
-        {Qt::Key_A, Qt::ControlModifier}, {Qt::Key_Y, Qt::ControlModifier},
+        {Qt::Key_C, Qt::ControlModifier}, {Qt::Key_A, Qt::ControlModifier},
     };
     for (const Press& press : presses) {
         QApplication::clipboard()->setText(QStringLiteral("99"));
@@ -140,10 +139,15 @@ TEST_F(MainFormTest, KeyFilterSwallowsClipboardAndUndoKeys) {
         EXPECT_EQ(edit->text(), QStringLiteral("12")) << press.key;
         EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("99")) << press.key;
     }
-    // Undo after typing would take the typed digit back; the filter keeps it.
+    // Ctrl+Z and Ctrl+Y undo and redo the font's last step, not the edit's own typing.
     edit->end(false);
     QTest::keyClick(edit, Qt::Key_3);
+    ASSERT_EQ(Form->Model().FChars[0].StartX, 123);
     QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Form->Model().FChars[0].StartX, 12);
+    EXPECT_EQ(edit->text(), QStringLiteral("12"));
+    QTest::keyClick(edit, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Form->Model().FChars[0].StartX, 123);
     EXPECT_EQ(edit->text(), QStringLiteral("123"));
 }
 
@@ -355,6 +359,7 @@ TEST_F(MainFormTest, PositionEditsFollowTheFontTypeWhoeverChangesIt) {
     Define({"[Def]", "type=VARIABLE"});
     EXPECT_EQ(Form->BasePanel->ComboBox1->currentIndex(), 1);
     EXPECT_TRUE(Form->GroupBox3->Edit9->isEnabled());
+    Dialogs.SaveAnswers.push_back(TSaveAnswer::Discard);
     Form->SpeedButton1Click();
     EXPECT_EQ(Form->BasePanel->ComboBox1->currentIndex(), 0);
     EXPECT_FALSE(Form->GroupBox3->Edit8->isEnabled());

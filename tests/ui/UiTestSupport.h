@@ -49,12 +49,15 @@ public:
     // Answers, taken front first; an empty queue answers "cancelled" / No.
     std::deque<std::optional<QString>> FileAnswers;
     std::deque<bool> QuestionAnswers;
+    // Answers to the unsaved-changes question; an empty queue answers Cancel.
+    std::deque<TSaveAnswer> SaveAnswers;
     // Runs instead of a modal form; returns its result. Unset: Rejected.
     std::function<int(QDialog&)> OnExec;
 
     std::vector<TFileRequest> FileRequests;
     std::vector<TQuestion> Questions;
     QStringList Errors;
+    QStringList SaveQuestions;
     int ExecCount = 0;
 
     std::optional<QString> OpenFile(QWidget*, const QString& title,
@@ -74,6 +77,15 @@ public:
         }
         const bool answer = QuestionAnswers.front();
         QuestionAnswers.pop_front();
+        return answer;
+    }
+    TSaveAnswer AskSave(QWidget*, const QString& text, const TSaveButtons&) override {
+        SaveQuestions << text;
+        if (SaveAnswers.empty()) {
+            return TSaveAnswer::Cancel;
+        }
+        const TSaveAnswer answer = SaveAnswers.front();
+        SaveAnswers.pop_front();
         return answer;
     }
     void Error(QWidget*, const QString& message) override { Errors << message; }
