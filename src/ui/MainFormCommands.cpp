@@ -162,7 +162,7 @@ bool TMainForm::MayDiscardChanges() {
         return true;
     }
     const QString name = Model().FFileName.empty()
-                             ? QStringLiteral("?")
+                             ? QStringLiteral("(untitled)")
                              : DisplayPath(ExtractFileName(Model().FFileName));
     QString text = FMsgSaveChanges;
     text.replace(QStringLiteral("%1"), name);

@@ -29,11 +29,6 @@
 namespace kalligon::test {
 namespace {
 
-void WriteBytes(const QString& path, const std::string& bytes) {
-    std::ofstream file(QFile::encodeName(path).toStdString(), std::ios::binary);
-    file << bytes;
-}
-
 std::vector<std::uint8_t> ImageSection(const QString& fontPath) {
     TFNT font;
     font.LoadFromFile(QFile::encodeName(fontPath).toStdString());
@@ -42,15 +37,6 @@ std::vector<std::uint8_t> ImageSection(const QString& fontPath) {
 
 class CommandsTest : public FileWindowTest {
 protected:
-    // A copy of a fixture font in the temporary folder, opened.
-    QString OpenCopy(const char* fixture, const char* name) {
-        const QString path = TempPath(name);
-        EXPECT_TRUE(QFile::copy(Fixture(fixture), path));
-        OpenFont(path);
-        EXPECT_TRUE(Dialogs.Errors.isEmpty());
-        return path;
-    }
-
     QStringList Cells() const {
         QStringList cells;
         for (int i = 0; i < Form->Panel8->CharMap->columnCount(); ++i) {
@@ -119,19 +105,6 @@ TEST_F(CommandsTest, OpeningAFileNamedOnTheCommandLineReportsErrorsInTheBox) {
     EXPECT_EQ(Form->StatusPanel0->text(), QString());
     Form->OpenFontFile(Fixture("fonts/wins.fnt"));
     EXPECT_EQ(Form->StatusPanel0->text(), QStringLiteral("wins.fnt"));
-}
-
-// Sends a drag with `mime` over the window and drops it; returns whether the drag was accepted.
-bool DragAndDrop(QWidget* window, const QMimeData& mime) {
-    const QPoint at(window->width() / 2, window->height() / 2);
-    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(window, &enter);
-    if (!enter.isAccepted()) {
-        return false;
-    }
-    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(window, &drop);
-    return true;
 }
 
 TEST_F(CommandsTest, AFontFileDroppedOnTheWindowOpens) {

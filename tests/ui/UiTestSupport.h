@@ -4,8 +4,11 @@
 // and the window fixtures.
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QDialog>
+#include <QDropEvent>
 #include <QFile>
+#include <QMimeData>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -13,8 +16,10 @@
 
 #include <cstdint>
 #include <deque>
+#include <fstream>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "QtTestApplication.h"
@@ -31,6 +36,11 @@ namespace kalligon::test {
 // The bytes of a file named as Qt names it.
 inline std::vector<std::uint8_t> ReadBytes(const QString& path) {
     return ReadBytes(std::filesystem::path(QFile::encodeName(path).toStdString()));
+}
+
+inline void WriteBytes(const QString& path, const std::string& bytes) {
+    std::ofstream file(QFile::encodeName(path).toStdString(), std::ios::binary);
+    file << bytes;
 }
 
 class TScriptedDialogs : public TDialogs {
@@ -111,6 +121,19 @@ private:
     }
 };
 
+// Sends a drag with `mime` over the window and drops it; returns whether the drag was accepted.
+inline bool DragAndDrop(QWidget* window, const QMimeData& mime) {
+    const QPoint at(window->width() / 2, window->height() / 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &enter);
+    if (!enter.isAccepted()) {
+        return false;
+    }
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &drop);
+    return true;
+}
+
 // A shown main window with its two dialogs, answering through scripted dialogs.
 class WindowTest : public ::testing::Test {
 protected:
@@ -152,6 +175,15 @@ protected:
     }
 
     QString TempPath(const char* name) const { return Temp.filePath(QString::fromLatin1(name)); }
+
+    // A copy of a fixture font in the temporary folder, opened.
+    QString OpenCopy(const char* fixture, const char* name) {
+        const QString path = TempPath(name);
+        EXPECT_TRUE(QFile::copy(Fixture(fixture), path));
+        OpenFont(path);
+        EXPECT_TRUE(Dialogs.Errors.isEmpty());
+        return path;
+    }
 
     QTemporaryDir Temp;
 };
