@@ -142,7 +142,7 @@ inline constexpr std::array<TLanguageSetting, 36> kLanguageSettings = {{
 }};
 
 // One value per row of kLanguageSettings, read from a language file and decoded to UTF-8
-// (TIniFile::ReadText). A missing or unreadable file, or one without the "Font" section,
+// (Windows-1252 files to UTF-8, UTF-8 files as they are). A missing or unreadable file, or one without the "Font" section,
 // gives 36 empty texts.
 std::array<std::string, kLanguageSettings.size()> ReadLanguageTexts(const std::string& fileName);
 
