@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
@@ -73,8 +74,9 @@ TCharGrid::TCharGrid(QWidget* parent) : QWidget(parent) {
     CharMap->setShowGrid(true);
     CharMap->setSelectionMode(QAbstractItemView::ContiguousSelection);
     CharMap->setSelectionBehavior(QAbstractItemView::SelectItems);
-    CharMap->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                             QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    // Renaming starts with F2 or a double click only: the arrows keep moving the selection.
+    CharMap->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    CharMap->installEventFilter(this);
     CharMap->setItemDelegate(new TCharMapDelegate(this, CharMap));
     CharMap->setWordWrap(false);
     QFont bold = CharMap->font();
@@ -126,6 +128,21 @@ void TCharGrid::Select(int column) {
     FShowing = true;
     CharMap->setCurrentCell(0, std::clamp(column, 0, CharMap->columnCount() - 1));
     FShowing = false;
+}
+
+bool TCharGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == CharMap && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Delete) {
+            emit DeleteRequested();
+            return true;
+        }
+        if (key == Qt::Key_Insert) {
+            emit InsertRequested();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 int TCharGrid::SelectionLeftColumn() const {

@@ -36,6 +36,12 @@ signals:
     void CharacterSelected(int column);
     // Every change of the text in a cell's editor, as typed.
     void GlyphEdited(int column, const QString& text);
+    // The Delete and Insert keys in the grid (not while a cell is being renamed).
+    void DeleteRequested();
+    void InsertRequested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool FShowing = false;

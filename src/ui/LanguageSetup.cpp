@@ -154,6 +154,7 @@ void TMainForm::LoadLanguage(const std::string& fileName) {
          ifForm(FAboutForm, [this](const QString& text) { FAboutForm->SetMadeBy(text); })},
         // Keys that older language files lack: English when missing.
         {"zInsert", hint(InsertButton), "Insert a character before the selected one (Insert)"},
+        {"zFit", hint(FitButton), "Show the whole height of the picture"},
         {"zUndo", message(FMsgUndo), "Undo"},
         {"zRedo", message(FMsgRedo), "Redo"},
         {"zSaveChanges", message(FMsgSaveChanges), "Save changes to %1?"},

@@ -110,6 +110,12 @@ void TMainForm::ConnectHandlers() {
             &QWidget::close);
 
     connect(InsertButton, &QToolButton::clicked, this, &TMainForm::InsertClick);
+    connect(FitButton, &QToolButton::clicked, this, &TMainForm::FitClick);
+    connect(ScrollBox1, &TPictureView::ZoomRequested, Zoom, &QSlider::setValue);
+    connect(ScrollBox1, &TPictureView::PointerMoved, this, &TMainForm::ShowPointer);
+    connect(ScrollBox1, &TPictureView::PictureClicked, this, &TMainForm::PictureClick);
+    connect(Panel8, &TCharGrid::DeleteRequested, this, &TMainForm::SpeedButton6Click);
+    connect(Panel8, &TCharGrid::InsertRequested, this, &TMainForm::InsertClick);
     UndoAction = new QAction(FMsgUndo, this);
     UndoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     RedoAction = new QAction(FMsgRedo, this);
@@ -303,6 +309,14 @@ void TMainForm::ModelChanged() {
 void TMainForm::PictureChanged() {
     TDisplayBitmap bitmap;
     Guarded([&] { Fnt().FPCX.AssignTo(bitmap); });  // a picture without raster shows nothing
+    if (bitmap.Empty()) {
+        StatusPanel1->clear();
+    } else {
+        StatusPanel1->setText(QStringLiteral("%1 x %2, %3 bit")
+                                  .arg(bitmap.Width())
+                                  .arg(bitmap.Height())
+                                  .arg(bitmap.BitCount()));
+    }
     ScrollBox1->Image1->Bitmap() = std::move(bitmap);
     ScrollBox1->PictureChanged();
     CharMapSelectCell(Model().FCurrentChar);
@@ -315,6 +329,48 @@ void TMainForm::RefreshControls() {
     GroupBox3->SetVariable(variable);
     ScrollBox1->SetDragEnabled(variable);
     Panel8->ShowTable(model);
+    std::vector<TCharCell> cells;
+    cells.reserve(static_cast<std::size_t>(model.FChars.Count()));
+    for (int i = 0; i < model.FChars.Count(); ++i) {
+        cells.push_back(model.CharCell(i));
+    }
+    ScrollBox1->ShowCells(std::move(cells));
+}
+
+void TMainForm::ShowPointer(int x, int y) {
+    const TPCX& picture = Fnt().FPCX;
+    if (x < 0 || y < 0 || x >= picture.Width() || y >= picture.Height() || picture.Empty()) {
+        StatusPanel2->clear();
+        return;
+    }
+    // The raster keeps its rows bottom-up, as a DIB does.
+    const std::uint8_t* row =
+        picture.Data() + static_cast<std::size_t>(picture.Height() - 1 - y) * picture.RowBytes();
+    const int bits = picture.BitCount();
+    QString colour;
+    if (bits <= 8) {
+        const std::size_t bit = static_cast<std::size_t>(x) * bits;
+        const int index = (row[bit / 8] >> (8 - bits - bit % 8)) & ((1 << bits) - 1);
+        colour = QStringLiteral("index %1").arg(index);
+    } else {
+        const std::uint8_t* pixel = row + static_cast<std::size_t>(x) * (bits / 8);
+        colour = QStringLiteral("#%1%2%3")
+                     .arg(pixel[2], 2, 16, QLatin1Char('0'))
+                     .arg(pixel[1], 2, 16, QLatin1Char('0'))
+                     .arg(pixel[0], 2, 16, QLatin1Char('0'));
+    }
+    StatusPanel2->setText(QStringLiteral("%1, %2: %3").arg(x).arg(y).arg(colour));
+}
+
+void TMainForm::PictureClick(int x) {
+    const TFontModel& model = Model();
+    for (int i = 0; i < model.FChars.Count(); ++i) {
+        const TCharCell cell = model.CharCell(i);
+        if (x >= cell.Start && x < cell.Start + cell.Width) {
+            SelectCharacter(i);
+            return;
+        }
+    }
 }
 
 void TMainForm::ComposeDefinition(TStringList& lines) const {

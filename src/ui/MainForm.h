@@ -152,11 +152,13 @@ public:
     QToolButton* InsertButton;  // Insert a character before the selected one
     QToolButton* UndoButton;
     QToolButton* RedoButton;
-    QComboBox* ComboBox2;  // language list
+    QToolButton* FitButton;  // zoom that shows the whole strip height
+    QComboBox* ComboBox2;    // language list
 
     QStatusBar* StatusBar1;
-    QLabel* StatusPanel0;  // name of the current font file
-    QLabel* StatusPanel1;  // never written
+    QLabel* StatusPanel0;  // name of the current font file (elided; the full path as its hint)
+    QLabel* StatusPanel1;  // size and depth of the picture
+    QLabel* StatusPanel2;  // the picture pixel under the mouse and its colour
 
     TPictureWidget* Image2;        // left strip background
     TDefinitionsPanel* BasePanel;  // font type and parameters
@@ -189,6 +191,7 @@ public:
 
     void InsertClick();  // Insert a character before the selected one
     void UndoClick();
+    void FitClick();
     void RedoClick();
 
 protected:
@@ -232,7 +235,10 @@ private:
     void CommitMarkerDrag(std::int32_t start);
 
     bool PictureEmpty() const;
-    void UpdateTitle();  // "NAME.fnt - Kalligon" once the font has a file
+    void UpdateTitle();                          // "NAME.fnt - Kalligon" once the font has a file
+    void ShowFileName(const std::string& path);  // in StatusPanel0; empty: none
+    void ShowPointer(int x, int y);
+    void PictureClick(int x);
     // Asks before `fileName` is replaced; true when it may be written.
     bool ConfirmOverwrite(const QString& fileName);
     // Selects `column` in the grid and shows it in the position group and the marker.

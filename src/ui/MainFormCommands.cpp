@@ -142,8 +142,20 @@ void TMainForm::DoNew() {
     TFontModel model;
     model.New();
     FDocument->Reset(std::make_unique<TFNT>(), std::move(model));
-    StatusPanel0->clear();
+    ShowFileName({});
     UpdateTitle();
+}
+
+void TMainForm::ShowFileName(const std::string& path) {
+    const QString name = DisplayPath(ExtractFileName(path));
+    // A long name keeps its start and its end.
+    StatusPanel0->setText(
+        StatusPanel0->fontMetrics().elidedText(name, Qt::ElideMiddle, StatusPanel0->width() - 4));
+    StatusPanel0->setToolTip(DisplayPath(path));
+}
+
+void TMainForm::FitClick() {
+    Zoom->setValue(ScrollBox1->FitZoom());
 }
 
 void TMainForm::UpdateTitle() {
@@ -221,7 +233,7 @@ void TMainForm::DoOpenFile(const QString& fileName) {
     FDocument->Reset(std::move(fnt), std::move(model));
     ZoomChange();
     SelectCharacter(0);
-    StatusPanel0->setText(DisplayPath(ExtractFileName(path)));
+    ShowFileName(path);
     UpdateTitle();
 }
 
@@ -258,7 +270,7 @@ bool TMainForm::DoSaveAs() {
     Model().FFileName = path;
     // The font now belongs to the new file: its history starts afresh.
     FDocument->History().clear();
-    StatusPanel0->setText(DisplayPath(ExtractFileName(path)));
+    ShowFileName(path);
     UpdateTitle();
     return true;
 }

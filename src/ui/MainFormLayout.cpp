@@ -81,9 +81,13 @@ void TMainForm::CreateControls() {
     StatusPanel0->setFixedWidth(250);
     StatusPanel1 = new QLabel(StatusBar1);
     StatusPanel1->setObjectName(QStringLiteral("StatusPanel1"));
-    StatusPanel1->setFixedWidth(350);
+    StatusPanel1->setFixedWidth(150);
+    StatusPanel2 = new QLabel(StatusBar1);
+    StatusPanel2->setObjectName(QStringLiteral("StatusPanel2"));
+    StatusPanel2->setFixedWidth(200);
     StatusBar1->addWidget(StatusPanel0);
     StatusBar1->addWidget(StatusPanel1);
+    StatusBar1->addWidget(StatusPanel2);
     setStatusBar(StatusBar1);
 
     // 630 x 471 outside with a usual window frame.
@@ -116,7 +120,8 @@ void TMainForm::CreateToolbar() {
         {&SpeedButton10, 320, "SpeedButton10", "text"},
         {&UndoButton, 358, "UndoButton", "undo"},
         {&RedoButton, 388, "RedoButton", "redo"},
-        {&SpeedButton11, 426, "SpeedButton11", "about"},
+        {&FitButton, 426, "FitButton", "fit"},
+        {&SpeedButton11, 464, "SpeedButton11", "about"},
     };
     for (const ButtonDef& def : buttons) {
         auto* button = new QToolButton(FerrBar);
@@ -137,7 +142,7 @@ void TMainForm::CreateToolbar() {
     const BevelDef bevels[] = {{&Bevel1, 127, "Bevel1"},
                                {&Bevel2, 255, "Bevel2"},
                                {&Bevel3, 353, "Bevel3"},
-                               {&Bevel4, 421, "Bevel4"}};
+                               {&Bevel4, 459, "Bevel4"}};
     for (const BevelDef& def : bevels) {
         auto* bevel = new QFrame(FerrBar);
         bevel->setObjectName(QString::fromLatin1(def.name));
@@ -149,7 +154,7 @@ void TMainForm::CreateToolbar() {
 
     ComboBox2 = new QComboBox(FerrBar);
     ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    ComboBox2->setGeometry(466, 9, 145, 22);
+    ComboBox2->setGeometry(500, 9, 116, 22);
     ComboBox2->setFocusPolicy(Qt::StrongFocus);
 }
 
@@ -169,14 +174,14 @@ void TMainForm::CreateLeftStrip() {
     Zoom = new QSlider(Qt::Horizontal, ZoomPanel->Body());
     Zoom->setObjectName(QStringLiteral("Zoom"));
     Zoom->setGeometry(3, 8, 158, 25);
-    Zoom->setRange(3, 10);
+    Zoom->setRange(1, 10);
     Zoom->setValue(3);
     Zoom->setSingleStep(1);
     Zoom->setPageStep(1);
     Zoom->setTickPosition(QSlider::TicksBelow);
     Zoom->setTickInterval(1);
-    Label2 = MakeLabel(QStringLiteral("3x   4x   5x   6x   7x   8x   9x   10x"), ZoomPanel->Body(),
-                       8, 40, "Label2");
+    Label2 = MakeLabel(QStringLiteral("1x 2x 3x 4x 5x 6x 7x 8x 9x 10x"), ZoomPanel->Body(), 4, 40,
+                       "Label2");
     // The scale has to fit under the track bar; a condensed face keeps it in the panel.
     QFont scaleFont = Label2->font();
     scaleFont.setStretch(QFont::Condensed);

@@ -1,6 +1,13 @@
 #include "ui/PictureView.h"
 
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+
 #include <algorithm>
+#include <utility>
 
 #include "ui/GlyphMarker.h"
 #include "ui/ImageView.h"
@@ -20,6 +27,32 @@ int ClampSize(std::int64_t value) {
 
 }  // namespace
 
+TCellOutlines::TCellOutlines(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void TCellOutlines::SetCells(std::vector<TCharCell> cells, int zoom) {
+    FCells = std::move(cells);
+    FZoom = zoom;
+    update();
+}
+
+void TCellOutlines::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.setPen(QPen(QColor(0x40, 0xA0, 0xFF, 110), 1));
+    painter.setBrush(Qt::NoBrush);
+    const QRect exposed = event->rect();
+    for (const TCharCell& cell : FCells) {
+        const std::int64_t left = cell.Start * FZoom;
+        const std::int64_t width = cell.Width * FZoom;
+        if (width <= 0 || left > exposed.right() || left + width <= exposed.left()) {
+            continue;
+        }
+        painter.drawRect(ClampCoordinate(left), 0, ClampSize(width - 1), height() - 1);
+    }
+}
+
 TPictureView::TPictureView(QWidget* parent) : QScrollArea(parent) {
     setObjectName(QStringLiteral("ScrollBox1"));
     setWidgetResizable(false);
@@ -29,6 +62,11 @@ TPictureView::TPictureView(QWidget* parent) : QScrollArea(parent) {
     Image1 = new TImageView(ScrollContent);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(0, 0, 105, 37);
+    Outlines = new TCellOutlines(ScrollContent);
+    Outlines->setObjectName(QStringLiteral("Outlines"));
+    Outlines->setGeometry(Image1->geometry());
+    Image1->setMouseTracking(true);
+    Image1->installEventFilter(this);
     SelChar = new TGlyphMarker(ScrollContent);
     SelChar->setObjectName(QStringLiteral("SelChar"));
     SelChar->setGeometry(0, 0, 33, 25);
@@ -46,14 +84,71 @@ void TPictureView::PictureChanged() {
     Image1->resize(ClampSize(std::int64_t{bitmap.Width()} * FZoom),
                    ClampSize(std::int64_t{bitmap.Height()} * FZoom));
     Image1->PictureChanged();
+    Outlines->setGeometry(Image1->geometry());
+    Outlines->SetCells(Outlines->Cells(), FZoom);
     UpdateScrollContent();
 }
 
 void TPictureView::SetZoom(int zoom, std::int64_t charHeight) {
+    const int old = FZoom;
     FZoom = std::max(1, zoom);
+    // The picture pixel under the anchor (the mouse, for a wheel zoom) stays under it.
+    const QPoint anchor = FZoomAnchor;
+    FZoomAnchor = QPoint(-1, -1);
+    const int scrollX = horizontalScrollBar()->value();
+    const int scrollY = verticalScrollBar()->value();
     PictureChanged();
     SelChar->resize(SelChar->width(), ClampSize(FZoom * charHeight));
     UpdateScrollContent();
+    if (anchor.x() >= 0 && old != FZoom) {
+        horizontalScrollBar()->setValue(
+            ClampCoordinate(std::int64_t{scrollX + anchor.x()} * FZoom / old - anchor.x()));
+        verticalScrollBar()->setValue(
+            ClampCoordinate(std::int64_t{scrollY + anchor.y()} * FZoom / old - anchor.y()));
+    }
+}
+
+void TPictureView::ShowCells(std::vector<TCharCell> cells) {
+    Outlines->SetCells(std::move(cells), FZoom);
+}
+
+int TPictureView::FitZoom() const {
+    const int pictureHeight = Image1->Bitmap().Height();
+    if (pictureHeight <= 0) {
+        return FZoom;
+    }
+    // The horizontal scroll bar takes its height from the view when the strip is wider.
+    const int available = viewport()->height() - horizontalScrollBar()->sizeHint().height();
+    return std::clamp(available / pictureHeight, 1, 10);
+}
+
+bool TPictureView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Image1) {
+        if (event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonPress) {
+            const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+            const int x = at.x() / FZoom;
+            const int y = at.y() / FZoom;
+            emit PointerMoved(x, y);
+            if (event->type() == QEvent::MouseButtonPress &&
+                static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+                emit PictureClicked(x);
+            }
+        } else if (event->type() == QEvent::Leave) {
+            emit PointerMoved(-1, -1);
+        }
+    }
+    return QScrollArea::eventFilter(watched, event);
+}
+
+void TPictureView::wheelEvent(QWheelEvent* event) {
+    if ((event->modifiers() & Qt::ControlModifier) == 0 || event->angleDelta().y() == 0) {
+        QScrollArea::wheelEvent(event);
+        return;
+    }
+    event->accept();
+    FZoomAnchor = viewport()->mapFrom(this, event->position().toPoint());
+    emit ZoomRequested(std::clamp(FZoom + (event->angleDelta().y() > 0 ? 1 : -1), 1, 10));
+    FZoomAnchor = QPoint(-1, -1);
 }
 
 void TPictureView::ShowMarker(const TCharCell& cell, bool visible) {

@@ -231,7 +231,7 @@ TEST(ShippedLanguages, AreCompleteUtf8Files) {
 }
 
 TEST(ShippedLanguages, CarryTheEditingTextsOlderFilesLack) {
-    const std::vector<std::string_view> keys = {"zInsert",      "zUndo",       "zRedo",
+    const std::vector<std::string_view> keys = {"zInsert",      "zFit",        "zUndo",   "zRedo",
                                                 "zSaveChanges", "zSaveButton", "zDiscard"};
     for (const char* name : {"English", "Portuguese-BRZ", "Spanish"}) {
         const auto values =
@@ -240,7 +240,7 @@ TEST(ShippedLanguages, CarryTheEditingTextsOlderFilesLack) {
             ASSERT_TRUE(values[i].has_value()) << name << " " << keys[i];
             EXPECT_FALSE(values[i]->empty()) << name << " " << keys[i];
         }
-        EXPECT_NE(values[3]->find("%1"), std::string::npos) << name;  // where the file name goes
+        EXPECT_NE(values[4]->find("%1"), std::string::npos) << name;  // where the file name goes
     }
     // A key the file lacks reads as nothing, not as an empty text.
     const auto missing = ReadLanguageValues((kShipped / "English.kgl").string(), {"zNoSuchKey"});
