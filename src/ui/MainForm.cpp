@@ -408,7 +408,7 @@ void TMainForm::CharMapSelectCell(int column) {
             const TCharCell cell = model.CharCell(column);
             GroupBox3->ShowPosition(cell.Start, cell.Width);
             // Nothing to mark without a picture.
-            ScrollBox1->ShowMarker(cell, !PictureEmpty());
+            ScrollBox1->ShowMarker(cell, !PictureEmpty(), !FZooming);
         } else {
             ScrollBox1->ShowMarker({}, false);
         }
@@ -430,7 +430,9 @@ void TMainForm::CharMapSetEditText(int column, const QString& text) {
 
 void TMainForm::ZoomChange() {
     ScrollBox1->SetZoom(Zoom->value(), Model().FCharHeight);
+    FZooming = true;  // the view keeps its place: the marker follows without scrolling
     CharMapSelectCell(Panel8->SelectionLeftColumn());
+    FZooming = false;
 }
 
 void TMainForm::SelCharMouseDown(int x) {

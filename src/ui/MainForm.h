@@ -256,6 +256,7 @@ private:
     int FLastSession = 0;
     int FSession = 0;  // of the edit that has the focus
     QMetaObject::Connection FFocusConnection;
+    bool FZooming = false;
 
     // Language set-up (LanguageSetup.cpp); these raise.
     void SetUpLanguages();         // language part of FormShow

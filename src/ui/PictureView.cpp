@@ -146,12 +146,12 @@ void TPictureView::wheelEvent(QWheelEvent* event) {
         return;
     }
     event->accept();
-    FZoomAnchor = viewport()->mapFrom(this, event->position().toPoint());
+    FZoomAnchor = event->position().toPoint();  // wheel events arrive through the viewport
     emit ZoomRequested(std::clamp(FZoom + (event->angleDelta().y() > 0 ? 1 : -1), 1, 10));
     FZoomAnchor = QPoint(-1, -1);
 }
 
-void TPictureView::ShowMarker(const TCharCell& cell, bool visible) {
+void TPictureView::ShowMarker(const TCharCell& cell, bool visible, bool reveal) {
     // Content coordinates: the marker scrolls with the picture. It covers exactly the picture
     // columns of the cell; the font's Offset is where the engine draws the text, not a shift of
     // the glyphs in the picture.
@@ -159,7 +159,7 @@ void TPictureView::ShowMarker(const TCharCell& cell, bool visible) {
                          SelChar->height());
     SelChar->setVisible(visible);
     UpdateScrollContent();
-    if (visible) {
+    if (visible && reveal) {
         ensureWidgetVisible(SelChar, 0, 0);
     }
 }

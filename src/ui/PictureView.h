@@ -44,9 +44,9 @@ public:
     // Zoom `zoom` (pixels per picture pixel); the marker takes `charHeight` rows of it.
     void SetZoom(int zoom, std::int64_t charHeight);
     int Zoom() const { return FZoom; }
-    // Places the marker over the picture columns of `cell` and scrolls it into sight when
-    // `visible`; hides it otherwise.
-    void ShowMarker(const TCharCell& cell, bool visible);
+    // Places the marker over the picture columns of `cell` and, when `reveal`, scrolls it into
+    // sight; `visible` false hides it.
+    void ShowMarker(const TCharCell& cell, bool visible, bool reveal = true);
     // Whether a press on the marker starts a drag (a variable font).
     void SetDragEnabled(bool enabled) { FDragEnabled = enabled; }
     // The cells of every character, outlined over the picture.
