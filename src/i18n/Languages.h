@@ -5,8 +5,10 @@
 // applying itself, row by row of kLanguageSettings.
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/StringList.h"
 
@@ -140,8 +142,14 @@ inline constexpr std::array<TLanguageSetting, 36> kLanguageSettings = {{
 }};
 
 // One value per row of kLanguageSettings, read from a language file and decoded to UTF-8
-// (TIniFile::ReadText). A missing or unreadable file, or one without the "Font" section,
+// (Windows-1252 files to UTF-8, UTF-8 files as they are). A missing or unreadable file, or one without the "Font" section,
 // gives 36 empty texts.
 std::array<std::string, kLanguageSettings.size()> ReadLanguageTexts(const std::string& fileName);
+
+// The values of `keys` in the "Font" section of a language file, decoded to UTF-8 as
+// ReadLanguageTexts decodes them; nothing for a key the file lacks (every key, when the file
+// cannot be read).
+std::vector<std::optional<std::string>> ReadLanguageValues(
+    const std::string& fileName, const std::vector<std::string_view>& keys);
 
 }  // namespace kalligon

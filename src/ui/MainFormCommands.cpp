@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTextDocument>
+#include <QUndoStack>
 
 #include <algorithm>
 
@@ -17,9 +18,11 @@
 #include "platform/Streams.h"
 #include "raster/Bitmap.h"
 #include "ui/BitmapConvert.h"
+#include "ui/CharGrid.h"
 #include "ui/Dialogs.h"
 #include "ui/ImageView.h"
 #include "ui/MainForm.h"
+#include "ui/PictureView.h"
 
 namespace kalligon {
 
@@ -69,15 +72,19 @@ std::string FileError(const std::string& path, const std::string& message) {
 
 }  // namespace
 
-bool TMainForm::PictureEmpty() const {
-    return Image1->Bitmap().Empty();
-}
-
 void TMainForm::SpeedButton1Click() {
-    Guarded([this] { DoNew(); });
+    Guarded([this] {
+        if (MayDiscardChanges()) {
+            DoNew();
+        }
+    });
 }
 void TMainForm::SpeedButton2Click() {
-    Guarded([this] { DoOpen(); });
+    Guarded([this] {
+        if (MayDiscardChanges()) {
+            DoOpen();
+        }
+    });
 }
 void TMainForm::SpeedButton3Click() {
     Guarded([this] { DoSave(); });
@@ -86,25 +93,32 @@ void TMainForm::SpeedButton4Click() {
     Guarded([this] { DoSaveAs(); });
 }
 void TMainForm::SpeedButton5Click() {
+    Guarded([this] { FDocument->InsertChar(Model().FChars.Count(), TfntChar{}); });
+}
+void TMainForm::InsertClick() {
     Guarded([this] {
-        FModel->Add();
-        RefreshControls();
+        const TFontModel& model = Model();
+        const int index = model.FChars.Empty()
+                              ? 0
+                              : std::clamp<int>(model.FCurrentChar, 0, model.FChars.Count() - 1);
+        FDocument->InsertChar(index, TfntChar{});
     });
+}
+void TMainForm::UndoClick() {
+    Guarded([this] { FDocument->History().undo(); });
+}
+void TMainForm::RedoClick() {
+    Guarded([this] { FDocument->History().redo(); });
 }
 void TMainForm::SpeedButton6Click() {
     Guarded([this] {
-        if (FModel->Delete()) {
-            RefreshControls();
-            // The character now at the deleted one's place (or the new last one) is shown.
-            SelectCharacter(std::min(FModel->FCurrentChar, FModel->FChars.Count() - 1));
+        if (!Model().FChars.Empty()) {
+            FDocument->DeleteChar(Model().FCurrentChar);
         }
     });
 }
 void TMainForm::SpeedButton7Click() {
-    Guarded([this] {
-        FModel->Clear();
-        RefreshControls();
-    });
+    Guarded([this] { FDocument->ClearChars(); });
 }
 void TMainForm::SpeedButton8Click() {
     Guarded([this] { DoOpenImage(); });
@@ -124,31 +138,55 @@ void TMainForm::SpeedButton11Click() {
 }
 
 void TMainForm::DoNew() {
-    // One empty entry, type Fixed, parameters 0, no file. The document (definition lines and
-    // image object) is left as it is.
-    FModel->New();
-    ShowFontType();
-    Image1->Bitmap().Clear();
-    Image1->PictureChanged();
-    StatusPanel0->clear();
-    RefreshControls();
-    SelectCharacter(0);
+    // One empty entry, type Fixed, parameters 0, no file, no picture.
+    TFontModel model;
+    model.New();
+    FDocument->Reset(std::make_unique<TFNT>(), std::move(model));
+    ShowFileName({});
     UpdateTitle();
 }
 
-void TMainForm::SelectCharacter(int column) {
-    column = std::max(0, column);
-    CharMap->setCurrentCell(0, column);
-    CharMapSelectCell(column);
+void TMainForm::ShowFileName(const std::string& path) {
+    const QString name = DisplayPath(ExtractFileName(path));
+    // A long name keeps its start and its end.
+    StatusPanel0->setText(
+        StatusPanel0->fontMetrics().elidedText(name, Qt::ElideMiddle, StatusPanel0->width() - 4));
+    StatusPanel0->setToolTip(DisplayPath(path));
+}
+
+void TMainForm::FitClick() {
+    Zoom->setValue(ScrollBox1->FitZoom());
 }
 
 void TMainForm::UpdateTitle() {
     const QString title = QString::fromLatin1(kApplicationTitle);
-    if (FModel->FFileName.empty()) {
+    if (Model().FFileName.empty()) {
         setWindowTitle(title);
         return;
     }
-    setWindowTitle(DisplayPath(ExtractFileName(FModel->FFileName)) + QStringLiteral(" - ") + title);
+    const QString modified = FDocument->Modified() ? QStringLiteral("*") : QString();
+    setWindowTitle(DisplayPath(ExtractFileName(Model().FFileName)) + modified +
+                   QStringLiteral(" - ") + title);
+}
+
+bool TMainForm::MayDiscardChanges() {
+    if (!FDocument->Modified()) {
+        return true;
+    }
+    const QString name = Model().FFileName.empty()
+                             ? QStringLiteral("(untitled)")
+                             : DisplayPath(ExtractFileName(Model().FFileName));
+    QString text = FMsgSaveChanges;
+    text.replace(QStringLiteral("%1"), name);
+    switch (FDialogs->AskSave(this, text, FSaveButtons)) {
+        case TSaveAnswer::Save:
+            return DoSave();  // a cancelled or failed save keeps everything as it was
+        case TSaveAnswer::Discard:
+            return true;
+        case TSaveAnswer::Cancel:
+            break;
+    }
+    return false;
 }
 
 bool TMainForm::ConfirmOverwrite(const QString& fileName) {
@@ -170,7 +208,11 @@ void TMainForm::DoOpen() {
 }
 
 void TMainForm::OpenFontFile(const QString& fileName) {
-    Guarded([&] { DoOpenFile(fileName); });
+    Guarded([&] {
+        if (MayDiscardChanges()) {
+            DoOpenFile(fileName);
+        }
+    });
 }
 
 void TMainForm::DoOpenFile(const QString& fileName) {
@@ -179,61 +221,58 @@ void TMainForm::DoOpenFile(const QString& fileName) {
     const std::string path = LocalPath(fileName);
     auto fnt = std::make_unique<TFNT>();
     TFontModel model;
-    TDisplayBitmap bitmap;
     try {
         fnt->LoadFromFile(path);
         model.ParseDefinition(fnt->FDefinition);
-        fnt->FPCX.AssignTo(bitmap);  // an image object without raster leaves it empty
     } catch (const EConvertError& error) {
         throw Exception(FileError(path, Windows1252ToUtf8(error.what())));
     } catch (const Exception& error) {
         throw Exception(FileError(path, error.what()));
     }
     model.FFileName = path;
-    FFnt = std::move(fnt);
-    *FModel = std::move(model);
-    Image1->Bitmap() = std::move(bitmap);
-    Image1->PictureChanged();
-    ShowFontType();
-    RefreshControls();
+    FDocument->Reset(std::move(fnt), std::move(model));
     ZoomChange();
     SelectCharacter(0);
-    StatusPanel0->setText(DisplayPath(ExtractFileName(path)));
+    ShowFileName(path);
     UpdateTitle();
 }
 
-void TMainForm::DoSave() {
+bool TMainForm::DoSave() {
     if (PictureEmpty()) {
-        return;
+        return false;
     }
-    if (!FModel->FFileName.empty() && FileExists(FModel->FFileName)) {
-        ComposeDefinition(FFnt->FDefinition);
-        FFnt->SaveToFile(FModel->FFileName);
-    } else {
-        DoSaveAs();
+    if (!Model().FFileName.empty() && FileExists(Model().FFileName)) {
+        ComposeDefinition(Fnt().FDefinition);
+        Fnt().SaveToFile(Model().FFileName);
+        FDocument->MarkSaved();
+        return true;
     }
+    return DoSaveAs();
 }
 
-void TMainForm::DoSaveAs() {
+bool TMainForm::DoSaveAs() {
     if (PictureEmpty()) {
-        return;
+        return false;
     }
     std::optional<QString> chosen =
         FDialogs->SaveFile(this, kSaveFontTitle, QtNameFilter(QString::fromLatin1(kFontFilter)),
                            QStringLiteral("fnt"));
     if (!chosen) {
-        return;
+        return false;
     }
     const QString fileName = WithDefaultExt(*chosen, QStringLiteral("fnt"));
     if (!ConfirmOverwrite(fileName)) {
-        return;
+        return false;
     }
     const std::string path = LocalPath(fileName);
-    ComposeDefinition(FFnt->FDefinition);
-    FFnt->SaveToFile(path);
-    FModel->FFileName = path;
-    StatusPanel0->setText(DisplayPath(ExtractFileName(path)));
+    ComposeDefinition(Fnt().FDefinition);
+    Fnt().SaveToFile(path);
+    Model().FFileName = path;
+    // The font now belongs to the new file: its history starts afresh.
+    FDocument->History().clear();
+    ShowFileName(path);
     UpdateTitle();
+    return true;
 }
 
 void TMainForm::DoOpenImage() {
@@ -264,10 +303,7 @@ void TMainForm::DoOpenImage() {
                                   "The picture cannot be shown: its depth is not "
                                   "supported (PCX of 1, 4, 8 or 24 bits per pixel)."));
     }
-    FFnt->FPCX.Assign(picture);
-    Image1->Bitmap() = std::move(bitmap);
-    Image1->PictureChanged();
-    ZoomChange();  // the view takes the new picture's size at once
+    FDocument->ReplacePicture(picture);  // the view takes the new picture's size at once
 }
 
 void TMainForm::DoSaveImage() {
@@ -284,7 +320,7 @@ void TMainForm::DoSaveImage() {
         return;
     }
     // The stored bytes of the last PCX loaded, never a new encoding of the picture.
-    FFnt->FPCX.SaveToFile(LocalPath(fileName));
+    Fnt().FPCX.SaveToFile(LocalPath(fileName));
 }
 
 void TMainForm::DoDefinitionText() {
@@ -309,8 +345,9 @@ void TMainForm::DoDefinitionText() {
     if (text == before) {
         return;  // OK without an edit changes nothing
     }
-    FFnt->FDefinition.SetText(QStringToFontText(text));
-    ParseDefinition(FFnt->FDefinition);
+    TStringList typed;
+    typed.SetText(QStringToFontText(text));
+    ParseDefinition(typed);
 }
 
 }  // namespace kalligon

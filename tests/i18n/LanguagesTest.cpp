@@ -230,6 +230,23 @@ TEST(ShippedLanguages, AreCompleteUtf8Files) {
     }
 }
 
+TEST(ShippedLanguages, CarryTheEditingTextsOlderFilesLack) {
+    const std::vector<std::string_view> keys = {"zInsert",      "zFit",        "zUndo",   "zRedo",
+                                                "zSaveChanges", "zSaveButton", "zDiscard"};
+    for (const char* name : {"English", "Portuguese-BRZ", "Spanish"}) {
+        const auto values =
+            ReadLanguageValues((kShipped / (std::string(name) + ".kgl")).string(), keys);
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            ASSERT_TRUE(values[i].has_value()) << name << " " << keys[i];
+            EXPECT_FALSE(values[i]->empty()) << name << " " << keys[i];
+        }
+        EXPECT_NE(values[4]->find("%1"), std::string::npos) << name;  // where the file name goes
+    }
+    // A key the file lacks reads as nothing, not as an empty text.
+    const auto missing = ReadLanguageValues((kShipped / "English.kgl").string(), {"zNoSuchKey"});
+    EXPECT_FALSE(missing[0].has_value());
+}
+
 TEST(ShippedLanguages, PortugueseKeepsTheWordingOfTheForms) {
     const auto texts = ReadLanguageTexts((kShipped / "Portuguese-BRZ.kgl").string());
     const std::pair<TLanguageTarget, const char*> expected[] = {

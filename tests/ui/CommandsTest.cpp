@@ -29,11 +29,6 @@
 namespace kalligon::test {
 namespace {
 
-void WriteBytes(const QString& path, const std::string& bytes) {
-    std::ofstream file(QFile::encodeName(path).toStdString(), std::ios::binary);
-    file << bytes;
-}
-
 std::vector<std::uint8_t> ImageSection(const QString& fontPath) {
     TFNT font;
     font.LoadFromFile(QFile::encodeName(fontPath).toStdString());
@@ -42,19 +37,10 @@ std::vector<std::uint8_t> ImageSection(const QString& fontPath) {
 
 class CommandsTest : public FileWindowTest {
 protected:
-    // A copy of a fixture font in the temporary folder, opened.
-    QString OpenCopy(const char* fixture, const char* name) {
-        const QString path = TempPath(name);
-        EXPECT_TRUE(QFile::copy(Fixture(fixture), path));
-        OpenFont(path);
-        EXPECT_TRUE(Dialogs.Errors.isEmpty());
-        return path;
-    }
-
     QStringList Cells() const {
         QStringList cells;
-        for (int i = 0; i < Form->CharMap->columnCount(); ++i) {
-            const QTableWidgetItem* item = Form->CharMap->item(0, i);
+        for (int i = 0; i < Form->Panel8->CharMap->columnCount(); ++i) {
+            const QTableWidgetItem* item = Form->Panel8->CharMap->item(0, i);
             cells << (item != nullptr ? item->text() : QString());
         }
         return cells;
@@ -75,12 +61,12 @@ TEST_F(CommandsTest, OpensEveryFixtureFontAndSavesItsImageSectionUnchanged) {
         ASSERT_TRUE(Dialogs.Errors.isEmpty()) << Dialogs.Errors.join(u'\n').toStdString();
         EXPECT_EQ(Form->StatusPanel0->text(), QString::fromLatin1(name));
         EXPECT_EQ(Form->Model().FFileName, QFile::encodeName(original).toStdString());
-        const TDisplayBitmap& bitmap = Form->Image1->Bitmap();
+        const TDisplayBitmap& bitmap = Form->ScrollBox1->Image1->Bitmap();
         ASSERT_FALSE(bitmap.Empty());
-        EXPECT_EQ(Form->Image1->size(), QSize(bitmap.Width() * 3, bitmap.Height() * 3));
+        EXPECT_EQ(Form->ScrollBox1->Image1->size(), QSize(bitmap.Width() * 3, bitmap.Height() * 3));
         EXPECT_GT(Form->Model().FChars.Count(), 0);
-        EXPECT_EQ(Form->CharMap->columnCount(), Form->Model().FChars.Count());
-        EXPECT_EQ(Form->CharWidth->text().toInt(), Form->Model().FCharWidth);
+        EXPECT_EQ(Form->Panel8->CharMap->columnCount(), Form->Model().FChars.Count());
+        EXPECT_EQ(Form->BasePanel->CharWidth->text().toInt(), Form->Model().FCharWidth);
 
         const QString saved = TempPath(name);
         Dialogs.FileAnswers.push_back(saved);
@@ -110,7 +96,7 @@ TEST_F(CommandsTest, FailedOpenReportsAndKeepsTheWindowAsItWas) {
     EXPECT_TRUE(Dialogs.Errors[0].contains(QStringLiteral("missing.fnt")));
     EXPECT_EQ(Form->Model().FChars.Count(), count);
     EXPECT_EQ(Form->StatusPanel0->text(), QStringLiteral("jg.fnt"));
-    EXPECT_FALSE(Form->Image1->Bitmap().Empty());
+    EXPECT_FALSE(Form->ScrollBox1->Image1->Bitmap().Empty());
 }
 
 TEST_F(CommandsTest, OpeningAFileNamedOnTheCommandLineReportsErrorsInTheBox) {
@@ -121,19 +107,6 @@ TEST_F(CommandsTest, OpeningAFileNamedOnTheCommandLineReportsErrorsInTheBox) {
     EXPECT_EQ(Form->StatusPanel0->text(), QStringLiteral("wins.fnt"));
 }
 
-// Sends a drag with `mime` over the window and drops it; returns whether the drag was accepted.
-bool DragAndDrop(QWidget* window, const QMimeData& mime) {
-    const QPoint at(window->width() / 2, window->height() / 2);
-    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(window, &enter);
-    if (!enter.isAccepted()) {
-        return false;
-    }
-    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(window, &drop);
-    return true;
-}
-
 TEST_F(CommandsTest, AFontFileDroppedOnTheWindowOpens) {
     EXPECT_TRUE(Form->acceptDrops());
     QMimeData font;
@@ -141,7 +114,7 @@ TEST_F(CommandsTest, AFontFileDroppedOnTheWindowOpens) {
     ASSERT_TRUE(DragAndDrop(Form, font));
     EXPECT_EQ(Form->StatusPanel0->text(), QStringLiteral("name1.fnt"));
     EXPECT_EQ(Form->Model().FChars.Count(), 63);
-    EXPECT_FALSE(Form->Image1->Bitmap().Empty());
+    EXPECT_FALSE(Form->ScrollBox1->Image1->Bitmap().Empty());
 
     // Anything but one local font file is refused before it is dropped.
     QMimeData picture;
@@ -196,11 +169,11 @@ struct TWindowState {
                 model.FFontType,
                 model.FFileName,
                 form.Fnt().FPCX.PCXData().Bytes(),
-                form.Image1->size(),
+                form.ScrollBox1->Image1->size(),
                 form.StatusPanel0->text(),
                 form.windowTitle(),
-                form.Edit8->text(),
-                form.CharMap->currentColumn()};
+                form.GroupBox3->Edit8->text(),
+                form.Panel8->CharMap->currentColumn()};
     }
     bool operator==(const TWindowState&) const = default;
 };
@@ -224,7 +197,7 @@ TEST_F(CommandsTest, AFailedOpenLeavesTheFontAsItWasAndNamesTheFile) {
          "'\xC3\xA9' is not a valid integer value"},  // the font's byte shown as Windows-1252
     };
     OpenFont(Fixture("fonts/f-4x6.fnt"));
-    Form->CharMap->setCurrentCell(0, 5);
+    Form->Panel8->CharMap->setCurrentCell(0, 5);
     Form->Zoom->setValue(4);
     const TWindowState before = TWindowState::Of(*Form);
     for (const Case& c : cases) {
@@ -266,32 +239,32 @@ TEST_F(CommandsTest, OpenReadsIntoANewFontAndSelectsItsFirstCharacter) {
                FontBytes(Fixture("pcx/icon-8x1.pcx"), {"[Map]", "a", "b"}, TempPath("x")));
     OpenFont(Fixture("fonts/f-4x6.fnt"));
     ASSERT_EQ(Form->Model().FFontType, TFontType::Variable);
-    Form->CharMap->setCurrentCell(0, 7);
+    Form->Panel8->CharMap->setCurrentCell(0, 7);
     ASSERT_EQ(Form->Model().FCurrentChar, 7);
 
     OpenFont(TempPath("bare.fnt"));
     ASSERT_TRUE(Dialogs.Errors.isEmpty());
     EXPECT_EQ(Form->Model().FFontType, TFontType::Fixed);
-    EXPECT_EQ(Form->ComboBox1->currentIndex(), 0);
+    EXPECT_EQ(Form->BasePanel->ComboBox1->currentIndex(), 0);
     EXPECT_EQ(Form->Model().FCharWidth, 0);
-    EXPECT_EQ(Form->CharWidth->text(), QStringLiteral("0"));
+    EXPECT_EQ(Form->BasePanel->CharWidth->text(), QStringLiteral("0"));
     EXPECT_EQ(Form->Model().FCurrentChar, 0);
-    EXPECT_EQ(Form->CharMap->currentColumn(), 0);
+    EXPECT_EQ(Form->Panel8->CharMap->currentColumn(), 0);
 
     // The first character of a variable font is shown in the fields and the marker.
     OpenFont(Fixture("fonts/f-4x6.fnt"));
     const TfntChar first = Form->Model().FChars[0];
-    EXPECT_EQ(Form->CharMap->currentColumn(), 0);
-    EXPECT_EQ(Form->Edit8->text().toInt(), first.StartX);
-    EXPECT_EQ(Form->Edit9->text().toInt(), first.Width);
-    EXPECT_EQ(Form->SelChar->x(), 3 * first.StartX);
-    EXPECT_TRUE(Form->SelChar->isVisible());
+    EXPECT_EQ(Form->Panel8->CharMap->currentColumn(), 0);
+    EXPECT_EQ(Form->GroupBox3->Edit8->text().toInt(), first.StartX);
+    EXPECT_EQ(Form->GroupBox3->Edit9->text().toInt(), first.Width);
+    EXPECT_EQ(Form->ScrollBox1->SelChar->x(), 3 * first.StartX);
+    EXPECT_TRUE(Form->ScrollBox1->SelChar->isVisible());
 }
 
 TEST_F(CommandsTest, CancelledOpenChangesNothing) {
     Form->SpeedButton2Click();
     EXPECT_EQ(Dialogs.FileRequests.size(), 1u);
-    EXPECT_TRUE(Form->Image1->Bitmap().Empty());
+    EXPECT_TRUE(Form->ScrollBox1->Image1->Bitmap().Empty());
     EXPECT_EQ(Form->StatusPanel0->text(), QString());
 }
 
@@ -306,7 +279,7 @@ TEST_F(CommandsTest, SaveCommandsDoNothingWithoutAPicture) {
 TEST_F(CommandsTest, SaveWritesTheCurrentFileWithoutAsking) {
     const QString path = OpenCopy("fonts/wins.fnt", "wins.fnt");
     const std::size_t requests = Dialogs.FileRequests.size();
-    Form->Cores->setText(QStringLiteral("77"));
+    Form->BasePanel->Cores->setText(QStringLiteral("77"));
     Form->SpeedButton3Click();
     EXPECT_EQ(Dialogs.FileRequests.size(), requests);
     EXPECT_TRUE(Dialogs.Questions.empty());
@@ -382,22 +355,23 @@ TEST_F(CommandsTest, FailedSaveAsReportsAndKeepsTheFileName) {
     EXPECT_EQ(Form->Model().FFileName, opened);
 }
 
-TEST_F(CommandsTest, NewEmptiesTheFontButKeepsTheDocumentAndZoom) {
+TEST_F(CommandsTest, NewStartsAnEmptyFontAndKeepsTheZoom) {
     OpenFont(Fixture("fonts/jg.fnt"));
     Form->Zoom->setValue(5);
-    const QSize imageSize = Form->Image1->size();
     Form->SpeedButton1Click();
-    EXPECT_TRUE(Form->Image1->Bitmap().Empty());
+    EXPECT_TRUE(Form->ScrollBox1->Image1->Bitmap().Empty());
     EXPECT_EQ(Form->Model().FChars.Count(), 1);
     EXPECT_EQ(Form->Model().FFileName, "");
     EXPECT_EQ(Form->StatusPanel0->text(), QString());
-    EXPECT_EQ(Form->CharWidth->text(), QStringLiteral("0"));
-    EXPECT_EQ(Form->ComboBox1->currentIndex(), 0);
-    EXPECT_EQ(Form->CharMap->columnCount(), 1);
+    EXPECT_EQ(Form->BasePanel->CharWidth->text(), QStringLiteral("0"));
+    EXPECT_EQ(Form->BasePanel->ComboBox1->currentIndex(), 0);
+    EXPECT_EQ(Form->Panel8->CharMap->columnCount(), 1);
     EXPECT_EQ(Form->Zoom->value(), 5);
-    EXPECT_EQ(Form->Image1->size(), imageSize);
-    EXPECT_FALSE(Form->Fnt().FDefinition.Empty());
-    EXPECT_EQ(Form->Fnt().FPCX.PCXData().Bytes(), ImageSection(Fixture("fonts/jg.fnt")));
+    EXPECT_EQ(Form->ScrollBox1->Image1->size(), QSize(0, 0));
+    EXPECT_FALSE(Form->ScrollBox1->SelChar->isVisible());
+    // A new font: neither the old definition lines nor the old picture stay behind to be saved.
+    EXPECT_TRUE(Form->Fnt().FDefinition.Empty());
+    EXPECT_TRUE(Form->Fnt().FPCX.PCXData().Bytes().empty());
 }
 
 TEST_F(CommandsTest, AddDeleteAndClearKeepTheGridInStep) {
@@ -405,44 +379,44 @@ TEST_F(CommandsTest, AddDeleteAndClearKeepTheGridInStep) {
     ASSERT_EQ(Cells(), (QStringList{"A", "B", "C"}));
 
     // Deleting the rightmost entry makes the new rightmost one current.
-    Form->CharMap->setCurrentCell(0, 2);
+    Form->Panel8->CharMap->setCurrentCell(0, 2);
     Form->SpeedButton6Click();
     EXPECT_EQ(Cells(), (QStringList{"A", "B"}));
     EXPECT_EQ(Form->Model().FCurrentChar, 1);
-    EXPECT_EQ(Form->CharMap->currentColumn(), 1);
-    EXPECT_EQ(Form->Edit8->text(), QStringLiteral("4"));
-    EXPECT_EQ(Form->Edit9->text(), QStringLiteral("5"));
+    EXPECT_EQ(Form->Panel8->CharMap->currentColumn(), 1);
+    EXPECT_EQ(Form->GroupBox3->Edit8->text(), QStringLiteral("4"));
+    EXPECT_EQ(Form->GroupBox3->Edit9->text(), QStringLiteral("5"));
 
     // Deleting another entry keeps the index: the following entry becomes current, and the
     // edits and the marker show it; Enter then commits it unchanged.
     Form->SpeedButton5Click();
     Form->CharMapSetEditText(2, QStringLiteral("D"));
-    Form->CharMap->setCurrentCell(0, 0);
+    Form->Panel8->CharMap->setCurrentCell(0, 0);
     Form->SpeedButton6Click();
     EXPECT_EQ(Form->Model().FChars.Count(), 2);
     EXPECT_EQ(Form->Model().FChars[0].Glyph, "B");
     EXPECT_EQ(Form->Model().FCurrentChar, 0);
-    EXPECT_EQ(Form->CharMap->currentColumn(), 0);
-    EXPECT_EQ(Form->Edit8->text(), QStringLiteral("4"));
-    EXPECT_EQ(Form->Edit9->text(), QStringLiteral("5"));
-    EXPECT_EQ(Form->SelChar->x(), 12);
-    EXPECT_EQ(Form->SelChar->width(), 15);
+    EXPECT_EQ(Form->Panel8->CharMap->currentColumn(), 0);
+    EXPECT_EQ(Form->GroupBox3->Edit8->text(), QStringLiteral("4"));
+    EXPECT_EQ(Form->GroupBox3->Edit9->text(), QStringLiteral("5"));
+    EXPECT_EQ(Form->ScrollBox1->SelChar->x(), 12);
+    EXPECT_EQ(Form->ScrollBox1->SelChar->width(), 15);
     EXPECT_EQ(Cells(), (QStringList{"B", "D"}));
-    Form->Edit8->setFocus();
-    QTest::keyClick(Form->Edit8, Qt::Key_Return);
+    Form->GroupBox3->Edit8->setFocus();
+    QTest::keyClick(Form->GroupBox3->Edit8, Qt::Key_Return);
     EXPECT_EQ(Form->Model().FChars[0], (TfntChar{"B", 4, 5}));
     EXPECT_EQ(Form->Model().FChars[1], (TfntChar{"D", 0, 0}));
 
     Form->SpeedButton7Click();
     EXPECT_EQ(Form->Model().FChars.Count(), 1);
     EXPECT_EQ(Form->Model().FChars[0], TfntChar{});
-    EXPECT_EQ(Form->CharMap->columnCount(), 1);
+    EXPECT_EQ(Form->Panel8->CharMap->columnCount(), 1);
 
     // The last entry deleted: one column stays, the table is empty, and Delete does nothing more.
     Form->SpeedButton6Click();
     Form->SpeedButton6Click();
     EXPECT_EQ(Form->Model().FChars.Count(), 0);
-    EXPECT_EQ(Form->CharMap->columnCount(), 1);
+    EXPECT_EQ(Form->Panel8->CharMap->columnCount(), 1);
     EXPECT_TRUE(Dialogs.Errors.isEmpty());
     Form->SpeedButton7Click();
     EXPECT_EQ(Form->Model().FChars.Count(), 1);
@@ -455,11 +429,11 @@ TEST_F(CommandsTest, OpenImageShowsThePictureAndSaveImageWritesItsBytes) {
     EXPECT_EQ(Dialogs.FileRequests.back().Title, QStringLiteral("Abrir PCX"));
     EXPECT_TRUE(
         Dialogs.FileRequests.back().Filter.startsWith(QStringLiteral("ZSoft PaintBrush (*.pcx)")));
-    EXPECT_FALSE(Form->Image1->Bitmap().Empty());
+    EXPECT_FALSE(Form->ScrollBox1->Image1->Bitmap().Empty());
     EXPECT_EQ(Form->StatusPanel0->text(), QString());
 
     // Edits do not reach the image: the exported bytes are the loaded file's.
-    Form->CharWidth->setText(QStringLiteral("9"));
+    Form->BasePanel->CharWidth->setText(QStringLiteral("9"));
     Dialogs.FileAnswers.push_back(TempPath("out"));
     Form->SpeedButton9Click();
     EXPECT_EQ(Dialogs.FileRequests.back().Title, QStringLiteral("Salvar PCX"));
@@ -507,10 +481,10 @@ TEST_F(CommandsTest, OpenImageTakesTheNewPictureSizeAtTheCurrentZoom) {
     Dialogs.FileAnswers.push_back(Fixture("pcx/icon-8x1.pcx"));
     Form->SpeedButton8Click();
     ASSERT_TRUE(Dialogs.Errors.isEmpty());
-    const TDisplayBitmap& bitmap = Form->Image1->Bitmap();
+    const TDisplayBitmap& bitmap = Form->ScrollBox1->Image1->Bitmap();
     ASSERT_NE(bitmap.Width(), 0);
-    EXPECT_EQ(Form->Image1->size(), QSize(4 * bitmap.Width(), 4 * bitmap.Height()));
-    EXPECT_GE(Form->ScrollContent->width(), 4 * bitmap.Width());
+    EXPECT_EQ(Form->ScrollBox1->Image1->size(), QSize(4 * bitmap.Width(), 4 * bitmap.Height()));
+    EXPECT_GE(Form->ScrollBox1->ScrollContent->width(), 4 * bitmap.Width());
 }
 
 TEST_F(CommandsTest, SaveImageAsksBeforeReplacingAFile) {
@@ -539,7 +513,7 @@ TEST_F(CommandsTest, SaveAsMakesTheNewFileCurrentInTheStatusBarAndTitle) {
     EXPECT_EQ(Form->StatusPanel0->text(), QStringLiteral("copy.fnt"));
     EXPECT_EQ(Form->windowTitle(), QStringLiteral("copy.fnt - Kalligon"));
     // Save now writes the new file.
-    Form->Cores->setText(QStringLiteral("33"));
+    Form->BasePanel->Cores->setText(QStringLiteral("33"));
     Form->SpeedButton3Click();
     TFNT saved;
     saved.LoadFromFile(QFile::encodeName(TempPath("copy.fnt")).toStdString());
@@ -592,6 +566,7 @@ TEST_F(CommandsTest, DefinitionTextOkAppliesAndCancelDiscards) {
         return int(QDialog::Accepted);
     };
     const TFontModel before = Form->Model();
+    const TStringList lines = Form->Fnt().FDefinition;
     Form->SpeedButton10Click();
     // The text as the font holds it, not a new layout.
     EXPECT_EQ(shown, QString::fromUtf8(u8"[Def]\nSize = 8,10\nSpacing = 1,0\nColors = 256\n"
@@ -599,7 +574,7 @@ TEST_F(CommandsTest, DefinitionTextOkAppliesAndCancelDiscards) {
     // OK on the text as shown changes nothing, not even the document's lines.
     EXPECT_EQ(Form->Model().FChars, before.FChars);
     EXPECT_EQ(Form->Model().FColors, 256);
-    EXPECT_EQ(Form->Fnt().FDefinition.Count(), 0);
+    EXPECT_EQ(Form->Fnt().FDefinition, lines);
 
     // Cancel after editing: nothing changes, and the next run shows the current state again.
     Dialogs.OnExec = [&](QDialog&) {
@@ -609,7 +584,7 @@ TEST_F(CommandsTest, DefinitionTextOkAppliesAndCancelDiscards) {
     Form->SpeedButton10Click();
     EXPECT_EQ(Form->Model().FCharWidth, 8);
     EXPECT_EQ(Form->Model().FChars.Count(), 2);
-    EXPECT_EQ(Form->Fnt().FDefinition.Count(), 0);
+    EXPECT_EQ(Form->Fnt().FDefinition, lines);
 
     // OK with edited text, lines split at LF alone too.
     Dialogs.OnExec = [&](QDialog&) {
@@ -621,15 +596,15 @@ TEST_F(CommandsTest, DefinitionTextOkAppliesAndCancelDiscards) {
     Form->SpeedButton10Click();
     EXPECT_TRUE(shown.startsWith(QStringLiteral("[Def]\nSize = 8,10\n")));
     EXPECT_EQ(Form->Model().FCharWidth, 4);
-    EXPECT_EQ(Form->CharWidth->text(), QStringLiteral("4"));
-    EXPECT_EQ(Form->ComboBox1->currentIndex(), 0);
+    EXPECT_EQ(Form->BasePanel->CharWidth->text(), QStringLiteral("4"));
+    EXPECT_EQ(Form->BasePanel->ComboBox1->currentIndex(), 0);
     EXPECT_EQ(Cells(), (QStringList{"q", "r"}));
     EXPECT_EQ(Form->Model().FColors, 256);  // not named: kept
     EXPECT_EQ(Form->Fnt().FDefinition.Count(), 6);
     EXPECT_TRUE(Dialogs.Errors.isEmpty());
 }
 
-TEST_F(CommandsTest, DefinitionTextWithABadNumberReportsAndLeavesTheGrid) {
+TEST_F(CommandsTest, DefinitionTextWithABadNumberReportsAndChangesNothing) {
     Define({"[Def]", "Size = 8,10", "Type = Fixed", "[Map]", "a", "b", "c"});
     Dialogs.OnExec = [&](QDialog&) {
         QString text = Forms.TextForm->Memo1->toPlainText();
@@ -639,10 +614,10 @@ TEST_F(CommandsTest, DefinitionTextWithABadNumberReportsAndLeavesTheGrid) {
     };
     Form->SpeedButton10Click();
     EXPECT_EQ(Dialogs.Errors, QStringList{QStringLiteral("'x' is not a valid integer value")});
-    EXPECT_EQ(Form->Model().FChars.Count(), 0);
-    EXPECT_EQ(Cells(), (QStringList{"a", "b", "c"}));  // controls not refreshed
-    EXPECT_EQ(Form->CharWidth->text(), QStringLiteral("8"));
-    EXPECT_EQ(Form->Fnt().FDefinition[1], "Size = x,10");
+    EXPECT_EQ(Form->Model().FChars.Count(), 3);
+    EXPECT_EQ(Cells(), (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(Form->BasePanel->CharWidth->text(), QStringLiteral("8"));
+    EXPECT_EQ(Form->Fnt().FDefinition[1], "Size = 8,10");
 
     // An empty text empties the table and keeps the parameters.
     Dialogs.OnExec = [&](QDialog&) {
@@ -652,7 +627,7 @@ TEST_F(CommandsTest, DefinitionTextWithABadNumberReportsAndLeavesTheGrid) {
     Form->SpeedButton10Click();
     EXPECT_EQ(Form->Fnt().FDefinition.Count(), 0);
     EXPECT_EQ(Form->Model().FCharWidth, 8);
-    EXPECT_EQ(Form->CharMap->columnCount(), 1);
+    EXPECT_EQ(Form->Panel8->CharMap->columnCount(), 1);
 }
 
 TEST_F(CommandsTest, AboutShowsTheAboutForm) {

@@ -57,7 +57,7 @@ TEST_F(ImportImageTest, IndexedPngSavedInTheFontKeepsPixelsAndPalette) {
         << Dialogs.Errors.join(QStringLiteral("\n")).toStdString();
     EXPECT_EQ(Dialogs.FileRequests.back().Filter.toStdString(),
               "ZSoft PaintBrush (*.pcx);;PNG, BMP, GIF (*.png *.bmp *.gif)");
-    EXPECT_FALSE(Form->Image1->Bitmap().Empty());
+    EXPECT_FALSE(Form->ScrollBox1->Image1->Bitmap().Empty());
 
     // The image object holds the encoder's bytes for the picture, decoded.
     const TBitmap expected = BitmapFromQImage(QImage(TempPath("strip.png")));
@@ -139,7 +139,7 @@ TEST_F(ImportImageTest, GifAndBmpKeepTheirDepth) {
         OpenImage(TempPath(c.file));
         ASSERT_TRUE(Dialogs.Errors.isEmpty())
             << Dialogs.Errors.join(QStringLiteral("\n")).toStdString();
-        EXPECT_FALSE(Form->Image1->Bitmap().Empty());
+        EXPECT_FALSE(Form->ScrollBox1->Image1->Bitmap().Empty());
         EXPECT_EQ(Form->Fnt().FPCX.BitCount(), c.bits);
         const TBitmap stored = BitmapFromRaster(Form->Fnt().FPCX);
         EXPECT_EQ(stored.Bits(), c.expected.Bits());
@@ -164,7 +164,7 @@ TEST_F(ImportImageTest, UnreadablePictureShowsTheErrorAndChangesNothing) {
         << Dialogs.Errors[0].toStdString();
     EXPECT_TRUE(Dialogs.Errors[0].contains(QStringLiteral("broken.png")));
     EXPECT_EQ(Form->Fnt().FPCX.PCXData().Bytes(), before);
-    EXPECT_FALSE(Form->Image1->Bitmap().Empty());
+    EXPECT_FALSE(Form->ScrollBox1->Image1->Bitmap().Empty());
 
     OpenImage(TempPath("missing.gif"));
     ASSERT_EQ(Dialogs.Errors.size(), 2);
