@@ -161,6 +161,8 @@ void TMainForm::LoadLanguage(const std::string& fileName) {
         {"zSaveButton", message(FSaveButtons.Save), "Save"},
         {"zDiscard", message(FSaveButtons.Discard), "Discard"},
         {"zCancel", message(FSaveButtons.Cancel), "Cancel"},
+        {"zPreview", [this](const QString& text) { EngineTabs->setTabText(0, text); }, "Preview"},
+        {"zFindings", message(FMsgFindings), "Findings"},
     };
     std::vector<std::string_view> keys;
     for (const TLanguageText& row : table) {
@@ -171,6 +173,7 @@ void TMainForm::LoadLanguage(const std::string& fileName) {
         table[i].Apply(QString::fromUtf8(values[i] ? *values[i] : table[i].Fallback));
     }
     UpdateHistoryControls();  // the hints take the new words
+    UpdateEngineViews();      // the findings tab takes the new word
 }
 
 }  // namespace kalligon

@@ -13,6 +13,7 @@
 #include <QShortcut>
 #include <QShowEvent>
 #include <QSlider>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QUndoStack>
@@ -21,16 +22,20 @@
 #include <algorithm>
 #include <exception>
 
+#include "engine/FontDoctor.h"
+#include "i18n/IniFile.h"
 #include "platform/Encoding.h"
 #include "platform/Exceptions.h"
 #include "ui/CharGrid.h"
 #include "ui/Controls.h"
 #include "ui/DefinitionsPanel.h"
 #include "ui/Dialogs.h"
+#include "ui/FindingsPanel.h"
 #include "ui/GlyphMarker.h"
 #include "ui/ImageView.h"
 #include "ui/PictureView.h"
 #include "ui/PositionGroup.h"
+#include "ui/PreviewPanel.h"
 
 // Resources live in the static kalligon_ui library; registering them needs a global-scope call.
 static void InitKalligonResources() {
@@ -38,6 +43,12 @@ static void InitKalligonResources() {
 }
 
 namespace kalligon {
+
+namespace {
+// Where the settings file keeps the preview's sample text.
+constexpr const char* kPreviewSection = "Preview";
+constexpr const char* kPreviewTextKey = "Text";
+}  // namespace
 
 namespace {
 
@@ -140,6 +151,7 @@ void TMainForm::ConnectHandlers() {
     UpdateHistoryControls();
 
     connect(FDocument, &TFontDocument::ModelChanged, this, &TMainForm::ModelChanged);
+    connect(Findings, &TFindingsPanel::FindingActivated, this, &TMainForm::FindingActivated);
     connect(FDocument, &TFontDocument::PictureChanged, this, &TMainForm::PictureChanged);
 
     connect(BasePanel, &TDefinitionsPanel::ParameterEdited, this, &TMainForm::EditParameter);
@@ -221,6 +233,11 @@ void TMainForm::FormShow() {
     Guarded([this] {
         DoNew();
         SetUpLanguages();
+        // The preview's sample text, as the user last left it.
+        const std::string sample =
+            TIniFile(SettingsFilePath())
+                .ReadString(kPreviewSection, kPreviewTextKey, TPreviewPanel::kDefaultSample);
+        Preview->SetSampleText(QString::fromUtf8(sample));
     });
 }
 
@@ -230,6 +247,12 @@ bool TMainForm::FormClose() {
             return false;
         }
         SaveLanguage();
+        const std::string sample = Preview->SampleText().toStdString();
+        TIniFile settings(SettingsFilePath());
+        if (settings.ReadString(kPreviewSection, kPreviewTextKey, TPreviewPanel::kDefaultSample) !=
+            sample) {
+            settings.WriteString(kPreviewSection, kPreviewTextKey, sample);
+        }
         return true;
     } catch (const std::exception& error) {
         ShowError(QString::fromUtf8(error.what()));
@@ -304,9 +327,55 @@ void TMainForm::ModelChanged() {
         RefreshControls();
         SelectCharacter(Model().FCurrentChar);
     });
+    UpdateEngineViews();
+}
+
+void TMainForm::UpdateEngineViews() noexcept {
+    Guarded([this] {
+        TStringList lines;
+        ComposeDefinition(lines);
+        const std::string text = lines.Text();
+        Preview->SetDefinition(text);
+        engine::TPictureFacts facts;
+        const TPCX& pcx = Fnt().FPCX;
+        if (!pcx.Empty()) {
+            facts.Width = pcx.Width();
+            facts.Height = pcx.Height();
+        }
+        if (Preview->Picture().Width > 0) {
+            facts.Pixels = &Preview->Picture();
+        }
+        Findings->Diagnose(text, facts);
+        const std::size_t count = Findings->Findings().size();
+        EngineTabs->setTabText(
+            1, count == 0 ? FMsgFindings : FMsgFindings + QStringLiteral(" (%1)").arg(count));
+    });
+}
+
+void TMainForm::FindingActivated(int line, const std::string& glyph) {
+    Guarded([&] {
+        if (!glyph.empty()) {
+            for (int i = 0; i < Model().FChars.Count(); ++i) {
+                if (Model().FChars[i].Glyph == glyph) {
+                    CharMapSelectCell(i);
+                    return;
+                }
+            }
+        }
+        FTextLine = line;
+        DoDefinitionText();
+    });
+    FTextLine = 0;
 }
 
 void TMainForm::PictureChanged() {
+    Guarded([this] {
+        if (Fnt().FPCX.Empty()) {
+            Preview->ClearPicture();
+        } else {
+            Preview->SetPicture(Fnt().FPCX);
+        }
+    });
     TDisplayBitmap bitmap;
     Guarded([&] { Fnt().FPCX.AssignTo(bitmap); });  // a picture without raster shows nothing
     if (bitmap.Empty()) {
@@ -320,6 +389,7 @@ void TMainForm::PictureChanged() {
     ScrollBox1->Image1->Bitmap() = std::move(bitmap);
     ScrollBox1->PictureChanged();
     CharMapSelectCell(Model().FCurrentChar);
+    UpdateEngineViews();
 }
 
 void TMainForm::RefreshControls() {

@@ -36,6 +36,7 @@ class QLineEdit;
 class QSlider;
 class QStatusBar;
 class QToolButton;
+class QTabWidget;
 
 namespace kalligon {
 
@@ -47,6 +48,8 @@ class TNumberKeyFilter;
 class TPictureView;
 class TPictureWidget;
 class TPositionGroup;
+class TPreviewPanel;
+class TFindingsPanel;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -93,7 +96,9 @@ public:
     void SpeedButton9Click();   // Save image
     void SpeedButton10Click();  // Definition text
     void SpeedButton11Click();  // About
-    void ComboBox2Change();     // a language was picked
+    // A finding was activated: select its character, else show its line in the text dialog.
+    void FindingActivated(int line, const std::string& glyph);
+    void ComboBox2Change();  // a language was picked
 
     // --- Language set-up (LanguageSetup.cpp) ---
     // Where the language files and the settings file are: by default LanguagesFolder() and
@@ -168,6 +173,9 @@ public:
 
     QWidget* Base;              // work area
     TPictureView* ScrollBox1;   // the picture with the glyph marker
+    QTabWidget* EngineTabs;     // below the picture: the preview and the findings
+    TPreviewPanel* Preview;     // the sample text as the game draws it
+    TFindingsPanel* Findings;   // what the font doctor finds
     QWidget* Panel2;            // bottom strip: character map and position
     TCharGrid* Panel8;          // the character map
     QWidget* Panel5;            // holds the position group
@@ -181,6 +189,7 @@ public:
     // Texts of the undo and redo hints and of the unsaved-changes question; English until a
     // language file names them.
     QString FMsgUndo = QStringLiteral("Undo");
+    QString FMsgFindings = QStringLiteral("Findings");  // the findings tab
     QString FMsgRedo = QStringLiteral("Redo");
     QString FMsgSaveChanges = QStringLiteral("Save changes to %1?");
     TSaveButtons FSaveButtons{QStringLiteral("Save"), QStringLiteral("Discard"),
@@ -230,6 +239,9 @@ private:
     // The document changed: every panel shows it again.
     void ModelChanged();
     void PictureChanged();
+    // The preview and the findings show the font as it would be saved now. Never raises.
+    void UpdateEngineViews() noexcept;
+    int FTextLine = 0;  // line the next definition text dialog opens at (1-based; 0 the top)
     void EditParameter(TFontParameter parameter, std::int32_t value);
     void ShowMarkerDrag(std::int32_t start);
     void CommitMarkerDrag(std::int32_t start);

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTableWidget>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QUndoStack>
 
@@ -335,6 +337,13 @@ void TMainForm::DoDefinitionText() {
     }
     const QString before = shown.join(QLatin1Char('\n'));
     FTextForm->Memo1->setPlainText(before);
+    if (FTextLine > 0) {
+        // Opened from a finding: its line selected and in view.
+        QTextCursor cursor(FTextForm->Memo1->document()->findBlockByNumber(FTextLine - 1));
+        cursor.select(QTextCursor::LineUnderCursor);
+        FTextForm->Memo1->setTextCursor(cursor);
+        FTextForm->Memo1->centerCursor();
+    }
     if (FDialogs->Exec(*FTextForm) != QDialog::Accepted) {
         return;
     }

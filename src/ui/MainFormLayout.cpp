@@ -11,6 +11,7 @@
 #include <QSlider>
 #include <QStatusBar>
 #include <QSvgRenderer>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -18,11 +19,13 @@
 #include "ui/Controls.h"
 #include "ui/DefinitionsPanel.h"
 #include "ui/Dialogs.h"
+#include "ui/FindingsPanel.h"
 #include "ui/GradientPanel.h"
 #include "ui/MainForm.h"
 #include "ui/PictureView.h"
 #include "ui/PictureWidget.h"
 #include "ui/PositionGroup.h"
+#include "ui/PreviewPanel.h"
 
 namespace kalligon {
 
@@ -32,6 +35,7 @@ constexpr int kToolbarHeight = 41;
 constexpr int kStatusBarHeight = 19;
 constexpr int kLeftStripWidth = 185;
 constexpr int kBottomPanelHeight = 94;
+constexpr int kEngineTabsHeight = 150;  // preview and findings under the picture
 
 QIcon SvgIcon(const QString& resource) {
     QSvgRenderer renderer(resource);
@@ -198,6 +202,15 @@ void TMainForm::CreateWorkArea() {
 
     ScrollBox1 = new TPictureView(Base);
     column->addWidget(ScrollBox1, 1);
+
+    EngineTabs = new QTabWidget(Base);
+    EngineTabs->setObjectName(QStringLiteral("EngineTabs"));
+    EngineTabs->setFixedHeight(kEngineTabsHeight);
+    Preview = new TPreviewPanel(EngineTabs);
+    Findings = new TFindingsPanel(EngineTabs);
+    EngineTabs->addTab(Preview, QStringLiteral("Preview"));
+    EngineTabs->addTab(Findings, QStringLiteral("Findings"));
+    column->addWidget(EngineTabs);
 
     Panel2 = new QWidget(Base);
     Panel2->setObjectName(QStringLiteral("Panel2"));

@@ -72,6 +72,8 @@ public:
     // For tests and the status line: what is drawn now.
     const engine::TTextRaster& Raster() const { return FRaster; }
     std::int32_t BankCount() const { return FFont.BankCount(); }
+    // The picture as the engine holds it (empty when it cannot draw it).
+    const engine::TEnginePicture& Picture() const { return FPicture; }
 
     QLineEdit* Sample;       // sample text
     QSpinBox* Bank;          // palette bank, 0 .. banks - 1
