@@ -84,12 +84,14 @@ void TPreviewCanvas::paintEvent(QPaintEvent*) {
 
 TPreviewPanel::TPreviewPanel(QWidget* parent) : QWidget(parent) {
     Sample = new QLineEdit(QString::fromLatin1(kDefaultSample), this);
+    Sample->setMinimumWidth(160);
     Bank = new QSpinBox(this);
     Bank->setRange(0, 0);
     Align = new QComboBox(this);
     Align->addItems({QStringLiteral("Left"), QStringLiteral("Centre"), QStringLiteral("Right")});
     Scale = new QSpinBox(this);
     Scale->setRange(1, 4);
+    Scale->setValue(2);  // small fonts are hard to read at 1x
     Scale->setSuffix(QStringLiteral("x"));
     Background = new QComboBox(this);
     Background->addItems({QStringLiteral("Checkerboard"), QStringLiteral("Black"),

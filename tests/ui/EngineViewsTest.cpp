@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSpinBox>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@ class EngineViewsTest : public FileWindowTest {};
 TEST_F(EngineViewsTest, PreviewRedrawsOnEveryEditAndUndo) {
     OpenFont(Fixture("fonts/f-4x6.fnt"));
     ASSERT_TRUE(Dialogs.Errors.isEmpty());
+    Form->Preview->Scale->setValue(1);
     const std::int32_t width = Form->Preview->Raster().Width;
     ASSERT_GT(width, 0);
     EXPECT_EQ(Form->Preview->BankCount(), 15);

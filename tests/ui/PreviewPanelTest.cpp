@@ -22,6 +22,7 @@ protected:
     void SetUp() override {
         font.LoadFromFile(KALLIGON_TEST_DATA "/fixtures/fonts/f-4x6.fnt");
         text = font.FDefinition.Text();
+        panel.Scale->setValue(1);
         panel.SetPicture(font.FPCX);
         panel.SetDefinition(text);
     }
