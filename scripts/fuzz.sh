@@ -33,7 +33,7 @@ nice -n 10 cmake --build "$build" -j 2 --target "fuzz_$target"
 seeds=$build/seeds/$target
 rm -rf "$seeds"
 mkdir -p "$seeds" "$build/corpus/$target" "$build/artifacts/$target" "$build/logs"
-python3 - "$target" "$seeds" <<'PY'
+/usr/bin/python3 - "$target" "$seeds" <<'PY'
 import glob, io, os, shutil, struct, sys
 target, seeds = sys.argv[1], sys.argv[2]
 fonts = sorted(glob.glob("tests/data/fixtures/fonts/*.fnt"))
