@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "document/TextUtil.h"
+
 namespace kalligon::engine {
 
 namespace {
@@ -57,16 +59,6 @@ TRune LastRune(std::string_view text) {
         return {kReplacementRune, 1};
     }
     return rune;
-}
-
-std::string LowerAscii(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return out;
 }
 
 std::string_view BeforeComment(std::string_view line) {
@@ -154,17 +146,7 @@ std::vector<std::string_view> CommaParts(std::string_view value) {
 
 class TReader {
 public:
-    TReader(std::string_view text, TEngineFont& font) : FFont(font) {
-        std::size_t from = 0;
-        for (;;) {
-            const std::size_t lf = text.find('\n', from);
-            FLines.push_back(EngineTrim(text.substr(from, lf == npos ? npos : lf - from)));
-            if (lf == npos) {
-                break;
-            }
-            from = lf + 1;
-        }
-    }
+    TReader(std::string_view text, TEngineFont& font) : FFont(font), FLines(EngineLines(text)) {}
 
     void Read() {
         std::size_t i = 0;
@@ -395,6 +377,19 @@ std::int32_t TEngineFont::BankColors() const {
 std::int32_t TEngineFont::BankCount() const {
     const std::int32_t block = BankColors();
     return block == 0 ? 0 : 255 / block;
+}
+
+std::vector<std::string_view> EngineLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t lf = text.find('\n', from);
+        lines.push_back(EngineTrim(text.substr(from, lf == npos ? npos : lf - from)));
+        if (lf == npos) {
+            return lines;
+        }
+        from = lf + 1;
+    }
 }
 
 TEngineFont ReadEngineFont(std::string_view text) {

@@ -103,6 +103,9 @@ private:
 // Reads definition text bytes exactly as stored in the font file.
 TEngineFont ReadEngineFont(std::string_view text);
 
+// The text's lines as the engine sees them: split at LF, each trimmed (EngineTrim).
+std::vector<std::string_view> EngineLines(std::string_view text);
+
 // The engine's number reading: white space trimmed, an optional sign, then the leading digits;
 // no digit reads as 0, and a value past 32 bits saturates.
 std::int32_t EngineAtoi(std::string_view text);

@@ -488,16 +488,7 @@ private:
     // The engine's line `index` (0-based), trimmed.
     std::string_view LineAt(int index) {
         if (FEngineLines.empty()) {
-            std::size_t from = 0;
-            for (;;) {
-                const std::size_t lf = FText.find('\n', from);
-                FEngineLines.push_back(
-                    EngineTrim(FText.substr(from, lf == std::string_view::npos ? lf : lf - from)));
-                if (lf == std::string_view::npos) {
-                    break;
-                }
-                from = lf + 1;
-            }
+            FEngineLines = EngineLines(FText);
         }
         return FEngineLines[static_cast<std::size_t>(index)];
     }
