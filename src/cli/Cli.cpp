@@ -1,16 +1,25 @@
 #include "cli/Cli.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
+#include <tuple>
 #include <utility>
 
+#include "cli/FileError.h"
 #include "cli/FontFile.h"
 #include "cli/ImageFiles.h"
+#include "cli/Output.h"
 #include "document/Fnt.h"
+#include "document/FontModel.h"
 #include "pcx/Pcx.h"
+#include "platform/Convert.h"
+#include "platform/Encoding.h"
 #include "platform/Exceptions.h"
 #include "platform/FileSystem.h"
 #include "platform/Streams.h"
@@ -28,24 +37,17 @@ public:
     using Exception::Exception;
 };
 
-// An error whose message already says which file it concerns.
-class EFileError : public Exception {
-public:
-    using Exception::Exception;
-};
-
-// The message of `e` with the file name in front, unless the message names it already.
+// Any error raised while working on `file`, as an EFileError: one that already carries its
+// file keeps it (an open error may concern another file than the one being worked on).
 [[noreturn]] void RethrowForFile(const std::string& file) {
     try {
         throw;
     } catch (const EFileError&) {
         throw;
+    } catch (const EFileStreamError& e) {
+        throw EFileError::Described(e.FileName(), e.what());
     } catch (const std::exception& e) {
-        const std::string message = e.what();
-        if (message.find(file) != std::string::npos) {
-            throw EFileError(message);
-        }
-        throw EFileError(file + ": " + message);
+        throw EFileError(file, e.what());
     }
 }
 
@@ -58,7 +60,12 @@ auto ForFile(const std::string& file, F&& work) -> decltype(work()) {
     }
 }
 
-void WriteFile(const std::string& file, const void* data, std::size_t size) {
+// Writes an output: "-" is standard output, any other name goes through SaveFileAtomically.
+void WriteFile(const std::string& file, const void* data, std::size_t size, std::ostream& out) {
+    if (file == kStandardStream) {
+        out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+        return;  // a failure is reported once the command is done (RunCli)
+    }
     ForFile(file, [&] {
         SaveFileAtomically(file, [&](TStream& stream) { stream.WriteBuffer(data, size); });
     });
@@ -135,10 +142,26 @@ std::optional<std::string> Value(const TArgs& args, const std::string& name) {
 // ---------------------------------------------------------------------------------------------
 // Output helpers
 
-std::string JsonString(const std::string& utf8) {
+// A JSON string of `text`. Text that is not UTF-8 (a file name is whatever bytes the system
+// holds) stays readable and the JSON valid: each byte that is not part of a well-formed UTF-8
+// character is written as \u00XX, the character of the same number (as if read as Latin-1).
+std::string JsonString(const std::string& text) {
     std::string out = "\"";
-    for (const char c : utf8) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x80) {
+            const std::size_t length = Utf8CharLength(text, i);
+            if (length == 0) {
+                char escape[8];
+                std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+                out += escape;
+            } else {
+                out.append(text, i, length);
+                i += length - 1;
+            }
+            continue;
+        }
         switch (c) {
             case '"':
                 out += "\\\"";
@@ -331,7 +354,7 @@ int CommandInfo(const std::vector<std::string>& argv, std::ostream& out) {
 // ---------------------------------------------------------------------------------------------
 // extract
 
-int CommandExtract(const std::vector<std::string>& argv) {
+int CommandExtract(const std::vector<std::string>& argv, std::ostream& out) {
     const TArgs args = ParseArgs(argv, 1, {"--pcx", "--text", "--png"}, {});
     if (args.Positional.size() != 1) {
         throw EUsage("extract takes one font file");
@@ -349,10 +372,10 @@ int CommandExtract(const std::vector<std::string>& argv) {
     std::vector<std::pair<std::string, std::vector<std::uint8_t>>> outputs;
     if (pcxFile || pngFile) {
         if (!font.Image().Inside) {
-            throw EFileError(file + ": the image section reaches past the end of the file");
+            throw EFileError(file, "the image section reaches past the end of the file");
         }
         if (font.Image().Size == 0) {
-            throw EFileError(file + ": the font holds no picture");
+            throw EFileError(file, "the font holds no picture");
         }
     }
     if (pcxFile) {
@@ -360,7 +383,7 @@ int CommandExtract(const std::vector<std::string>& argv) {
     }
     if (textFile) {
         if (!font.Text().Inside) {
-            throw EFileError(file + ": the text section reaches past the end of the file");
+            throw EFileError(file, "the text section reaches past the end of the file");
         }
         const std::string text = font.TextBytes();
         outputs.emplace_back(*textFile, std::vector<std::uint8_t>(text.begin(), text.end()));
@@ -368,16 +391,18 @@ int CommandExtract(const std::vector<std::string>& argv) {
     if (pngFile) {
         const std::vector<std::uint8_t> bytes = font.ImageBytes();
         TPCX pcx;
-        TMemoryStream stream;
-        stream.WriteBuffer(bytes.data(), bytes.size());
-        pcx.LoadFromStream(stream);
-        ForFile(file, [&] { RequireShown(pcx, file); });
+        ForFile(file, [&] {
+            TMemoryStream stream;
+            stream.WriteBuffer(bytes.data(), bytes.size());
+            pcx.LoadFromStream(stream);
+            RequireShown(pcx, file);
+        });
         outputs.emplace_back(*pngFile, ForFile(file, [&] {
             return EncodePicture(BitmapFromRaster(pcx), TPictureKind::PNG);
         }));
     }
     for (const auto& [name, bytes] : outputs) {
-        WriteFile(name, bytes.data(), bytes.size());
+        WriteFile(name, bytes.data(), bytes.size(), out);
     }
     return kExitOk;
 }
@@ -385,7 +410,42 @@ int CommandExtract(const std::vector<std::string>& argv) {
 // ---------------------------------------------------------------------------------------------
 // pack
 
-int CommandPack(const std::vector<std::string>& argv) {
+// The bytes of `font` as TFNT::SaveToFile writes them, through a file in a private folder.
+std::vector<std::uint8_t> FontBytes(TFNT& font) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string folder =
+        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/kalligon-cli-XXXXXX";
+    if (::mkdtemp(folder.data()) == nullptr) {
+        throw EFCreateError(folder, std::strerror(errno));
+    }
+    const std::string file = folder + "/font.fnt";
+    std::vector<std::uint8_t> bytes;
+    try {
+        font.SaveToFile(file);
+        TMemoryStream saved;
+        saved.LoadFromFile(file);
+        bytes = saved.Bytes();
+    } catch (...) {
+        std::remove(file.c_str());
+        std::remove(folder.c_str());
+        throw;
+    }
+    std::remove(file.c_str());
+    std::remove(folder.c_str());
+    return bytes;
+}
+
+// The font as a file, or on standard output for "-".
+void WriteFont(TFNT& font, const std::string& output, std::ostream& out) {
+    if (output == kStandardStream) {
+        const std::vector<std::uint8_t> bytes = FontBytes(font);
+        WriteFile(output, bytes.data(), bytes.size(), out);
+    } else {
+        ForFile(output, [&] { font.SaveToFile(output); });
+    }
+}
+
+int CommandPack(const std::vector<std::string>& argv, std::ostream& out) {
     const TArgs args = ParseArgs(argv, 1, {"--text", "--pcx", "--image", "-o", "--output"}, {});
     if (!args.Positional.empty()) {
         throw EUsage("pack takes no file names outside its options");
@@ -427,14 +487,148 @@ int CommandPack(const std::vector<std::string>& argv) {
             }
         });
     }
-    ForFile(*output, [&] { font.SaveToFile(*output); });
+    WriteFont(font, *output, out);
+    return kExitOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// set
+
+// "W,H" as two numbers.
+std::pair<std::int32_t, std::int32_t> NumberPair(const std::string& option,
+                                                 const std::string& text) {
+    const std::size_t comma = text.find(',');
+    const std::optional<std::int32_t> first = TryStrToInt(text.substr(0, comma));
+    const std::optional<std::int32_t> second =
+        comma == std::string::npos ? std::nullopt : TryStrToInt(text.substr(comma + 1));
+    if (!first || !second) {
+        throw EUsage(option + " takes two numbers separated by a comma, not '" + text + "'");
+    }
+    return {*first, *second};
+}
+
+// GLYPH=START,WIDTH: the glyph is everything before the last "=", so "==0,5" sets "=".
+void SetChar(TFontModel& model, const std::string& spec) {
+    const std::size_t equals = spec.rfind('=');
+    if (equals == std::string::npos || equals == 0) {
+        throw EUsage("--char takes GLYPH=START,WIDTH, not '" + spec + "'");
+    }
+    const std::string glyph = spec.substr(0, equals);
+    const auto [start, width] = NumberPair("--char", spec.substr(equals + 1));
+    int index = -1;
+    for (int i = 0; i < model.FChars.Count(); ++i) {
+        if (model.FChars[i].Glyph == glyph) {
+            index = i;
+            break;
+        }
+    }
+    if (index < 0) {
+        model.Add();
+        index = model.FChars.Count() - 1;
+        model.SetGlyph(index, glyph);
+    }
+    model.FCurrentChar = index;
+    model.UpdatePosition(start, width);
+}
+
+int CommandSet(const std::vector<std::string>& argv, std::ostream& out) {
+    // --char may be given many times; the other options once each.
+    std::vector<std::string> rest;
+    std::vector<std::string> chars;
+    for (std::size_t i = 0; i < argv.size(); ++i) {
+        if (argv[i] == "--") {
+            rest.insert(rest.end(), argv.begin() + static_cast<std::ptrdiff_t>(i), argv.end());
+            break;
+        }
+        if (argv[i] == "--char") {
+            if (i + 1 >= argv.size()) {
+                throw EUsage("option --char needs GLYPH=START,WIDTH");
+            }
+            chars.push_back(argv[++i]);
+        } else if (argv[i].rfind("--char=", 0) == 0) {
+            chars.push_back(argv[i].substr(7));
+        } else {
+            rest.push_back(argv[i]);
+        }
+    }
+    const TArgs args = ParseArgs(
+        rest, 1, {"--size", "--spacing", "--colors", "--offset", "--type", "-o", "--output"}, {});
+    auto output = Value(args, "-o");
+    if (const auto longOutput = Value(args, "--output")) {
+        if (output) {
+            throw EUsage("give the output file once");
+        }
+        output = longOutput;
+    }
+    if (args.Positional.size() != 1 || !output) {
+        throw EUsage("set takes one font file and -o FILE");
+    }
+    const std::string& file = args.Positional[0];
+
+    // The options are all checked before any file is read.
+    std::optional<std::pair<std::int32_t, std::int32_t>> size, spacing, offset;
+    std::optional<std::int32_t> colors;
+    std::optional<TFontType> type;
+    if (const auto v = Value(args, "--size")) {
+        size = NumberPair("--size", *v);
+    }
+    if (const auto v = Value(args, "--spacing")) {
+        spacing = NumberPair("--spacing", *v);
+    }
+    if (const auto v = Value(args, "--offset")) {
+        offset = NumberPair("--offset", *v);
+    }
+    if (const auto v = Value(args, "--colors")) {
+        colors = TryStrToInt(*v);
+        if (!colors) {
+            throw EUsage("--colors takes a number, not '" + *v + "'");
+        }
+    }
+    if (const auto v = Value(args, "--type")) {
+        if (*v == "fixed") {
+            type = TFontType::Fixed;
+        } else if (*v == "variable") {
+            type = TFontType::Variable;
+        } else {
+            throw EUsage("--type takes fixed or variable, not '" + *v + "'");
+        }
+    }
+
+    // The font is opened and edited as the editor does it, so the same lines change.
+    TFNT font;
+    TFontModel model;
+    model.New();
+    ForFile(file, [&] {
+        font.LoadFromFile(file);
+        model.ParseDefinition(font.FDefinition);
+    });
+    if (size) {
+        std::tie(model.FCharWidth, model.FCharHeight) = *size;
+    }
+    if (spacing) {
+        std::tie(model.FSpacingX, model.FSpacingY) = *spacing;
+    }
+    if (offset) {
+        std::tie(model.FOffsetX, model.FOffsetY) = *offset;
+    }
+    if (colors) {
+        model.FColors = *colors;
+    }
+    if (type) {
+        model.FFontType = *type;
+    }
+    for (const std::string& spec : chars) {
+        SetChar(model, spec);
+    }
+    model.ComposeDefinition(font.FDefinition);
+    WriteFont(font, *output, out);
     return kExitOk;
 }
 
 // ---------------------------------------------------------------------------------------------
 // convert
 
-int CommandConvert(const std::vector<std::string>& argv) {
+int CommandConvert(const std::vector<std::string>& argv, std::ostream& out) {
     const TArgs args = ParseArgs(argv, 1, {}, {});
     if (args.Positional.size() != 2) {
         throw EUsage("convert takes an input and an output file");
@@ -450,7 +644,7 @@ int CommandConvert(const std::vector<std::string>& argv) {
     const TBitmap bitmap = ForFile(input, [&] { return ReadPicture(input); });
     const std::vector<std::uint8_t> bytes =
         ForFile(output, [&] { return EncodePicture(bitmap, PictureKindOf(output)); });
-    WriteFile(output, bytes.data(), bytes.size());
+    WriteFile(output, bytes.data(), bytes.size(), out);
     return kExitOk;
 }
 
@@ -492,13 +686,19 @@ Batch work on MUGEN font files (.fnt) and their pictures.
 Commands:
   info FONT.fnt [--json]
       Header fields, section offsets and sizes, the picture's size and depth, the font
-      parameters, the font type and the number of characters.
+      parameters, the font type and the number of characters. In JSON, each byte of a file
+      name that is not part of a UTF-8 character is written as \u00XX (XX its value).
   extract FONT.fnt [--pcx FILE] [--text FILE] [--png FILE]
       Writes the stored PCX picture and the definition text exactly as the font holds them,
       and/or the picture as PNG (indexed with its palette for 1, 4 and 8 bits).
   pack --text FILE (--pcx FILE | --image FILE) -o FONT.fnt
-      Builds a font file as the editor saves it, from a definition text and a PCX picture,
+      Builds a font file from a definition text (kept byte for byte) and a PCX picture,
       or from a PNG, BMP or GIF picture encoded as PCX with the same depth and palette.
+  set FONT.fnt [--size W,H] [--spacing X,Y] [--colors N] [--offset X,Y]
+      [--type fixed|variable] [--char GLYPH=START,WIDTH ...] -o OUT.fnt
+      Edits a font as the editor does: only the definition lines an option concerns are
+      rewritten (a character not in the map is added at its end); comments, other lines and
+      the picture stay byte for byte. Without options the text and picture are unchanged.
   convert IN OUT
       Converts a picture between PCX, PNG, BMP and GIF, chosen by the file extensions.
       PCX pictures must have 1, 4, 8 or 24 bits per pixel; GIF takes up to 256 colours.
@@ -516,11 +716,15 @@ Exit status:
   1  check found something
   2  an error: bad arguments, or a file that could not be read, converted or written
 
-Outputs are written only when complete; an existing file is replaced in one step.
+An output FILE given as - is standard output. Outputs are written only when complete; an
+existing file is replaced in one step (through a symbolic link, the file it names), while a
+device, a FIFO or /dev/stdout is written directly. Only regular files are read.
 )";
 }
 
-int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+namespace {
+
+int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.empty()) {
         err << UsageText();
         return kExitError;
@@ -544,13 +748,16 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
             return CommandInfo(args, out);
         }
         if (command == "extract") {
-            return CommandExtract(args);
+            return CommandExtract(args, out);
         }
         if (command == "pack") {
-            return CommandPack(args);
+            return CommandPack(args, out);
+        }
+        if (command == "set") {
+            return CommandSet(args, out);
         }
         if (command == "convert") {
-            return CommandConvert(args);
+            return CommandConvert(args, out);
         }
         if (command == "check") {
             return CommandCheck(args, out, err);
@@ -563,6 +770,20 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         err << kProgram << ": " << e.what() << "\n";
     }
     return kExitError;
+}
+
+}  // namespace
+
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    const int status = RunCommand(args, out, err);
+    // Whatever the command did, output that did not arrive is an error (and `check`'s
+    // findings must not pass for none).
+    out.flush();
+    if (out.fail()) {
+        err << kProgram << ": " << EFileError(kStandardStream, WriteFailure(out)).what() << "\n";
+        return kExitError;
+    }
+    return status;
 }
 
 }  // namespace kalligon::cli

@@ -6,6 +6,7 @@
 #include <map>
 #include <utility>
 
+#include "cli/FileError.h"
 #include "platform/Convert.h"
 #include "platform/Encoding.h"
 #include "platform/Exceptions.h"
@@ -73,13 +74,23 @@ std::string Range(std::int64_t start, std::int64_t width) {
 
 }  // namespace
 
-TFontFile::TFontFile(const std::string& fileName) : FFileName(fileName) {
+namespace {
+
+std::vector<std::uint8_t> FileBytes(const std::string& fileName) {
     TMemoryStream stream;
     stream.LoadFromFile(fileName);
-    FBytes = stream.Bytes();
+    return stream.Bytes();
+}
+
+}  // namespace
+
+TFontFile::TFontFile(const std::string& fileName) : TFontFile(fileName, FileBytes(fileName)) {}
+
+TFontFile::TFontFile(const std::string& fileName, std::vector<std::uint8_t> bytes)
+    : FFileName(fileName), FBytes(std::move(bytes)) {
     if (FBytes.size() < kFontHeaderSize ||
         std::memcmp(FBytes.data(), kFntSignature, sizeof kFntSignature) != 0) {
-        throw Exception(fileName + ": not a font file (no \"ElecbyteFnt\" header)");
+        throw EFileError(fileName, "not a font file (no \"ElecbyteFnt\" header)");
     }
     FHeader = DecodeFntHeader(FBytes.data());
     FImage = MakeSection(FHeader.PCXOffset, FHeader.PCXSize, FBytes.size());

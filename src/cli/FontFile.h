@@ -23,9 +23,11 @@ struct TSection {
 class TFontFile {
 public:
     // Reads the whole file. Raises EFOpenError / EReadError when it cannot be read and
-    // Exception "<file>: not a font file" when it is shorter than the 64-byte header or does
+    // EFileError "<file>: not a font file" when it is shorter than the 64-byte header or does
     // not start with the signature "ElecbyteFnt" and a zero byte.
     explicit TFontFile(const std::string& fileName);
+    // The same on bytes already read; `fileName` is used in messages.
+    TFontFile(const std::string& fileName, std::vector<std::uint8_t> bytes);
 
     const std::string& FileName() const { return FFileName; }
     std::uint64_t FileSize() const { return FBytes.size(); }

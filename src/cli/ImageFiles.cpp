@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QImageWriter>
 
+#include "cli/FileError.h"
 #include "cli/GifWriter.h"
 #include "pcx/Pcx.h"
 #include "pcx/PcxEncoder.h"
@@ -62,7 +63,7 @@ TBitmap ReadQtPicture(const std::string& fileName) {
     QString error;
     TBitmap bitmap = ReadBitmap(bytes, &error);
     if (bitmap.Empty()) {
-        throw Exception(fileName + ": cannot read the picture (" + error.toStdString() + ")");
+        throw EFileError(fileName, "cannot read the picture (" + error.toStdString() + ")");
     }
     return bitmap;
 }
@@ -83,13 +84,13 @@ void RequireShown(const TPCX& pcx, const std::string& fileName) {
     }
     const std::vector<std::uint8_t>& bytes = pcx.PCXData().Bytes();
     if (bytes.empty()) {
-        throw Exception(fileName + ": no picture");
+        throw EFileError(fileName, "no picture");
     }
     if (bytes.size() < 128 || bytes[0] != 10) {
-        throw Exception(fileName + ": not a PCX picture");
+        throw EFileError(fileName, "not a PCX picture");
     }
-    throw Exception(fileName + ": the picture cannot be shown (" + Depth(pcx.Header()) +
-                    "); the reader shows 1, 4, 8 and 24 bits per pixel");
+    throw EFileError(fileName, "the picture cannot be shown (" + Depth(pcx.Header()) +
+                                   "); the reader shows 1, 4, 8 and 24 bits per pixel");
 }
 
 std::vector<std::uint8_t> EncodePicture(const TBitmap& bitmap, TPictureKind kind) {

@@ -20,12 +20,12 @@ enum class TPictureKind { Unknown, PCX, PNG, BMP, GIF };
 TPictureKind PictureKindOf(const std::string& fileName);
 
 // Reads a picture file of a kind named by its extension. A PCX file must be one the reader
-// shows (1, 4, 8 or 24 bits). Raises Exception with a message that names the file.
+// shows (1, 4, 8 or 24 bits). Raises EFileError naming the file.
 TBitmap ReadPicture(const std::string& fileName);
 // A PNG, BMP or GIF file (whatever its extension says, the content decides) read through Qt.
 TBitmap ReadQtPicture(const std::string& fileName);
 
-// Raises Exception naming `fileName` when `pcx` holds no raster: not a PCX picture, or a depth
+// Raises EFileError naming `fileName` when `pcx` holds no raster: not a PCX picture, or a depth
 // the reader does not show.
 void RequireShown(const TPCX& pcx, const std::string& fileName);
 

@@ -8,10 +8,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <random>
 #include <sstream>
 
 #include "CliTestUtil.h"
+#include "TestFiles.h"
 #include "cli/FontFile.h"
 #include "cli/GifWriter.h"
 #include "cli/ImageFiles.h"
@@ -118,15 +122,124 @@ TEST(CliUsage, HelpAndArgumentErrors) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Files, standard output and errors
+
+// Every error names the file it concerns, including errors raised below the tool that know
+// nothing of file names, and whatever the name looks like.
+TEST(CliFiles, EveryErrorNamesItsFile) {
+    ScratchDir dir;
+    const std::string fifo = dir / "pipe.fnt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string text = dir / "def.txt";
+    WriteText(text, "[Def]\r\n");
+    WriteText(dir / "junk.pcx", "not a picture");
+    const std::string font = kFonts + "name1.fnt";
+    std::filesystem::create_directory(dir / "folder.fnt");
+    const struct {
+        std::vector<std::string> args;
+        std::string file;
+    } cases[] = {
+        {{"info", dir / "missing.fnt"}, dir / "missing.fnt"},
+        {{"info", fifo}, fifo},  // refused at once: the test would hang otherwise
+        {{"check", fifo}, fifo},
+        {{"info", text}, text},
+        {{"extract", font, "--text", dir / "no/t.txt"}, dir / "no/t.txt"},
+        {{"extract", font, "--pcx", dir / "folder.fnt"}, dir / "folder.fnt"},
+        {{"pack", "--text", fifo, "--pcx", kPictures + "icon-8x1.pcx", "-o", dir / "o.fnt"}, fifo},
+        {{"pack", "--text", text, "--pcx", dir / "junk.pcx", "-o", dir / "o.fnt"},
+         dir / "junk.pcx"},
+        {{"convert", dir / "junk.pcx", dir / "o.png"}, dir / "junk.pcx"},
+        {{"convert", kPictures + "rgb-8x3.pcx", dir / "o.gif"}, dir / "o.gif"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        const TRun run = Cli(c.args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_THAT(run.err, HasSubstr(c.file)) << run.err;
+        EXPECT_THAT(run.err, ::testing::StartsWith("kalligon-cli: ")) << run.err;
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+
+    // A message that happens to hold the file's name still gets it in front: a write error on
+    // a relative output named "e" ("Stream write error").
+    const std::string before = std::filesystem::current_path();
+    std::filesystem::current_path(dir / "");
+    TRun full;
+    {
+        const test::FileSizeLimit limit(100);
+        full = Cli({"pack", "--text", text, "--pcx", kPictures + "rgb-8x3.pcx", "-o", "e"});
+    }
+    std::filesystem::current_path(before);
+    EXPECT_EQ(full.status, 2);
+    EXPECT_EQ(full.err, "kalligon-cli: e: Stream write error\n");
+}
+
+// A stream whose every write fails, as standard output on a full disk.
+class FailingBuffer : public std::streambuf {
+protected:
+    int_type overflow(int_type) override { return traits_type::eof(); }
+    std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+TEST(CliFiles, OutputsNamedDashGoToStandardOutputAndItsFailureIsAnError) {
+    ScratchDir dir;
+    const std::string font = kFonts + "il_combo.fnt";
+    const TRun text = Cli({"extract", font, "--text", "-"});
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(Bytes(text.out.begin(), text.out.end()), TextSection(ReadBytes(font)));
+    EXPECT_THAT(dir.Files(), IsEmpty());
+
+    ASSERT_EQ(Cli({"extract", font, "--text", dir / "t.txt", "--pcx", dir / "p.pcx"}).status, 0);
+    const TRun packed =
+        Cli({"pack", "--text", dir / "t.txt", "--pcx", dir / "p.pcx", "--output", "-"});
+    ASSERT_EQ(packed.status, 0) << packed.err;
+    ASSERT_EQ(
+        Cli({"pack", "--text", dir / "t.txt", "--pcx", dir / "p.pcx", "-o", dir / "f.fnt"}).status,
+        0);
+    EXPECT_EQ(Bytes(packed.out.begin(), packed.out.end()), ReadBytes(dir / "f.fnt"));
+    EXPECT_EQ(dir.Files().size(), 3u) << "nothing left behind";
+
+    // Output that does not arrive is an error, also where the command itself succeeded or
+    // found something (check's 1 must not stand for findings nobody saw).
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"info", font},
+                                                 {"check", kFonts + "jg.fnt"},
+                                                 {"extract", font, "--pcx", "-"},
+                                                 {"--help"}}) {
+        SCOPED_TRACE(args[0]);
+        FailingBuffer failing;
+        std::ostream out(&failing);
+        std::ostringstream err;
+        EXPECT_EQ(cli::RunCli(args, out, err), 2);
+        EXPECT_EQ(err.str(), "kalligon-cli: standard output: write error\n");
+    }
+}
+
+TEST(CliFiles, JsonEscapesFileNameBytesThatAreNotUtf8) {
+    ScratchDir dir;
+    // Latin-1 bytes, a cut UTF-8 sequence, an overlong form, then valid UTF-8 and a quote.
+    const std::string name = dir / "f\xE9\xFF-\xC3-\xC0\xAF-\xC3\xA9\"\x01.fnt";
+    const Bytes bytes = ReadBytes(kFonts + "wins.fnt");
+    WriteBytes(name, bytes);
+    const TRun run = Cli({"info", "--json", name});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(run.out, HasSubstr(R"(f\u00e9\u00ff-\u00c3-\u00c0\u00af-)"
+                                   "\xC3\xA9"
+                                   R"(\"\u0001.fnt")"));
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(run.out), &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << run.out;
+    EXPECT_EQ(doc.object()["file"].toString(),
+              QString::fromStdString(dir / "") +
+                  QString::fromUtf8("f\u00e9\u00ff-\u00c3-\u00c0\u00af-\u00e9\"\x01.fnt"));
+}
+
+// ---------------------------------------------------------------------------------------------
 // check
 
 TEST(CliCheck, FixtureFontsFindingsPerFile) {
     // What the tool reports for each real font; the rest are clean.
     const std::map<std::string, std::vector<std::string>> expected = {
         {"jg", {"character \"]\" is mapped 2 times (entries 27, 61)"}},
-        {"rush",
-         {"definition line 6: the font type line 'Type = \\x09Variable' names neither Fixed nor "
-          "Variable; the font keeps the type it had"}},
     };
     for (const std::string& name : kFixtureFonts) {
         const std::string file = kFonts + name + ".fnt";
@@ -408,7 +521,6 @@ TEST(CliPack, ExtractThenPackKeepsPictureAndText) {
         const Bytes original = ReadBytes(font);
         const Bytes packed = ReadBytes(dir / "f.fnt");
         EXPECT_EQ(ImageSection(packed), ImageSection(original)) << name;
-        // Every fixture's text already ends its lines with CR LF, so the text is byte-equal.
         EXPECT_EQ(TextSection(packed), TextSection(original)) << name;
         // As the editor writes it: image at 64, text right after it, nothing after the text.
         EXPECT_EQ(U32(packed, 16), 64u);
@@ -423,7 +535,7 @@ TEST(CliPack, ExtractThenPackKeepsPictureAndText) {
     }
 }
 
-TEST(CliPack, TextLinesAreWrittenAsTheEditorWritesThem) {
+TEST(CliPack, TheTextIsKeptByteForByte) {
     ScratchDir dir;
     WriteText(dir / "t.txt", "[Def]\nType = Variable\r[Map]\r\nA 0 4");
     ASSERT_EQ(Cli({"convert", kPictures + "icon-8x1.pcx", dir / "p.pcx"}).status, 0);
@@ -432,8 +544,7 @@ TEST(CliPack, TextLinesAreWrittenAsTheEditorWritesThem) {
             .status,
         0);
     const Bytes text = TextSection(ReadBytes(dir / "f.fnt"));
-    EXPECT_EQ(std::string(text.begin(), text.end()),
-              "[Def]\r\nType = Variable\r\n[Map]\r\nA 0 4\r\n");
+    EXPECT_EQ(std::string(text.begin(), text.end()), "[Def]\nType = Variable\r[Map]\r\nA 0 4");
 }
 
 TEST(CliPack, ImageIsEncodedWithItsDepthAndPalette) {

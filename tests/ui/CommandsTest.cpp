@@ -285,7 +285,7 @@ TEST_F(CommandsTest, SaveWritesTheCurrentFileWithoutAsking) {
     EXPECT_TRUE(Dialogs.Questions.empty());
     TFNT saved;
     saved.LoadFromFile(QFile::encodeName(path).toStdString());
-    EXPECT_EQ(saved.FDefinition[3], "Colors = 77");
+    EXPECT_EQ(saved.FDefinition[3], "colors=77");  // the file's own spelling
     EXPECT_EQ(saved.FPCX.PCXData().Bytes(), ImageSection(Fixture("fonts/wins.fnt")));
 }
 
@@ -542,7 +542,7 @@ TEST_F(CommandsTest, DefinitionTextKeepsEveryByteOfTheText) {
                                                  "b",
                                                  8, 4}));
     EXPECT_EQ(Form->Model().FChars[2], (TfntChar{"z", 12, 3}));
-    EXPECT_EQ(Form->Fnt().FDefinition[8], "\x82\xA0 0 8");
+    EXPECT_EQ(Form->Fnt().FDefinition[3], "\x82\xA0 0 8");
 }
 
 TEST_F(CommandsTest, ErrorsQuoteTheFontsTextAsWindows1252) {
@@ -568,8 +568,9 @@ TEST_F(CommandsTest, DefinitionTextOkAppliesAndCancelDiscards) {
     const TFontModel before = Form->Model();
     const TStringList lines = Form->Fnt().FDefinition;
     Form->SpeedButton10Click();
+    // The text as the font holds it, not a new layout.
     EXPECT_EQ(shown, QString::fromUtf8(u8"[Def]\nSize = 8,10\nSpacing = 1,0\nColors = 256\n"
-                                       u8"Offset = 0,1\nType = Variable\n\n[Map]\nA 0 7\né 7 6"));
+                                       u8"Offset = 0,1\nType = Variable\n[Map]\nA 0 7\né 7 6"));
     // OK on the text as shown changes nothing, not even the document's lines.
     EXPECT_EQ(Form->Model().FChars, before.FChars);
     EXPECT_EQ(Form->Model().FColors, 256);
