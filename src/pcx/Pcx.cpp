@@ -275,7 +275,9 @@ bool TPCX::DecodePacked() {
     pcx::DecodeLines(
         FPCXData.Memory() + kPCXHeaderSize, FPCXData.Memory() + FPCXData.Size(), LineLayout(),
         [rowBytes](std::uint8_t* row, const std::uint8_t* const* lines, std::size_t count) {
-            std::memcpy(row, lines[0], count);
+            if (lines[0] != row) {
+                std::memcpy(row, lines[0], count);
+            }
             std::memset(row + count, 0, rowBytes - count);
         });
     return true;
@@ -304,14 +306,7 @@ bool TPCX::DecodeColorPlanes() {
     pcx::DecodeLines(
         FPCXData.Memory() + kPCXHeaderSize, FPCXData.Memory() + FPCXData.Size(), LineLayout(),
         [rowBytes](std::uint8_t* row, const std::uint8_t* const* lines, std::size_t count) {
-            const std::uint8_t* red = lines[0];
-            const std::uint8_t* green = lines[1];
-            const std::uint8_t* blue = lines[2];
-            for (std::size_t x = 0; x < count; ++x) {
-                row[3 * x] = blue[x];
-                row[3 * x + 1] = green[x];
-                row[3 * x + 2] = red[x];
-            }
+            pcx::InterleaveBgr(row, lines[2], lines[1], lines[0], count);
             std::memset(row + 3 * count, 0, rowBytes - 3 * count);
         });
     return true;

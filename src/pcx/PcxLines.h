@@ -44,6 +44,10 @@ private:
     std::uint8_t FRunValue = 0;
 };
 
+// Pixels of three 8-bit planes into `out` as blue, green, red: 3 x `count` bytes.
+void InterleaveBgr(std::uint8_t* out, const std::uint8_t* blue, const std::uint8_t* green,
+                   const std::uint8_t* red, std::size_t count);
+
 // How the decoded plane lines map onto the raster.
 struct TLineLayout {
     std::uint8_t* data;        // the raster, rows bottom-up
@@ -63,7 +67,8 @@ bool MayFillPicture(std::uint64_t dataBytes, std::uint64_t height, unsigned plan
 
 // Decodes the picture into every byte of the raster: for each picture line, from the last
 // raster row down, `storeRow(row, lines, count)` receives the row's address and its plane lines
-// and must write the whole row from the first `count` bytes of each line. Bytes the data does
+// and must write the whole row from the first `count` bytes of each line (a single plane line
+// may already lie in the row itself: lines[0] == row). Bytes the data does
 // not reach arrive as 0; rows it does not reach are set to 0 unless the raster is zeroed.
 //
 // A BytesPerLine of 0 never ends the first plane line: only the pixel bytes of the first plane
@@ -85,17 +90,33 @@ void DecodeLines(const std::uint8_t* data, const std::uint8_t* end, const TLineL
         lines[p] = buffer.data() + p * stride;
     }
 
+    // A single plane line no longer than its row is decoded in the row itself, below the top
+    // row: what the reader stores past the line lands in the rows above, already decoded,
+    // whose bytes are kept aside meanwhile. The row step then finds the line in place.
+    const bool inPlace = layout.planes == 1 && !endless && length <= layout.rowBytes &&
+                         layout.rowBytes >= kLineSlack;
+    std::array<std::uint8_t, kLineSlack> above{};
+
     TLineReader reader(data, end);
     std::size_t done = 0;
     for (; done < rows && !reader.AtEnd(); ++done) {
+        std::uint8_t* row = layout.data + (layout.height - 1 - done) * layout.rowBytes;
+        const bool here = inPlace && done > 0;
+        if (here) {
+            std::memcpy(above.data(), row + layout.rowBytes, kLineSlack);
+        }
         for (unsigned p = 0; p < planesRead; ++p) {
-            std::uint8_t* line = buffer.data() + p * stride;
+            std::uint8_t* line = here ? row : buffer.data() + p * stride;
             const std::size_t decoded = reader.Read(line, length);
             if (decoded < count) {
                 std::memset(line + decoded, 0, count - decoded);
             }
         }
-        storeRow(layout.data + (layout.height - 1 - done) * layout.rowBytes, lines.data(), count);
+        if (here) {
+            std::memcpy(row + layout.rowBytes, above.data(), kLineSlack);
+        }
+        lines[0] = here ? row : buffer.data();
+        storeRow(row, lines.data(), count);
     }
     if (!layout.zeroed) {
         std::memset(layout.data, 0, (layout.height - done) * layout.rowBytes);

@@ -144,7 +144,7 @@ std::vector<Geometry> Geometries() {
                   static_cast<std::uint16_t>(pixelBytes + 5),
                   static_cast<std::uint16_t>(pixelBytes + 150),
                   static_cast<std::uint16_t>(pixelBytes / 2 + 1)}) {
-                all.push_back({depth[0], depth[1], width, static_cast<std::uint16_t>(1 + width % 4),
+                all.push_back({depth[0], depth[1], width, static_cast<std::uint16_t>(2 + width % 3),
                                bytesPerLine});
             }
         }
