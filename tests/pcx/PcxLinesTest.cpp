@@ -6,6 +6,8 @@
 // row, and raster bytes the data never reaches.
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -244,6 +246,35 @@ TEST(PcxLines, RasterLeftByAnEarlierPictureIsOverwritten) {
         LoadBytes(pcx, File(g, data));
         EXPECT_EQ(RasterBytes(pcx), ReferenceRaster(g, data)) << data.size() << " data bytes";
     }
+}
+
+TEST(PcxLines, DataTooShortForThePictureLeavesItsPagesUntouched) {
+    // 65536 x 4000 at 8 bits (250 MiB) from three codes: the raster is obtained zeroed and only
+    // the top line is written, so almost none of its pages are ever made resident.
+    PcxLayout layout;
+    layout.xMax = 0xFFFF;
+    layout.yMax = 3999;
+    layout.bytesPerLine = 0xFFFF;
+    TPCX pcx;
+    LoadBytes(pcx, MakePcx(layout, {0xC3, 0x2A, 0x01, 0xFF, 0x07}));
+    ASSERT_EQ(pcx.DataSize(), 65536u * 4000);
+
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<std::uintptr_t>(pcx.Data()) / page * page;
+    const std::size_t length =
+        reinterpret_cast<std::uintptr_t>(pcx.Data()) + pcx.DataSize() - start;
+    std::vector<unsigned char> resident((length + page - 1) / page);
+    ASSERT_EQ(::mincore(reinterpret_cast<void*>(start), length, resident.data()), 0);
+    const auto used = std::count_if(resident.begin(), resident.end(),
+                                    [](unsigned char r) { return (r & 1) != 0; });
+    EXPECT_LT(used, 256) << "of " << resident.size() << " pages";
+
+    const Bytes top = RasterRow(pcx, 3999);
+    Bytes expected(68, 0x07);  // 3 x 0x2A, 0x01, 63 x 0x07, then nothing
+    expected[0] = expected[1] = expected[2] = 0x2A;
+    expected[3] = 0x01;
+    expected[67] = 0;
+    EXPECT_EQ(Bytes(top.begin(), top.begin() + 68), expected);
 }
 
 }  // namespace
