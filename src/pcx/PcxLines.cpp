@@ -12,16 +12,27 @@ namespace {
 
 constexpr std::uint8_t kCountFlags = 0xC0;
 constexpr std::uint8_t kCountMask = 0x3F;
-constexpr std::uint64_t kTopBits = 0x8080808080808080ULL;
+constexpr std::size_t kWindow = 64;
+constexpr std::size_t kWindowEnd = kWindow - 1;
 
-// Index of the first byte (in memory order) whose top bit is set in `flags`, which has only
-// top bits; 8 when there is none.
-std::size_t FirstFlagged(std::uint64_t flags) {
-    if constexpr (std::endian::native == std::endian::little) {
-        return static_cast<std::size_t>(std::countr_zero(flags)) / 8;
-    } else {
-        return static_cast<std::size_t>(std::countl_zero(flags)) / 8;
+// Bit i set: byte i of the kWindow bytes at p is a count byte (its two top bits set).
+std::uint64_t CountBytes(const std::uint8_t* p) {
+    std::uint64_t mask = 0;
+#if defined(__SSE2__)
+    for (std::size_t i = 0; i < kWindow / 16; ++i) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+        // Bit 7 of each byte and, shifted up into it, bit 6 (a 16-bit shift moves nothing
+        // from one byte into the other's bit 7).
+        const __m128i both = _mm_and_si128(b, _mm_slli_epi16(b, 1));
+        mask |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(both)))
+                << (16 * i);
     }
+#else
+    for (std::size_t i = 0; i < kWindow; ++i) {
+        mask |= static_cast<std::uint64_t>(p[i] >= kCountFlags) << i;
+    }
+#endif
+    return mask;
 }
 
 #if defined(__SSE2__)
@@ -89,38 +100,47 @@ std::size_t TLineReader::Read(std::uint8_t* line, std::size_t length) {
         FRunLeft -= x;
     }
     const std::uint8_t* p = FNext;
-    // While 16 bytes of data lie ahead, each round takes a stretch of literal bytes (up to 8,
-    // stored 8 at a time) and the run that ends it (stored 64 bytes at a time): no branch on
-    // the kind of a code. The buffer's slack takes what is stored past the line.
-    while (x < length && FEnd - p >= 16) {
-        std::uint64_t word;
-        std::memcpy(&word, p, 8);
-        std::memcpy(line + x, &word, 8);
-        // A byte is a count byte when its two top bits are set.
-        const std::size_t literals = FirstFlagged(word & (word << 1) & kTopBits);
-        std::size_t room = length - x;
-        if (literals >= room) {  // the line ends among the literals
-            p += room;
-            x = length;
-            break;
-        }
-        x += literals;
-        p += literals;
-        if (literals == 8) {
-            continue;
-        }
-        const std::size_t run = p[0] & kCountMask;
-        const std::uint8_t value = p[1];
-        p += 2;
-        std::memset(line + x, value, kLineSlack);
-        room -= literals;
-        if (run >= room) {  // the line ends within the run
-            FRunValue = value;
-            FRunLeft = run - room;
-            x = length;
-            break;
-        }
-        x += run;
+    // Window by window while 80 data bytes lie ahead: one look finds every count byte among
+    // the next 64, and each round takes a stretch of literal bytes (stored 16 at a time) and the
+    // run that ends it (stored 64 bytes at a time). Neither the kind of a code nor a memory load
+    // stands between one round and the next. A window ends at its byte 63 (marked as if it were
+    // a count byte, so that no stretch reaches past it) or after a run that covers it; the next
+    // window starts there. The buffer's slack takes what is stored past the line.
+    while (x < length && static_cast<std::size_t>(FEnd - p) >= kWindow + 16) {
+        const std::uint64_t counts = CountBytes(p) | (std::uint64_t{1} << kWindowEnd);
+        std::size_t pos = 0;  // the next code within the window, at most kWindowEnd
+        do {
+            const auto literals = static_cast<std::size_t>(std::countr_zero(counts >> pos));
+            const std::size_t room = length - x;
+            std::memcpy(line + x, p + pos, 16);
+            if (literals > 16 && room > 16) {
+                std::memcpy(line + x + 16, p + pos + 16, std::min(literals, room) - 16);
+            }
+            if (literals >= room) {  // the line ends among the literals
+                pos += room;
+                x = length;
+                break;
+            }
+            x += literals;
+            pos += literals;
+            if (pos == kWindowEnd) {
+                break;
+            }
+            // A value byte that looks like a count byte is passed over with its run.
+            const std::size_t run = p[pos] & kCountMask;
+            const std::uint8_t value = p[pos + 1];
+            pos += 2;
+            std::memset(line + x, value, kLineSlack);
+            const std::size_t left = length - x;
+            if (run >= left) {  // the line ends within the run
+                FRunValue = value;
+                FRunLeft = run - left;
+                x = length;
+                break;
+            }
+            x += run;
+        } while (pos < kWindowEnd);
+        p += pos;
     }
     // The last few codes, one at a time.
     while (x < length && p < FEnd) {

@@ -180,7 +180,8 @@ TEST(PcxLines, DataEndingAnywhere) {
     // enough for the wide stores.
     std::mt19937 random(12);
     const Geometry geometries[] = {
-        {8, 1, 13, 3, 14}, {1, 4, 20, 2, 4}, {8, 3, 9, 3, 10}, {24, 1, 5, 2, 16}, {1, 1, 9, 4, 2},
+        {8, 1, 13, 3, 14}, {1, 4, 20, 2, 4},    {8, 3, 9, 3, 10},  {24, 1, 5, 2, 16},
+        {1, 1, 9, 4, 2},   {8, 1, 100, 4, 102}, {8, 3, 70, 2, 70}, {1, 4, 300, 2, 40},
     };
     for (const Geometry& g : geometries) {
         const Bytes full = RandomCodes(random, DecodedLength(g) / 3 + 4, 3, true);
