@@ -269,46 +269,43 @@ pcx::TLineLayout TPCX::LineLayout() const {
     return layout;
 }
 
+template <typename StoreRow>
+void TPCX::DecodeRows(StoreRow storeRow) {
+    pcx::DecodeLines(FPCXData.Memory() + kPCXHeaderSize, FPCXData.Memory() + FPCXData.Size(),
+                     LineLayout(), storeRow);
+}
+
 bool TPCX::DecodePacked() {
     // The plane line already has the raster's packing: its pixel bytes are copied as they are.
-    const std::size_t rowBytes = static_cast<std::size_t>(FRowBytes);
-    pcx::DecodeLines(
-        FPCXData.Memory() + kPCXHeaderSize, FPCXData.Memory() + FPCXData.Size(), LineLayout(),
-        [rowBytes](std::uint8_t* row, const std::uint8_t* const* lines, std::size_t count) {
-            if (lines[0] != row) {
-                std::memcpy(row, lines[0], count);
-            }
-            std::memset(row + count, 0, rowBytes - count);
-        });
+    DecodeRows([](std::uint8_t* row, const std::uint8_t* const* lines, std::size_t count) {
+        if (lines[0] != row) {
+            std::memcpy(row, lines[0], count);
+        }
+        return count;
+    });
     return true;
 }
 
 bool TPCX::DecodeBitPlanes() {
     // Four 1-bit planes: the plane byte at x carries pixels 8x .. 8x+7, which occupy the raster
     // bytes 4x .. 4x+3; each plane gives its bit of the pixels' nibbles.
-    const std::size_t rowBytes = static_cast<std::size_t>(FRowBytes);
-    pcx::DecodeLines(
-        FPCXData.Memory() + kPCXHeaderSize, FPCXData.Memory() + FPCXData.Size(), LineLayout(),
-        [rowBytes](std::uint8_t* row, const std::uint8_t* const* lines, std::size_t count) {
-            for (std::size_t x = 0; x < count; ++x) {
-                const std::uint32_t word = kPlaneBits[0][lines[0][x]] | kPlaneBits[1][lines[1][x]] |
-                                           kPlaneBits[2][lines[2][x]] | kPlaneBits[3][lines[3][x]];
-                std::memcpy(row + 4 * x, &word, 4);
-            }
-            std::memset(row + 4 * count, 0, rowBytes - 4 * count);
-        });
+    DecodeRows([](std::uint8_t* row, const std::uint8_t* const* lines, std::size_t count) {
+        for (std::size_t x = 0; x < count; ++x) {
+            const std::uint32_t word = kPlaneBits[0][lines[0][x]] | kPlaneBits[1][lines[1][x]] |
+                                       kPlaneBits[2][lines[2][x]] | kPlaneBits[3][lines[3][x]];
+            std::memcpy(row + 4 * x, &word, 4);
+        }
+        return 4 * count;
+    });
     return true;
 }
 
 bool TPCX::DecodeColorPlanes() {
     // Three 8-bit planes red, green, blue into raster pixels blue, green, red.
-    const std::size_t rowBytes = static_cast<std::size_t>(FRowBytes);
-    pcx::DecodeLines(
-        FPCXData.Memory() + kPCXHeaderSize, FPCXData.Memory() + FPCXData.Size(), LineLayout(),
-        [rowBytes](std::uint8_t* row, const std::uint8_t* const* lines, std::size_t count) {
-            pcx::InterleaveBgr(row, lines[2], lines[1], lines[0], count);
-            std::memset(row + 3 * count, 0, rowBytes - 3 * count);
-        });
+    DecodeRows([](std::uint8_t* row, const std::uint8_t* const* lines, std::size_t count) {
+        pcx::InterleaveBgr(row, lines[2], lines[1], lines[0], count);
+        return 3 * count;
+    });
     return true;
 }
 

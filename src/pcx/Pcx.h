@@ -100,6 +100,9 @@ private:
     bool DataMayFillRaster() const;
     // The raster and plane line geometry for the line decoder.
     pcx::TLineLayout LineLayout() const;
+    // Decodes the stored bytes into every raster byte, a row at a time (pcx::DecodeLines).
+    template <typename StoreRow>
+    void DecodeRows(StoreRow storeRow);
 
     std::uint8_t FPlanes = 0;
     std::int32_t FBytesPerLine = 0;

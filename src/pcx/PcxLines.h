@@ -66,10 +66,11 @@ bool MayFillPicture(std::uint64_t dataBytes, std::uint64_t height, unsigned plan
                     std::uint64_t bytesPerLine);
 
 // Decodes the picture into every byte of the raster: for each picture line, from the last
-// raster row down, `storeRow(row, lines, count)` receives the row's address and its plane lines
-// and must write the whole row from the first `count` bytes of each line (a single plane line
-// may already lie in the row itself: lines[0] == row). Bytes the data does
-// not reach arrive as 0; rows it does not reach are set to 0 unless the raster is zeroed.
+// raster row down, `storeRow(row, lines, count)` receives the row's address and its plane lines,
+// writes the row's pixel bytes from the first `count` bytes of each line and returns how many
+// bytes it wrote; the rest of the row is set to 0. A single plane line may already lie in the
+// row itself (lines[0] == row). Bytes the data does not reach arrive as 0; rows it does not
+// reach are set to 0 unless the raster is zeroed.
 //
 // A BytesPerLine of 0 never ends the first plane line: only the pixel bytes of the first plane
 // of the top line receive data, and the rest of the data is consumed without effect.
@@ -116,7 +117,8 @@ void DecodeLines(const std::uint8_t* data, const std::uint8_t* end, const TLineL
             std::memcpy(row + layout.rowBytes, above.data(), kLineSlack);
         }
         lines[0] = here ? row : buffer.data();
-        storeRow(row, lines.data(), count);
+        const std::size_t written = storeRow(row, lines.data(), count);
+        std::memset(row + written, 0, layout.rowBytes - written);
     }
     if (!layout.zeroed) {
         std::memset(layout.data, 0, (layout.height - done) * layout.rowBytes);
