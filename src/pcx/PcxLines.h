@@ -7,10 +7,11 @@
 // BytesPerLine bytes long. A run may reach past the end of a plane line: what is left of it
 // opens the next one. Decoding ends after the last line or with the data, whichever comes first.
 //
-// A line is decoded whole into a small buffer with wide stores (literal bytes 8 at a time, runs
-// 64 at a time), then handed to the decoder's row step, which turns the plane lines of one
-// picture line into a raster row and writes every byte of it. Bytes of a plane line past the
-// pixels (fill bytes) are decoded but never stored, exactly as if they were dropped one by one.
+// A line is decoded whole with wide stores (literal bytes 16 at a time, runs 64 at a time) into
+// a small buffer, or for single-plane pictures straight into its raster row, then handed to the
+// decoder's row step, which turns the plane lines of one picture line into a raster row; every
+// byte of the raster is written. Bytes of a plane line past the pixels (fill bytes) are decoded
+// but never stored, exactly as if they were dropped one by one.
 
 #include <algorithm>
 #include <array>
