@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth imagemagick python3-pil
   clang-format
+  dpkg-dev fakeroot file desktop-file-utils appstream shared-mime-info xdg-utils scdoc
 )
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-14-dev)

@@ -1,6 +1,7 @@
 #include "Languages.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -9,6 +10,10 @@
 #include "platform/Exceptions.h"
 #include "platform/FileSystem.h"
 #include "platform/Streams.h"
+
+#ifndef KALLIGON_INSTALLED_LANGUAGES
+#define KALLIGON_INSTALLED_LANGUAGES "../share/kalligon/languages/"
+#endif
 
 namespace kalligon {
 
@@ -89,8 +94,20 @@ std::u32string FoldForSorting(std::string_view text) {
 
 }  // namespace
 
+std::string_view InstalledLanguagesFolder() {
+    return KALLIGON_INSTALLED_LANGUAGES;
+}
+
 std::string LanguagesFolder(const std::string& exeDir) {
-    return exeDir + "Languages/";
+    std::string beside = exeDir + "Languages/";
+    if (DirectoryExists(beside)) {
+        return beside;
+    }
+    const std::string installed =
+        std::filesystem::path(exeDir + std::string(InstalledLanguagesFolder()))
+            .lexically_normal()
+            .string();
+    return DirectoryExists(installed) ? installed : beside;
 }
 
 std::string LanguagesFolder() {

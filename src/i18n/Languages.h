@@ -1,8 +1,8 @@
 #pragma once
-// Language files: INI files "<name>.kgl" in the folder "Languages/" beside the executable, one
-// per language, each with the section "Font" that holds the texts of the user interface. This
-// header gives what the editor needs to list them, pick one and apply it; the window does the
-// applying itself, row by row of kLanguageSettings.
+// Language files: INI files "<name>.kgl" in the folder "Languages/" beside the executable (or,
+// installed, in share/kalligon/languages/), one per language, each with the section "Font" that
+// holds the texts of the user interface. This header gives what the editor needs to list them, pick
+// one and apply it; the window does the applying itself, row by row of kLanguageSettings.
 
 #include <array>
 #include <optional>
@@ -19,7 +19,14 @@ inline constexpr std::string_view kDefaultLanguage = "Portuguese-BRZ";
 inline constexpr std::string_view kLanguageExtension = ".kgl";
 inline constexpr std::string_view kLanguageSection = "Font";
 
-// The folder of the language files: `exeDir` (with its trailing '/') followed by "Languages/".
+// Where `cmake --install` puts the language files, relative to the installed executable's
+// folder, with a trailing '/': "../share/kalligon/languages/" for the usual bin/ and share/.
+std::string_view InstalledLanguagesFolder();
+
+// The folder of the language files for a program in `exeDir` (with its trailing '/'):
+// "<exeDir>Languages/" when that folder exists (the build tree, an unpacked copy), otherwise the
+// installed folder (InstalledLanguagesFolder, ".." resolved) when that one exists, otherwise
+// "<exeDir>Languages/" again, which then lists no language.
 std::string LanguagesFolder(const std::string& exeDir);
 // LanguagesFolder of the running executable's folder.
 std::string LanguagesFolder();

@@ -41,6 +41,42 @@ TEST_F(LanguageFolderTest, FolderAndFileNamesAreJoinedAsTheyAre) {
     EXPECT_EQ(LanguagesFolder().back(), '/');
 }
 
+// An unpacked or build-tree program keeps "Languages/" beside itself; an installed one finds
+// share/kalligon/languages/ from bin/. The folder beside the program wins when both exist.
+TEST(LanguagesFolderLookup, BesideTheProgramFirstThenTheInstalledFolder) {
+    EXPECT_EQ(InstalledLanguagesFolder(), "../share/kalligon/languages/");
+    struct Case {
+        const char* label;
+        bool beside;     // bin/Languages/ exists
+        bool installed;  // share/kalligon/languages/ exists
+        bool besideIsFile;
+        const char* expected;  // relative to the root
+    };
+    const Case cases[] = {
+        {"both", true, true, false, "bin/Languages/"},
+        {"installed only", false, true, false, "share/kalligon/languages/"},
+        {"beside only", true, false, false, "bin/Languages/"},
+        {"neither", false, false, false, "bin/Languages/"},
+        {"a file named Languages", false, true, true, "share/kalligon/languages/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        test::TempFolder temp{"kalligon-lookup"};
+        const fs::path root = temp.Path();
+        fs::create_directories(root / "bin");
+        if (c.beside) {
+            fs::create_directories(root / "bin" / "Languages");
+        }
+        if (c.besideIsFile) {
+            WriteAll(root / "bin" / "Languages", "");
+        }
+        if (c.installed) {
+            fs::create_directories(root / "share" / "kalligon" / "languages");
+        }
+        EXPECT_EQ(LanguagesFolder(root.string() + "/bin/"), root.string() + "/" + c.expected);
+    }
+}
+
 TEST_F(LanguageFolderTest, ListsMatchingNamesSortedIgnoringCase) {
     Touch("English.kgl");
     Touch("deutsch.kgl");
