@@ -67,7 +67,8 @@ void TPreviewCanvas::paintEvent(QPaintEvent*) {
         for (int y = 0; y < height(); y += cell) {
             for (int x = 0; x < width(); x += cell) {
                 const bool dark = ((x / cell) + (y / cell)) % 2 != 0;
-                painter.fillRect(x, y, cell, cell, dark ? QColor(0xCC, 0xCC, 0xCC) : Qt::white);
+                painter.fillRect(x, y, cell, cell,
+                                 dark ? QColor(0x66, 0x66, 0x66) : QColor(0x99, 0x99, 0x99));
             }
         }
     }
