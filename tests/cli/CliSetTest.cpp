@@ -14,13 +14,7 @@ namespace {
 
 TRun Set(std::vector<std::string> args) {
     args.insert(args.begin(), "set");
-    std::ostringstream out;
-    std::ostringstream err;
-    TRun run;
-    run.status = cli::RunCli(args, out, err);
-    run.out = out.str();
-    run.err = err.str();
-    return run;
+    return Cli(args);
 }
 
 std::string TextOf(const std::string& file) {

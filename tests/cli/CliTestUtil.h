@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "cli/Cli.h"
 #include "document/Fnt.h"
 #include "raster/Bitmap.h"
 
@@ -24,6 +26,17 @@ struct TRun {
     std::string out;
     std::string err;
 };
+
+// Runs the tool in this process, as `kalligon-cli ARGS...`.
+inline TRun Cli(const std::vector<std::string>& args) {
+    std::ostringstream out;
+    std::ostringstream err;
+    TRun run;
+    run.status = cli::RunCli(args, out, err);
+    run.out = out.str();
+    run.err = err.str();
+    return run;
+}
 
 inline const std::string kFonts = std::string(KALLIGON_TEST_DATA) + "/fixtures/fonts/";
 inline const std::string kPictures = std::string(KALLIGON_TEST_DATA) + "/fixtures/pcx/";

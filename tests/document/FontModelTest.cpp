@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "FontTexts.h"
+#include "ModelSnapshot.h"
 #include "platform/Exceptions.h"
 
 namespace kalligon {
@@ -37,17 +38,8 @@ TFontModel WithEntries(std::vector<TfntChar> entries) {
 }
 
 // What a parse leaves behind, for comparing whole models.
-struct Snapshot {
-    std::int32_t charWidth, charHeight, spacingX, spacingY, offsetX, offsetY, colors;
-    TFontType type;
-    std::vector<TfntChar> chars;
-    bool operator==(const Snapshot&) const = default;
-};
-
-Snapshot Snap(const TFontModel& m) {
-    return {m.FCharWidth, m.FCharHeight, m.FSpacingX, m.FSpacingY, m.FOffsetX,
-            m.FOffsetY,   m.FColors,     m.FFontType, Entries(m)};
-}
+using test::Snap;
+using test::Snapshot;
 
 std::string ConvertMessage(const std::string& text) {
     return "'" + text + "' is not a valid integer value";

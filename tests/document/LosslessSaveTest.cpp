@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "FontTexts.h"
+#include "ModelSnapshot.h"
 #include "document/FontModel.h"
 
 namespace kalligon {
