@@ -5,12 +5,12 @@
 #include <QImage>
 #include <QImageWriter>
 
-#include "cli/GifWriter.h"
+#include "imageio/GifWriter.h"
 #include "pcx/Pcx.h"
 #include "pcx/PcxEncoder.h"
 #include "platform/Exceptions.h"
 #include "platform/Streams.h"
-#include "ui/BitmapConvert.h"
+#include "imageio/BitmapConvert.h"
 
 namespace kalligon::cli {
 

@@ -12,7 +12,7 @@
 #include "document/Fnt.h"
 #include "pcx/PcxEncoder.h"
 #include "raster/Bitmap.h"
-#include "ui/BitmapConvert.h"
+#include "imageio/BitmapConvert.h"
 #include "ui/ImageView.h"
 
 namespace kalligon::test {

@@ -1,4 +1,4 @@
-#include "ui/BitmapConvert.h"
+#include "imageio/BitmapConvert.h"
 
 #include <QBuffer>
 #include <QImageReader>
