@@ -373,7 +373,7 @@ int CommandExtract(const std::vector<std::string>& argv) {
         pcx.LoadFromStream(stream);
         ForFile(file, [&] { RequireShown(pcx, file); });
         outputs.emplace_back(*pngFile, ForFile(file, [&] {
-            return EncodePicture(BitmapFromRaster(pcx), TPictureKind::PNG);
+            return EncodePicture(pcx, TPictureKind::PNG);
         }));
     }
     for (const auto& [name, bytes] : outputs) {

@@ -16,8 +16,6 @@ namespace kalligon::cli {
 
 namespace {
 
-constexpr std::size_t kFontHeaderSize = 64;
-
 TSection MakeSection(std::uint32_t offset, std::uint32_t size, std::uint64_t fileSize) {
     // An empty section is inside wherever it points: there is nothing to read.
     const bool inside = size == 0 || std::uint64_t{offset} + size <= fileSize;
@@ -77,7 +75,7 @@ TFontFile::TFontFile(const std::string& fileName) : FFileName(fileName) {
     TMemoryStream stream;
     stream.LoadFromFile(fileName);
     FBytes = stream.Bytes();
-    if (FBytes.size() < kFontHeaderSize ||
+    if (FBytes.size() < kFntHeaderSize ||
         std::memcmp(FBytes.data(), kFntSignature, sizeof kFntSignature) != 0) {
         throw Exception(fileName + ": not a font file (no \"ElecbyteFnt\" header)");
     }

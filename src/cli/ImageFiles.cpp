@@ -1,16 +1,14 @@
 #include "cli/ImageFiles.h"
 
-#include <QBuffer>
 #include <QByteArray>
-#include <QImage>
-#include <QImageWriter>
 
+#include "imageio/BitmapConvert.h"
 #include "imageio/GifWriter.h"
+#include "imageio/QtPictures.h"
 #include "pcx/Pcx.h"
 #include "pcx/PcxEncoder.h"
 #include "platform/Exceptions.h"
 #include "platform/Streams.h"
-#include "imageio/BitmapConvert.h"
 
 namespace kalligon::cli {
 
@@ -23,6 +21,10 @@ std::string Lower(std::string s) {
         }
     }
     return s;
+}
+
+const char* QtFormat(TPictureKind kind) {
+    return kind == TPictureKind::PNG ? "png" : "bmp";
 }
 
 std::string Depth(const TPCXHeader& h) {
@@ -102,25 +104,19 @@ std::vector<std::uint8_t> EncodePicture(const TBitmap& bitmap, TPictureKind kind
         case TPictureKind::GIF:
             return EncodeGif(bitmap);
         case TPictureKind::PNG:
-        case TPictureKind::BMP: {
-            const QImage image = QImageFromBitmap(bitmap);
-            if (image.isNull()) {
-                throw Exception("the picture is empty or too large");
-            }
-            QByteArray bytes;
-            QBuffer buffer(&bytes);
-            buffer.open(QIODevice::WriteOnly);
-            QImageWriter writer(&buffer, kind == TPictureKind::PNG ? "png" : "bmp");
-            if (!writer.write(image)) {
-                throw Exception("cannot encode the picture (" + writer.errorString().toStdString() +
-                                ")");
-            }
-            return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
-        }
+        case TPictureKind::BMP:
+            return EncodeWithQt(QImageFromBitmap(bitmap), QtFormat(kind));
         case TPictureKind::Unknown:
             break;
     }
     throw Exception("unknown picture format");
+}
+
+std::vector<std::uint8_t> EncodePicture(const TImage& raster, TPictureKind kind) {
+    if (kind == TPictureKind::PNG || kind == TPictureKind::BMP) {
+        return EncodeWithQt(QImageFromRaster(raster), QtFormat(kind));
+    }
+    return EncodePicture(BitmapFromRaster(raster), kind);
 }
 
 }  // namespace kalligon::cli

@@ -9,8 +9,9 @@
 #include "raster/Bitmap.h"
 
 namespace kalligon {
+class TImage;
 class TPCX;
-}
+}  // namespace kalligon
 
 namespace kalligon::cli {
 
@@ -32,5 +33,8 @@ void RequireShown(const TPCX& pcx, const std::string& fileName);
 // The bytes of a file of `kind` that holds `bitmap`. PNG and BMP keep 1-bit pictures at 1 bit
 // and 4 and 8-bit ones indexed with their colours. Raises Exception when it cannot be encoded.
 std::vector<std::uint8_t> EncodePicture(const TBitmap& bitmap, TPictureKind kind);
+// The same for a decoded raster. PNG and BMP are made straight from its rows, without a bitmap
+// in between, so that a large picture is not held twice over.
+std::vector<std::uint8_t> EncodePicture(const TImage& raster, TPictureKind kind);
 
 }  // namespace kalligon::cli

@@ -1,12 +1,9 @@
 #include "imageio/BitmapConvert.h"
 
-#include <QBuffer>
-#include <QImageReader>
-
-#include <algorithm>
 #include <cstring>
-#include <optional>
 #include <vector>
+
+#include "raster/Image.h"
 
 namespace kalligon {
 
@@ -26,7 +23,7 @@ std::vector<TPaletteEntry> PaletteOf(const QImage& image) {
 // cleared, Qt leaves them undefined.
 TBitmap CopyLines(const QImage& image, std::int32_t bits) {
     TBitmap bitmap(image.width(), image.height(), bits);
-    const auto pixelBytes = static_cast<std::size_t>((image.width() * bits + 7) / 8);
+    const auto pixelBytes = static_cast<std::size_t>(PaddedRowBytes(image.width(), bits, 8));
     const int spare = (image.width() * bits) % 8;
     for (std::int32_t y = 0; y < image.height(); ++y) {
         std::uint8_t* line = bitmap.ScanLine(y);
@@ -38,223 +35,70 @@ TBitmap CopyLines(const QImage& image, std::int32_t bits) {
     return bitmap;
 }
 
-// The first frame of a GIF file as palette indices, when it covers the whole picture; nothing
-// when the bytes hold anything this reader does not follow.
-class TGifIndexReader {
-public:
-    explicit TGifIndexReader(const QByteArray& bytes)
-        : FData(reinterpret_cast<const std::uint8_t*>(bytes.constData())),
-          FSize(static_cast<std::size_t>(bytes.size())) {}
-
-    std::optional<TBitmap> Read() {
-        if (FSize < 13 || std::memcmp(FData, "GIF", 3) != 0) {
-            return std::nullopt;
-        }
-        const unsigned width = U16(6);
-        const unsigned height = U16(8);
-        const std::uint8_t flags = FData[10];
-        FPos = 13;
-        std::vector<TPaletteEntry> global;
-        if ((flags & 0x80) != 0 && !ReadTable(flags & 7, global)) {
-            return std::nullopt;
-        }
-        while (FPos < FSize) {
-            const std::uint8_t block = FData[FPos++];
-            if (block == 0x21) {  // extension: label, then data sub-blocks
-                if (FPos >= FSize) {
-                    return std::nullopt;
+// A QImage of `height` rows in the layout of TBitmap's scan lines, `rowAt(y)` giving row y
+// (0 = top); `colors` is the colour table for 1, 4 and 8 bits. Built one row at a time, so the
+// image is the only full-size buffer made.
+template <typename RowAt>
+QImage ImageOfRows(int width, int height, int bits, const std::vector<TPaletteEntry>& colors,
+                   RowAt rowAt) {
+    QImage::Format format = QImage::Format_RGB32;
+    switch (bits) {
+        case 1:
+            format = QImage::Format_Mono;
+            break;
+        case 4:  // Qt has no 4-bit format
+        case 8:
+            format = QImage::Format_Indexed8;
+            break;
+        case 16:
+            format = QImage::Format_RGB555;
+            break;
+        case 24:
+            format = QImage::Format_RGB888;
+            break;
+        default:
+            break;
+    }
+    QImage image(width, height, format);
+    if (image.isNull()) {
+        return image;  // Qt could not allocate it
+    }
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* line = rowAt(y);
+        uchar* target = image.scanLine(y);
+        switch (bits) {
+            case 4:  // left pixel in the high nibble
+                for (int x = 0; x < width; ++x) {
+                    target[x] = static_cast<uchar>((line[x / 2] >> (x % 2 == 0 ? 4 : 0)) & 0x0F);
                 }
-                ++FPos;
-                if (!SkipSubBlocks()) {
-                    return std::nullopt;
-                }
-            } else if (block == 0x2C) {
-                return ReadFrame(width, height, global);
-            } else {
-                return std::nullopt;  // trailer before any frame, or damage
-            }
-        }
-        return std::nullopt;
-    }
-
-private:
-    unsigned U16(std::size_t at) const { return FData[at] | FData[at + 1] << 8; }
-
-    bool ReadTable(int sizeBits, std::vector<TPaletteEntry>& table) {
-        const std::size_t count = std::size_t{2} << sizeBits;
-        if (FPos + 3 * count > FSize) {
-            return false;
-        }
-        table.resize(count);
-        for (TPaletteEntry& e : table) {
-            e = {FData[FPos], FData[FPos + 1], FData[FPos + 2]};
-            FPos += 3;
-        }
-        return true;
-    }
-
-    bool SkipSubBlocks() {
-        while (FPos < FSize) {
-            const std::uint8_t length = FData[FPos++];
-            if (length == 0) {
-                return true;
-            }
-            FPos += length;
-        }
-        return false;
-    }
-
-    std::optional<TBitmap> ReadFrame(unsigned width, unsigned height,
-                                     const std::vector<TPaletteEntry>& global) {
-        if (FPos + 9 > FSize) {
-            return std::nullopt;
-        }
-        const unsigned left = U16(FPos);
-        const unsigned top = U16(FPos + 2);
-        const unsigned frameWidth = U16(FPos + 4);
-        const unsigned frameHeight = U16(FPos + 6);
-        const std::uint8_t flags = FData[FPos + 8];
-        FPos += 9;
-        if (left != 0 || top != 0 || frameWidth != width || frameHeight != height || width == 0 ||
-            height == 0) {
-            return std::nullopt;
-        }
-        std::vector<TPaletteEntry> palette = global;
-        if ((flags & 0x80) != 0 && !ReadTable(flags & 7, palette)) {
-            return std::nullopt;
-        }
-        if (palette.empty() || FPos >= FSize) {
-            return std::nullopt;
-        }
-        const int minCodeSize = FData[FPos++];
-        if (minCodeSize < 2 || minCodeSize > 8) {
-            return std::nullopt;
-        }
-        std::vector<std::uint8_t> data;
-        while (FPos < FSize) {
-            const std::uint8_t length = FData[FPos++];
-            if (length == 0) {
                 break;
-            }
-            if (FPos + length > FSize) {
-                return std::nullopt;
-            }
-            data.insert(data.end(), FData + FPos, FData + FPos + length);
-            FPos += length;
-        }
-        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height, 0);
-        if (!Decompress(data, minCodeSize, pixels)) {
-            return std::nullopt;
-        }
-        TBitmap bitmap(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), 8);
-        const bool interlaced = (flags & 0x40) != 0;
-        std::size_t source = 0;
-        const auto copyRow = [&](unsigned row) {
-            std::memcpy(bitmap.ScanLine(static_cast<std::int32_t>(row)), &pixels[source], width);
-            source += width;
-        };
-        if (interlaced) {
-            const unsigned starts[4] = {0, 4, 2, 1};
-            const unsigned steps[4] = {8, 8, 4, 2};
-            for (int pass = 0; pass < 4; ++pass) {
-                for (unsigned row = starts[pass]; row < height; row += steps[pass]) {
-                    copyRow(row);
+            case 24:
+                for (int x = 0; x < width; ++x) {  // blue, green, red -> red, green, blue
+                    target[3 * x] = line[3 * x + 2];
+                    target[3 * x + 1] = line[3 * x + 1];
+                    target[3 * x + 2] = line[3 * x];
                 }
-            }
-        } else {
-            for (unsigned row = 0; row < height; ++row) {
-                copyRow(row);
-            }
+                break;
+            case 32:
+                for (int x = 0; x < width; ++x) {
+                    reinterpret_cast<QRgb*>(target)[x] =
+                        qRgb(line[4 * x + 2], line[4 * x + 1], line[4 * x]);
+                }
+                break;
+            default:  // 1, 8 and 16 bits: the same bytes
+                std::memcpy(target, line, static_cast<std::size_t>(PaddedRowBytes(width, bits, 8)));
+                break;
         }
-        bitmap.SetPalette(std::move(palette));
-        return bitmap;
     }
-
-    // LZW codes, least significant bit first. Data that ends early leaves the rest of the
-    // pixels 0; a code that names nothing yet is damage.
-    static bool Decompress(const std::vector<std::uint8_t>& data, int minCodeSize,
-                           std::vector<std::uint8_t>& pixels) {
-        const unsigned clearCode = 1u << minCodeSize;
-        const unsigned endCode = clearCode + 1;
-        std::vector<std::uint16_t> prefix(4096);
-        std::vector<std::uint8_t> suffix(4096);
-        std::vector<std::uint8_t> first(4096);
-        for (unsigned i = 0; i < clearCode; ++i) {
-            suffix[i] = static_cast<std::uint8_t>(i);
-            first[i] = static_cast<std::uint8_t>(i);
+    if (bits <= 8) {
+        QList<QRgb> table;
+        for (const TPaletteEntry& e : colors) {
+            table.append(qRgb(e.Red, e.Green, e.Blue));
         }
-        std::vector<std::uint8_t> string;
-        int codeSize = minCodeSize + 1;
-        unsigned next = endCode + 1;
-        int previous = -1;
-        std::size_t out = 0;
-        std::uint32_t buffer = 0;
-        int bits = 0;
-        std::size_t at = 0;
-        while (out < pixels.size()) {
-            while (bits < codeSize && at < data.size()) {
-                buffer |= static_cast<std::uint32_t>(data[at++]) << bits;
-                bits += 8;
-            }
-            if (bits < codeSize) {
-                return true;  // ran out of data
-            }
-            const unsigned code = buffer & ((1u << codeSize) - 1);
-            buffer >>= codeSize;
-            bits -= codeSize;
-            if (code == clearCode) {
-                codeSize = minCodeSize + 1;
-                next = endCode + 1;
-                previous = -1;
-                continue;
-            }
-            if (code == endCode) {
-                return true;
-            }
-            if (previous < 0) {
-                if (code >= clearCode) {
-                    return false;
-                }
-                pixels[out++] = static_cast<std::uint8_t>(code);
-                previous = static_cast<int>(code);
-                continue;
-            }
-            unsigned walk = code;
-            std::uint8_t head;
-            if (code < next) {
-                head = first[code];
-            } else if (code == next) {
-                head = first[static_cast<unsigned>(previous)];
-            } else {
-                return false;
-            }
-            if (next < 4096) {
-                prefix[next] = static_cast<std::uint16_t>(previous);
-                suffix[next] = head;
-                first[next] = first[static_cast<unsigned>(previous)];
-                ++next;
-                if (next == (1u << codeSize) && codeSize < 12) {
-                    ++codeSize;
-                }
-            }
-            string.clear();
-            while (walk >= clearCode) {
-                string.push_back(suffix[walk]);
-                walk = prefix[walk];
-            }
-            string.push_back(static_cast<std::uint8_t>(walk));
-            for (auto it = string.rbegin(); it != string.rend() && out < pixels.size(); ++it) {
-                pixels[out++] = *it;
-            }
-            previous = static_cast<int>(code);
-        }
-        return true;
+        image.setColorTable(table);
     }
-
-    const std::uint8_t* FData;
-    std::size_t FSize;
-    std::size_t FPos = 0;
-};
+    return image;
+}
 
 }  // namespace
 
@@ -307,88 +151,25 @@ QImage QImageFromBitmap(const TBitmap& bitmap) {
     if (bitmap.Empty()) {
         return QImage();
     }
-    const int width = bitmap.Width();
-    const int height = bitmap.Height();
-    QImage image;
-    switch (bitmap.BitCount()) {
-        case 1:
-            image = QImage(width, height, QImage::Format_Mono);
-            break;
-        case 4:
-        case 8:
-            image = QImage(width, height, QImage::Format_Indexed8);
-            break;
-        case 16:
-            image = QImage(width, height, QImage::Format_RGB555);
-            break;
-        case 24:
-            image = QImage(width, height, QImage::Format_RGB888);
-            break;
-        default:
-            image = QImage(width, height, QImage::Format_RGB32);
-            break;
-    }
-    if (image.isNull()) {
-        return image;  // Qt could not allocate it
-    }
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* line = bitmap.ScanLine(y);
-        uchar* target = image.scanLine(y);
-        switch (bitmap.BitCount()) {
-            case 4:
-                for (int x = 0; x < width; ++x) {
-                    target[x] = bitmap.PixelIndex(x, y);
-                }
-                break;
-            case 24:
-                for (int x = 0; x < width; ++x) {  // blue, green, red -> red, green, blue
-                    target[3 * x] = line[3 * x + 2];
-                    target[3 * x + 1] = line[3 * x + 1];
-                    target[3 * x + 2] = line[3 * x];
-                }
-                break;
-            case 32:
-                for (int x = 0; x < width; ++x) {
-                    reinterpret_cast<QRgb*>(target)[x] =
-                        qRgb(line[4 * x + 2], line[4 * x + 1], line[4 * x]);
-                }
-                break;
-            default:  // 1, 8 and 16 bits: the same bytes
-                std::memcpy(target, line,
-                            static_cast<std::size_t>((width * bitmap.BitCount() + 7) / 8));
-                break;
-        }
-    }
-    if (bitmap.BitCount() <= 8) {
-        QList<QRgb> colors;
-        for (const TPaletteEntry& e : ColorTable(bitmap)) {
-            colors.append(qRgb(e.Red, e.Green, e.Blue));
-        }
-        image.setColorTable(colors);
-    }
-    return image;
+    return ImageOfRows(bitmap.Width(), bitmap.Height(), bitmap.BitCount(), ColorTable(bitmap),
+                       [&](int y) { return bitmap.ScanLine(y); });
 }
 
-TBitmap ReadBitmap(const QByteArray& bytes, QString* error) {
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QByteArray format = reader.format();  // empty again once the image is read
-    QImage image;
-    // Qt reads the file in any case: it checks the bytes and gives the error text.
-    if (!reader.read(&image)) {
-        if (error != nullptr) {
-            *error = reader.errorString();
-        }
-        return TBitmap();
+QImage QImageFromRaster(const TImage& raster) {
+    if (raster.Empty()) {
+        return QImage();
     }
-    if (format == "gif") {
-        if (std::optional<TBitmap> indexed = TGifIndexReader(bytes).Read()) {
-            return std::move(*indexed);
-        }
+    std::vector<TPaletteEntry> colors(static_cast<std::size_t>(raster.PaletteSize() / 4));
+    for (std::size_t i = 0; i < colors.size(); ++i) {
+        const std::uint8_t* bgr0 = raster.Palette() + 4 * i;
+        colors[i] = {bgr0[2], bgr0[1], bgr0[0]};
     }
-    return BitmapFromQImage(image);
+    const std::uint8_t* data = raster.Data();
+    const auto rowBytes = static_cast<std::size_t>(raster.RowBytes());
+    const int height = raster.Height();
+    return ImageOfRows(raster.Width(), height, raster.BitCount(), colors, [&](int y) {
+        return data + static_cast<std::size_t>(height - 1 - y) * rowBytes;  // rows bottom-up
+    });
 }
 
 }  // namespace kalligon

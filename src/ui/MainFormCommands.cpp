@@ -11,7 +11,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Streams.h"
 #include "raster/Bitmap.h"
-#include "imageio/BitmapConvert.h"
+#include "imageio/QtPictures.h"
 #include "ui/Dialogs.h"
 #include "ui/ImageView.h"
 #include "ui/MainForm.h"

@@ -12,12 +12,13 @@
 
 #include "CliTestUtil.h"
 #include "cli/FontFile.h"
-#include "imageio/GifWriter.h"
 #include "cli/ImageFiles.h"
 #include "document/Fnt.h"
+#include "imageio/BitmapConvert.h"
+#include "imageio/GifWriter.h"
+#include "imageio/QtPictures.h"
 #include "pcx/Pcx.h"
 #include "platform/Exceptions.h"
-#include "imageio/BitmapConvert.h"
 
 namespace kalligon::testing {
 namespace {

@@ -6,12 +6,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "document/Fnt.h"
 #include "imageio/BitmapConvert.h"
 #include "imageio/GifWriter.h"
+#include "imageio/QtPictures.h"
+#include "pcx/Pcx.h"
 #include "platform/Exceptions.h"
 #include "raster/Bitmap.h"
 
@@ -149,6 +153,37 @@ TEST(BitmapConvert, KeepsDepthAndPaletteAndBlendsAlphaOntoBlack) {
 
     EXPECT_TRUE(BitmapFromQImage(QImage()).Empty());
     EXPECT_TRUE(QImageFromBitmap(TBitmap()).isNull());
+}
+
+// The picture straight from a decoded raster is the picture of its bitmap: every depth the
+// reader shows, real fonts' strips among them.
+TEST(BitmapConvert, RasterGivesTheImageOfItsBitmap) {
+    const std::string data = KALLIGON_TEST_DATA;
+    // Those the reader shows (cga-2x1, at 2 bits, and icondoc-1x3 it does not).
+    const std::vector<std::string> pictures = {"mono-1x1", "ega16-1x4", "icon-8x1", "rgb-8x3",
+                                               "indexed4-4x1"};
+    std::vector<std::string> tried;
+    const auto check = [&](const TImage& raster, const std::string& name) {
+        SCOPED_TRACE(name);
+        ASSERT_FALSE(raster.Empty());
+        const QImage direct = QImageFromRaster(raster);
+        EXPECT_EQ(direct, QImageFromBitmap(BitmapFromRaster(raster)));
+        tried.push_back(std::to_string(raster.BitCount()));
+    };
+    for (const std::string& name : pictures) {
+        TPCX pcx;
+        pcx.LoadFromFile(data + "/fixtures/pcx/" + name + ".pcx");
+        check(pcx, name);
+    }
+    for (const std::string name : {"f-4x6", "jg"}) {
+        TFNT font;
+        font.LoadFromFile(data + "/fixtures/fonts/" + name + ".fnt");
+        check(font.FPCX, name);
+    }
+    for (const char* bits : {"1", "4", "8", "24"}) {
+        EXPECT_NE(std::find(tried.begin(), tried.end(), bits), tried.end()) << bits << " bits";
+    }
+    EXPECT_TRUE(QImageFromRaster(TPCX()).isNull());
 }
 
 }  // namespace
