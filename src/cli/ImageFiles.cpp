@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 #include "imageio/BitmapConvert.h"
+#include "imageio/EightBit.h"
 #include "imageio/GifWriter.h"
 #include "imageio/QtPictures.h"
 #include "pcx/Pcx.h"
@@ -56,26 +57,30 @@ TPictureKind PictureKindOf(const std::string& fileName) {
     return TPictureKind::Unknown;
 }
 
-TBitmap ReadQtPicture(const std::string& fileName) {
+TBitmap ReadQtPicture(const std::string& fileName, bool toPalette) {
     TMemoryStream file;
     file.LoadFromFile(fileName);
-    const QByteArray bytes(reinterpret_cast<const char*>(file.Memory()),
-                           static_cast<qsizetype>(file.Size()));
+    // Qt reads the file's bytes where they are.
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(file.Memory()),
+                                                     static_cast<qsizetype>(file.Size()));
     QString error;
-    TBitmap bitmap = ReadBitmap(bytes, &error);
+    TBitmap bitmap = toPalette ? ReadPaletteBitmap(bytes, &error) : ReadBitmap(bytes, &error);
     if (bitmap.Empty()) {
         throw Exception(fileName + ": cannot read the picture (" + error.toStdString() + ")");
     }
     return bitmap;
 }
 
-TBitmap ReadPicture(const std::string& fileName) {
+TBitmap ReadPicture(const std::string& fileName, bool toPalette) {
     if (PictureKindOf(fileName) != TPictureKind::PCX) {
-        return ReadQtPicture(fileName);
+        return ReadQtPicture(fileName, toPalette);
     }
     TPCX pcx;
     pcx.LoadFromFile(fileName);
     RequireShown(pcx, fileName);
+    if (toPalette && pcx.BitCount() > 8) {
+        return PaletteBitmapFromQImage(QImageTakingRaster(pcx));
+    }
     return BitmapFromRaster(pcx);
 }
 
@@ -112,9 +117,9 @@ std::vector<std::uint8_t> EncodePicture(const TBitmap& bitmap, TPictureKind kind
     throw Exception("unknown picture format");
 }
 
-std::vector<std::uint8_t> EncodePicture(const TImage& raster, TPictureKind kind) {
+std::vector<std::uint8_t> EncodePicture(TImage& raster, TPictureKind kind) {
     if (kind == TPictureKind::PNG || kind == TPictureKind::BMP) {
-        return EncodeWithQt(QImageFromRaster(raster), QtFormat(kind));
+        return EncodeWithQt(QImageTakingRaster(raster), QtFormat(kind));
     }
     return EncodePicture(BitmapFromRaster(raster), kind);
 }

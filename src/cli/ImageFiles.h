@@ -21,10 +21,12 @@ enum class TPictureKind { Unknown, PCX, PNG, BMP, GIF };
 TPictureKind PictureKindOf(const std::string& fileName);
 
 // Reads a picture file of a kind named by its extension. A PCX file must be one the reader
-// shows (1, 4, 8 or 24 bits). Raises Exception with a message that names the file.
-TBitmap ReadPicture(const std::string& fileName);
-// A PNG, BMP or GIF file (whatever its extension says, the content decides) read through Qt.
-TBitmap ReadQtPicture(const std::string& fileName);
+// shows (1, 4, 8 or 24 bits). With `toPalette`, a picture without a palette becomes an 8-bit
+// one (PaletteBitmapFromQImage). Raises Exception with a message that names the file.
+TBitmap ReadPicture(const std::string& fileName, bool toPalette = false);
+// A PNG, BMP or GIF file (whatever its extension says, the content decides) read through Qt,
+// made 8-bit with `toPalette` as ReadPicture does.
+TBitmap ReadQtPicture(const std::string& fileName, bool toPalette = false);
 
 // Raises Exception naming `fileName` when `pcx` holds no raster: not a PCX picture, or a depth
 // the reader does not show.
@@ -33,8 +35,8 @@ void RequireShown(const TPCX& pcx, const std::string& fileName);
 // The bytes of a file of `kind` that holds `bitmap`. PNG and BMP keep 1-bit pictures at 1 bit
 // and 4 and 8-bit ones indexed with their colours. Raises Exception when it cannot be encoded.
 std::vector<std::uint8_t> EncodePicture(const TBitmap& bitmap, TPictureKind kind);
-// The same for a decoded raster. PNG and BMP are made straight from its rows, without a bitmap
-// in between, so that a large picture is not held twice over.
-std::vector<std::uint8_t> EncodePicture(const TImage& raster, TPictureKind kind);
+// The same for a decoded raster. PNG and BMP are made in the raster's own pixel buffer
+// (QImageTakingRaster), which the raster gives up, so that a large picture is not held twice.
+std::vector<std::uint8_t> EncodePicture(TImage& raster, TPictureKind kind);
 
 }  // namespace kalligon::cli

@@ -1,6 +1,8 @@
 #include "imageio/BitmapConvert.h"
 
 #include <cstring>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "raster/Image.h"
@@ -170,6 +172,60 @@ QImage QImageFromRaster(const TImage& raster) {
     return ImageOfRows(raster.Width(), height, raster.BitCount(), colors, [&](int y) {
         return data + static_cast<std::size_t>(height - 1 - y) * rowBytes;  // rows bottom-up
     });
+}
+
+QImage QImageTakingRaster(TImage& raster) {
+    const int bits = raster.BitCount();
+    if (raster.Empty() || (bits != 1 && bits != 8 && bits != 24)) {
+        return QImageFromRaster(raster);
+    }
+    // The colour table is read before the raster gives up its pixels; the palette stays.
+    QList<QRgb> table;
+    for (std::int32_t i = 0; i < raster.PaletteSize() / 4; ++i) {
+        const std::uint8_t* bgr0 = raster.Palette() + 4 * i;
+        table.append(qRgb(bgr0[2], bgr0[1], bgr0[0]));
+    }
+    const int width = raster.Width();
+    const int height = raster.Height();
+    const auto rowBytes = static_cast<std::size_t>(raster.RowBytes());
+    std::shared_ptr<std::uint8_t[]> pixels = raster.TakeData();
+    if (pixels == nullptr) {
+        return QImageFromRaster(raster);  // shared with a display: not ours to change
+    }
+    std::uint8_t* data = pixels.get();
+    // Top line first: swap the rows pairwise from both ends, through one row of scratch.
+    std::vector<std::uint8_t> scratch(rowBytes);
+    for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
+        std::uint8_t* a = data + static_cast<std::size_t>(top) * rowBytes;
+        std::uint8_t* b = data + static_cast<std::size_t>(bottom) * rowBytes;
+        std::memcpy(scratch.data(), a, rowBytes);
+        std::memcpy(a, b, rowBytes);
+        std::memcpy(b, scratch.data(), rowBytes);
+    }
+    if (bits == 24) {
+        for (int y = 0; y < height; ++y) {
+            std::uint8_t* row = data + static_cast<std::size_t>(y) * rowBytes;
+            for (int x = 0; x < width; ++x) {
+                std::swap(row[3 * x], row[3 * x + 2]);
+            }
+        }
+    }
+    // The image owns the buffer from here on: its cleanup lets go of it.
+    auto* owner = new std::shared_ptr<std::uint8_t[]>(std::move(pixels));
+    QImage image(
+        data, width, height, static_cast<qsizetype>(rowBytes),
+        bits == 1   ? QImage::Format_Mono
+        : bits == 8 ? QImage::Format_Indexed8
+                    : QImage::Format_RGB888,
+        [](void* info) { delete static_cast<std::shared_ptr<std::uint8_t[]>*>(info); }, owner);
+    if (image.isNull()) {
+        delete owner;
+        return image;
+    }
+    if (bits <= 8) {
+        image.setColorTable(table);
+    }
+    return image;
 }
 
 }  // namespace kalligon

@@ -27,5 +27,11 @@ QImage QImageFromBitmap(const TBitmap& bitmap);
 // raster's bitmap, built row by row straight from the raster. An empty raster, or one Qt
 // cannot allocate, gives a null image.
 QImage QImageFromRaster(const TImage& raster);
+// The same picture made in the raster's own pixel buffer, so that it is never held twice: at 1,
+// 8 and 24 bits the rows are turned top line first (and 24-bit pixels from blue, green, red to
+// red, green, blue) where they are, the image wraps them, and the raster is left without
+// pixels (TImage::TakeData). At 4 bits, which Qt has no format for, or when a display shares
+// the rows, the image is a copy as QImageFromRaster makes it and the raster stays as it was.
+QImage QImageTakingRaster(TImage& raster);
 
 }  // namespace kalligon

@@ -8,33 +8,61 @@
 #include <utility>
 
 #include "imageio/BitmapConvert.h"
+#include "imageio/EightBit.h"
 #include "imageio/GifReader.h"
 #include "platform/Exceptions.h"
 
 namespace kalligon {
 
-TBitmap ReadBitmap(const QByteArray& bytes, QString* error) {
+namespace {
+
+// Qt reads the picture; a GIF's palette indices are read too, into `gif`, when they can be.
+// False, with the error text, when Qt cannot read it.
+bool ReadImage(const QByteArray& bytes, QString* error, QImage& image,
+               std::optional<TBitmap>& gif) {
     QByteArray copy = bytes;
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     const QByteArray format = reader.format();  // empty again once the image is read
-    QImage image;
     // Qt reads the file in any case: it checks the bytes and gives the error text.
     if (!reader.read(&image)) {
         if (error != nullptr) {
             *error = reader.errorString();
         }
-        return TBitmap();
+        return false;
     }
     if (format == "gif") {
-        if (std::optional<TBitmap> indexed =
-                ReadGifIndices(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                               static_cast<std::size_t>(bytes.size()))) {
-            return std::move(*indexed);
-        }
+        gif = ReadGifIndices(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                             static_cast<std::size_t>(bytes.size()));
     }
-    return BitmapFromQImage(image);
+    return true;
+}
+
+}  // namespace
+
+TBitmap ReadBitmap(const QByteArray& bytes, QString* error) {
+    QImage image;
+    std::optional<TBitmap> gif;
+    if (!ReadImage(bytes, error, image, gif)) {
+        return TBitmap();
+    }
+    return gif ? std::move(*gif) : BitmapFromQImage(image);
+}
+
+TBitmap ReadPaletteBitmap(const QByteArray& bytes, QString* error, TColourReduction* reduction) {
+    if (reduction != nullptr) {
+        *reduction = TColourReduction::Kept;
+    }
+    QImage image;
+    std::optional<TBitmap> gif;
+    if (!ReadImage(bytes, error, image, gif)) {
+        return TBitmap();
+    }
+    if (gif) {
+        return std::move(*gif);
+    }
+    return PaletteBitmapFromQImage(image, reduction);
 }
 
 std::vector<std::uint8_t> EncodeWithQt(const QImage& image, const char* format) {

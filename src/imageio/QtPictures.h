@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "imageio/EightBit.h"
 #include "raster/Bitmap.h"
 
 namespace kalligon {
@@ -19,6 +20,10 @@ namespace kalligon {
 // (ReadGifIndices), so that a GIF keeps its palette like an indexed PNG. Returns an empty
 // bitmap and sets `error` when the bytes cannot be read.
 TBitmap ReadBitmap(const QByteArray& bytes, QString* error);
+// Reads as ReadBitmap, but a picture without a palette becomes an 8-bit one as
+// PaletteBitmapFromQImage makes it, so that the game can read it; `reduction` says how.
+TBitmap ReadPaletteBitmap(const QByteArray& bytes, QString* error,
+                          TColourReduction* reduction = nullptr);
 
 // The bytes of `image` as a file of `format` ("png" or "bmp"). Raises Exception when the image
 // is null or Qt cannot encode it.

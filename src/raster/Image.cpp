@@ -129,6 +129,15 @@ void TImage::FreeBuffers() {
     }
 }
 
+std::shared_ptr<std::uint8_t[]> TImage::TakeData() {
+    if (FDataSize == 0 || FDataOwner.use_count() != 1) {
+        return nullptr;
+    }
+    FDataSize = 0;
+    FData = nullptr;
+    return std::move(FDataOwner);
+}
+
 std::vector<std::uint8_t> TImage::InfoBlock() const {
     const std::size_t colorBytes = FPaletteSize > 0 ? static_cast<std::size_t>(FPaletteSize) : 0;
     std::vector<std::uint8_t> info(kBmpInfoHeaderSize + (colorBytes > 0 ? colorBytes : 4), 0);

@@ -102,6 +102,10 @@ public:
     // The pixel buffer, shared with the caller; null for an empty raster. The raster lets go of
     // it on FreeBuffers and never writes it again.
     TSharedPixels SharedData() const { return FDataOwner; }
+    // Hands the pixel buffer over for the caller to change as it likes, when nobody shares it:
+    // the raster then holds no pixels (Empty; palette and geometry kept). Null, and the raster
+    // unchanged, when it is empty or its rows are shared.
+    std::shared_ptr<std::uint8_t[]> TakeData();
 
 protected:
     std::uint32_t FDataSize = 0;

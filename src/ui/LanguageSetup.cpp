@@ -210,6 +210,9 @@ void TMainForm::LoadLanguage(const std::string& fileName) {
                     FAboutForm->SetMadeBy(text);
                 }
                 break;
+            case TLanguageTarget::ImageMadeEightBit:
+                FMsgImageMadeEightBit = text;
+                break;
         }
     }
 }

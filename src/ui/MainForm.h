@@ -147,7 +147,7 @@ public:
 
     QStatusBar* StatusBar1;
     QLabel* StatusPanel0;  // name of the current font file
-    QLabel* StatusPanel1;  // never written
+    QLabel* StatusPanel1;  // says when Open image made a picture 8-bit
 
     TPictureWidget* Image2;  // left strip background
     TGradientPanel* BasePanel;
@@ -194,6 +194,7 @@ public:
     QString FMsgAttention;
     QString FMsgOverwrite;
     QString FMsgExists;
+    QString FMsgImageMadeEightBit;  // empty: the English text
 
     bool FDragging = false;        // the marker is being dragged
     std::int32_t FDragStartX = 0;  // mouse x in the marker where the drag began

@@ -7,11 +7,11 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 
+#include "imageio/QtPictures.h"
 #include "platform/Exceptions.h"
 #include "platform/FileSystem.h"
 #include "platform/Streams.h"
 #include "raster/Bitmap.h"
-#include "imageio/QtPictures.h"
 #include "ui/Dialogs.h"
 #include "ui/ImageView.h"
 #include "ui/MainForm.h"
@@ -38,19 +38,23 @@ bool IsOtherImage(const QString& path) {
            suffix == QLatin1String("gif");
 }
 
-// Reads the picture with its depth and palette and assigns it to `pcx`. A file that cannot be
-// read raises and leaves `pcx` as it was.
-void ImportOtherImage(const std::string& path, TPCX& pcx) {
+// Reads the picture and assigns it to `pcx`: with its depth and palette when it has one, made
+// 8-bit otherwise, since the game reads nothing else. A file that cannot be read raises and
+// leaves `pcx` as it was.
+TColourReduction ImportOtherImage(const std::string& path, TPCX& pcx) {
     TMemoryStream file;
     file.LoadFromFile(path);
     QString error;
-    const TBitmap bitmap = ReadBitmap(QByteArray(reinterpret_cast<const char*>(file.Memory()),
-                                                 static_cast<qsizetype>(file.Size())),
-                                      &error);
+    TColourReduction reduction = TColourReduction::Kept;
+    const TBitmap bitmap =
+        ReadPaletteBitmap(QByteArray::fromRawData(reinterpret_cast<const char*>(file.Memory()),
+                                                  static_cast<qsizetype>(file.Size())),
+                          &error, &reduction);
     if (bitmap.Empty()) {
         throw Exception("Cannot read image \"" + path + "\". " + error.toStdString());
     }
     pcx.Assign(bitmap);
+    return reduction;
 }
 
 }  // namespace
@@ -188,13 +192,19 @@ void TMainForm::DoOpenImage() {
     if (!path) {
         return;
     }
+    TColourReduction reduction = TColourReduction::Kept;
     if (IsOtherImage(*path)) {
-        ImportOtherImage(LocalPath(*path), FFnt->FPCX);
+        reduction = ImportOtherImage(LocalPath(*path), FFnt->FPCX);
     } else {
         FFnt->FPCX.LoadFromFile(LocalPath(*path));
     }
     FFnt->FPCX.AssignTo(Image1->Bitmap());
     Image1->PictureChanged();
+    StatusPanel1->setText(reduction == TColourReduction::Kept ? QString()
+                          : !FMsgImageMadeEightBit.isEmpty()
+                              ? FMsgImageMadeEightBit
+                              : QStringLiteral("The image had no palette: it was made 8-bit (256 "
+                                               "colours), as the game needs."));
 }
 
 void TMainForm::DoSaveImage() {

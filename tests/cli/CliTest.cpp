@@ -15,6 +15,7 @@
 #include "cli/ImageFiles.h"
 #include "document/Fnt.h"
 #include "imageio/BitmapConvert.h"
+#include "imageio/EightBit.h"
 #include "imageio/GifWriter.h"
 #include "imageio/QtPictures.h"
 #include "pcx/Pcx.h"
@@ -453,7 +454,7 @@ TEST(CliPack, ImageIsEncodedWithItsDepthAndPalette) {
         }
     }
     ASSERT_TRUE(indexed.save(QString::fromStdString(dir / "i.png")));
-    // A 24-bit BMP and a GIF go through the same way.
+    // A GIF goes through the same way; a 24-bit BMP becomes 8 bits, its top-left colour index 0.
     QImage rgb(5, 2, QImage::Format_RGB32);
     rgb.fill(qRgb(10, 20, 30));
     rgb.setPixel(4, 1, qRgb(200, 100, 0));
@@ -466,7 +467,7 @@ TEST(CliPack, ImageIsEncodedWithItsDepthAndPalette) {
         TBitmap expected;
     };
     const std::vector<Case> cases = {{"i.png", 8, BitmapFromQImage(indexed)},
-                                     {"c.bmp", 24, BitmapFromQImage(rgb)},
+                                     {"c.bmp", 8, PaletteBitmapFromQImage(rgb)},
                                      {"g.gif", 8, BitmapFromQImage(indexed)}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.image);
@@ -480,10 +481,10 @@ TEST(CliPack, ImageIsEncodedWithItsDepthAndPalette) {
         // (Qt itself hands a GIF over as 32-bit colour; the import keeps its indices.)
         const TBitmap stored = BitmapFromRaster(font.FPCX);
         EXPECT_EQ(stored.Bits(), c.expected.Bits());
-        if (c.bits == 8) {
-            EXPECT_EQ(stored.Palette(), c.expected.Palette());
-        }
+        EXPECT_EQ(stored.Palette(), ColorTable(c.expected));
     }
+    EXPECT_EQ(PaletteBitmapFromQImage(rgb).Palette(),
+              (std::vector<TPaletteEntry>{{10, 20, 30}, {200, 100, 0}}));
 }
 
 TEST(CliPack, RefusesWhatTheEditorCouldNotShowAndKeepsTheOldFont) {
@@ -569,6 +570,35 @@ TEST(CliConvert, EveryShownFixtureThroughEveryFormat) {
             ExpectSameColors(Decoded(ReadBytes(dir / "back.pcx")), source);
         }
     }
+}
+
+// --8bit: a colour picture comes out with a palette in every format, GIF included (this photo
+// has more colours than a GIF holds); pictures that have a palette are not touched.
+TEST(CliConvert, EightBitGivesEveryPictureAPalette) {
+    ScratchDir dir;
+    const TBitmap photo = Decoded(ReadBytes(kPictures + "rgb-8x3.pcx"));
+    ASSERT_EQ(photo.BitCount(), 24);
+    TColourReduction reduction = TColourReduction::Kept;
+    const TBitmap expected = PaletteBitmapFromQImage(QImageFromBitmap(photo), &reduction);
+    EXPECT_EQ(reduction, TColourReduction::Quantised);
+    for (const std::string ext : {"pcx", "png", "gif"}) {
+        SCOPED_TRACE(ext);
+        const std::string out = dir / ("photo." + ext);
+        const TRun run = Cli({"convert", "--8bit", kPictures + "rgb-8x3.pcx", out});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const Bytes bytes = ReadBytes(out);
+        const TBitmap read =
+            ext == "pcx" ? Decoded(bytes)
+                         : ReadBitmap(QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                                                 static_cast<qsizetype>(bytes.size())),
+                                      nullptr);
+        ASSERT_EQ(read.BitCount(), 8);
+        ExpectSameColors(read, expected);
+        EXPECT_EQ(read.Bits(), expected.Bits());
+    }
+    const std::string icon = dir / "icon.pcx";
+    ASSERT_EQ(Cli({"convert", "--8bit", kPictures + "indexed4-4x1.pcx", icon}).status, 0);
+    EXPECT_EQ(Decoded(ReadBytes(icon)).BitCount(), 4);
 }
 
 TEST(CliConvert, Errors) {

@@ -163,27 +163,55 @@ TEST(BitmapConvert, RasterGivesTheImageOfItsBitmap) {
     const std::vector<std::string> pictures = {"mono-1x1", "ega16-1x4", "icon-8x1", "rgb-8x3",
                                                "indexed4-4x1"};
     std::vector<std::string> tried;
-    const auto check = [&](const TImage& raster, const std::string& name) {
+    const auto check = [&](TImage& raster, const std::string& name) {
         SCOPED_TRACE(name);
         ASSERT_FALSE(raster.Empty());
         const QImage direct = QImageFromRaster(raster);
         EXPECT_EQ(direct, QImageFromBitmap(BitmapFromRaster(raster)));
         tried.push_back(std::to_string(raster.BitCount()));
+
+        // Taking the raster: the same picture, in the raster's own buffer where Qt has the
+        // depth; with a display sharing the rows, a copy that leaves them alone.
+        const std::uint8_t* rows = raster.Data();
+        const TSharedPixels shown = raster.SharedData();
+        const QImage copied = QImageTakingRaster(raster);
+        EXPECT_EQ(copied, direct);
+        EXPECT_NE(copied.constBits(), rows);
+        EXPECT_EQ(raster.Data(), rows);
+        std::vector<std::uint8_t> before(shown.get(), shown.get() + raster.DataSize());
+        EXPECT_TRUE(std::equal(before.begin(), before.end(), raster.Data()));
+    };
+    const auto take = [&](TImage& raster, const std::string& name) {
+        SCOPED_TRACE(name + " taken");
+        const QImage expected = QImageFromRaster(raster);
+        const std::uint8_t* rows = raster.Data();
+        const QImage taken = QImageTakingRaster(raster);
+        EXPECT_EQ(taken, expected);
+        if (raster.BitCount() == 4) {
+            EXPECT_FALSE(raster.Empty());
+        } else {
+            EXPECT_EQ(taken.constBits(), rows) << "no second buffer";
+            EXPECT_TRUE(raster.Empty());
+        }
     };
     for (const std::string& name : pictures) {
         TPCX pcx;
         pcx.LoadFromFile(data + "/fixtures/pcx/" + name + ".pcx");
         check(pcx, name);
+        take(pcx, name);
     }
     for (const std::string name : {"f-4x6", "jg"}) {
         TFNT font;
         font.LoadFromFile(data + "/fixtures/fonts/" + name + ".fnt");
         check(font.FPCX, name);
+        take(font.FPCX, name);
     }
     for (const char* bits : {"1", "4", "8", "24"}) {
         EXPECT_NE(std::find(tried.begin(), tried.end(), bits), tried.end()) << bits << " bits";
     }
-    EXPECT_TRUE(QImageFromRaster(TPCX()).isNull());
+    TPCX none;
+    EXPECT_TRUE(QImageFromRaster(none).isNull());
+    EXPECT_TRUE(QImageTakingRaster(none).isNull());
 }
 
 }  // namespace
