@@ -10,6 +10,7 @@
 
 #include <sstream>
 
+#include "../imageio/SameColors.h"
 #include "CliTestUtil.h"
 #include "cli/FontFile.h"
 #include "cli/ImageFiles.h"
@@ -67,17 +68,6 @@ void ExpectSameIndexedPicture(const QImage& image, const TBitmap& bitmap) {
         for (int x = 0; x < image.width(); ++x) {
             const TPaletteEntry c = colors[bitmap.PixelIndex(x, y)];
             ASSERT_EQ(image.pixel(x, y), qRgb(c.Red, c.Green, c.Blue)) << x << "," << y;
-        }
-    }
-}
-
-void ExpectSameColors(const TBitmap& actual, const TBitmap& expected) {
-    const QImage a = QImageFromBitmap(actual).convertToFormat(QImage::Format_RGB32);
-    const QImage e = QImageFromBitmap(expected).convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(a.size(), e.size());
-    for (int y = 0; y < e.height(); ++y) {
-        for (int x = 0; x < e.width(); ++x) {
-            ASSERT_EQ(a.pixel(x, y), e.pixel(x, y)) << x << "," << y;
         }
     }
 }

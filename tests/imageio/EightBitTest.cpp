@@ -46,6 +46,25 @@ void ExpectBackgroundAndColours(const QImage& image, const TBitmap& bitmap,
     }
 }
 
+// A picture and where its background is.
+struct TCase {
+    std::string name;
+    QImage image;
+    std::function<bool(int, int)> background;
+    std::vector<TPaletteEntry> firstColours = {};  // the palette's start, when checked
+};
+
+// The picture made 8-bit, checked for `expected` and for its background (and, for exact
+// colours, every other pixel's colour).
+TBitmap Converted(const TCase& c, TColourReduction expected) {
+    TColourReduction reduction = TColourReduction::Kept;
+    const TBitmap bitmap = PaletteBitmapFromQImage(c.image, &reduction);
+    EXPECT_EQ(reduction, expected);
+    ExpectBackgroundAndColours(c.image, bitmap, c.background,
+                               expected == TColourReduction::ExactColours);
+    return bitmap;
+}
+
 // `count` different colours, one a pixel, in a picture 16 pixels wide.
 QImage ManyColours(int count, QImage::Format format) {
     QImage image(16, (count + 15) / 16, format);
@@ -100,13 +119,7 @@ TEST(EightBit, FewColoursAreKeptExactlyBesideTheBackground) {
     // 256 colours, the top-left one among them: exactly what fits.
     const QImage full = ManyColours(256, QImage::Format_RGB32);
 
-    struct Case {
-        std::string name;
-        QImage image;
-        std::function<bool(int, int)> background;
-        std::vector<TPaletteEntry> firstColours;  // the palette's start
-    };
-    const std::vector<Case> cases = {
+    const std::vector<TCase> cases = {
         {"opaque",
          opaque,
          [&](int x, int y) { return opaque.pixel(x, y) == qRgb(0, 128, 0); },
@@ -117,12 +130,9 @@ TEST(EightBit, FewColoursAreKeptExactlyBesideTheBackground) {
          {{0, 0, 0}, {0, 0, 0}, {200, 100, 50}}},
         {"256 colours", full, [](int x, int y) { return x == 0 && y == 0; }, {{0, 0, 100}}},
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
-        TColourReduction reduction = TColourReduction::Kept;
-        const TBitmap bitmap = PaletteBitmapFromQImage(c.image, &reduction);
-        EXPECT_EQ(reduction, TColourReduction::ExactColours);
-        ExpectBackgroundAndColours(c.image, bitmap, c.background, true);
+        const TBitmap bitmap = Converted(c, TColourReduction::ExactColours);
         ASSERT_GE(bitmap.Palette().size(), c.firstColours.size());
         EXPECT_EQ(std::vector<TPaletteEntry>(bitmap.Palette().begin(),
                                              bitmap.Palette().begin() + c.firstColours.size()),
@@ -152,23 +162,15 @@ TEST(EightBit, ManyColoursAreQuantisedAroundTheBackground) {
     }
     tight.setPixel(5, 3, qRgb(0, 0, 0));
 
-    struct Case {
-        std::string name;
-        QImage image;
-        std::function<bool(int, int)> background;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<TCase> cases = {
         {"gradient", gradient,
          [&](int x, int y) { return gradient.pixel(x, y) == qRgb(0, 0, 40); }},
         {"256 colours and transparency", tight,
          [&](int x, int y) { return qAlpha(tight.pixel(x, y)) == 0; }},
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
-        TColourReduction reduction = TColourReduction::Kept;
-        const TBitmap bitmap = PaletteBitmapFromQImage(c.image, &reduction);
-        EXPECT_EQ(reduction, TColourReduction::Quantised);
-        ExpectBackgroundAndColours(c.image, bitmap, c.background, false);
+        const TBitmap bitmap = Converted(c, TColourReduction::Quantised);
 
         // The quantised colours stay close to the picture's on average.
         double error = 0;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "SameColors.h"
 #include "document/Fnt.h"
 #include "imageio/BitmapConvert.h"
 #include "imageio/GifWriter.h"
@@ -24,17 +25,6 @@ namespace {
 
 using ::testing::ElementsAre;
 using Bytes = std::vector<std::uint8_t>;
-
-void ExpectSameColors(const TBitmap& actual, const TBitmap& expected) {
-    const QImage a = QImageFromBitmap(actual).convertToFormat(QImage::Format_RGB32);
-    const QImage e = QImageFromBitmap(expected).convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(a.size(), e.size());
-    for (int y = 0; y < e.height(); ++y) {
-        for (int x = 0; x < e.width(); ++x) {
-            ASSERT_EQ(a.pixel(x, y), e.pixel(x, y)) << x << "," << y;
-        }
-    }
-}
 
 // GIF writer
 
