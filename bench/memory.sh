@@ -38,7 +38,8 @@ open(sys.argv[1], 'wb').write(header + bytes(pcx) + text)
 PY
 printf '%s: %d bytes\n' "huge.fnt" "$(stat -c %s "$work/huge.fnt")"
 
-# Peak resident memory of a command in MB.
+# Peak resident memory of a command in MB. (Qt refuses to read pictures above 128 MB, so the
+# PNG written here is not read back.)
 peak() {
   /usr/bin/time -f %M -o "$work/rss" "$@" >/dev/null 2>&1 || true
   echo $(( $(tail -1 "$work/rss") / 1024 ))
@@ -47,13 +48,14 @@ peak() {
 export QT_QPA_PLATFORM=offscreen
 cli_idle=$(peak "$cli" info "$work/huge.fnt")
 cli_png=$(peak "$cli" extract "$work/huge.fnt" --png "$work/huge.png")
-cli_bmp=$(peak "$cli" convert "$work/huge.png" "$work/huge.bmp")
+"$cli" extract "$work/huge.fnt" --pcx "$work/huge.pcx"
+cli_conv=$(peak "$cli" convert "$work/huge.pcx" "$work/huge.bmp")
 editor_idle=$(peak timeout -s INT 6 "$editor")
 editor_open=$(peak timeout -s INT 6 "$editor" "$work/huge.fnt")
 
 printf '%-40s %6s MB\n' \
   "kalligon-cli info (no picture decoded)" "$cli_idle" \
   "kalligon-cli extract --png" "$cli_png" \
-  "kalligon-cli convert PNG -> BMP" "$cli_bmp" \
+  "kalligon-cli convert PCX -> BMP" "$cli_conv" \
   "kalligon, no font" "$editor_idle" \
   "kalligon opening the font" "$editor_open"

@@ -447,9 +447,9 @@ int CommandConvert(const std::vector<std::string>& argv) {
                          ": the extension names no picture format (.pcx, .png, .bmp, .gif)");
         }
     }
-    const TBitmap bitmap = ForFile(input, [&] { return ReadPicture(input, eightBit); });
+    TPicture picture = ForFile(input, [&] { return ReadPicture(input, eightBit); });
     const std::vector<std::uint8_t> bytes =
-        ForFile(output, [&] { return EncodePicture(bitmap, PictureKindOf(output)); });
+        ForFile(output, [&] { return EncodePicture(picture, PictureKindOf(output)); });
     WriteFile(output, bytes.data(), bytes.size());
     return kExitOk;
 }

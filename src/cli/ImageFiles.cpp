@@ -71,17 +71,26 @@ TBitmap ReadQtPicture(const std::string& fileName, bool toPalette) {
     return bitmap;
 }
 
-TBitmap ReadPicture(const std::string& fileName, bool toPalette) {
-    if (PictureKindOf(fileName) != TPictureKind::PCX) {
-        return ReadQtPicture(fileName, toPalette);
+TPicture ReadPicture(const std::string& fileName, bool toPalette) {
+    TPicture picture;
+    if (PictureKindOf(fileName) == TPictureKind::PCX) {
+        picture.Raster = std::make_unique<TPCX>();
+        picture.Raster->LoadFromFile(fileName);
+        RequireShown(*picture.Raster, fileName);
+        if (!toPalette || picture.Raster->BitCount() <= 8) {
+            return picture;
+        }
+        picture.Bitmap = PaletteBitmapFromQImage(QImageTakingRaster(*picture.Raster));
+        picture.Raster.reset();
+        return picture;
     }
-    TPCX pcx;
-    pcx.LoadFromFile(fileName);
-    RequireShown(pcx, fileName);
-    if (toPalette && pcx.BitCount() > 8) {
-        return PaletteBitmapFromQImage(QImageTakingRaster(pcx));
-    }
-    return BitmapFromRaster(pcx);
+    picture.Bitmap = ReadQtPicture(fileName, toPalette);
+    return picture;
+}
+
+std::vector<std::uint8_t> EncodePicture(TPicture& picture, TPictureKind kind) {
+    return picture.Raster != nullptr ? EncodePicture(*picture.Raster, kind)
+                                     : EncodePicture(picture.Bitmap, kind);
 }
 
 void RequireShown(const TPCX& pcx, const std::string& fileName) {
