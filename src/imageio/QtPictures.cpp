@@ -5,6 +5,7 @@
 #include <QImageWriter>
 
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "imageio/BitmapConvert.h"
@@ -15,6 +16,23 @@
 namespace kalligon {
 
 namespace {
+
+// Collects what Qt writes straight into a vector: the file's bytes are held once.
+class TVectorDevice : public QIODevice {
+public:
+    explicit TVectorDevice(std::vector<std::uint8_t>& bytes) : FBytes(bytes) {}
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        FBytes.insert(FBytes.end(), reinterpret_cast<const std::uint8_t*>(data),
+                      reinterpret_cast<const std::uint8_t*>(data) + size);
+        return size;
+    }
+
+private:
+    std::vector<std::uint8_t>& FBytes;
+};
 
 // Qt reads the picture; a GIF's palette indices are read too, into `gif`, when they can be.
 // False, with the error text, when Qt cannot read it.
@@ -69,14 +87,18 @@ std::vector<std::uint8_t> EncodeWithQt(const QImage& image, const char* format) 
     if (image.isNull()) {
         throw Exception("the picture is empty or too large");
     }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
+    std::vector<std::uint8_t> bytes;
+    if (std::string_view(format) == "bmp") {
+        // Uncompressed: the pixels and at most a file header, info header and 256 colours.
+        bytes.reserve(static_cast<std::size_t>(image.sizeInBytes()) + 2048);
+    }
+    TVectorDevice device(bytes);
+    device.open(QIODevice::WriteOnly);
+    QImageWriter writer(&device, format);
     if (!writer.write(image)) {
         throw Exception("cannot encode the picture (" + writer.errorString().toStdString() + ")");
     }
-    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+    return bytes;
 }
 
 }  // namespace kalligon
