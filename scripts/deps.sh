@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Kalligon needs to build, test and run. Safe to run again:
 # it only calls apt-get when something is missing. Needs root (or sudo) for the install.
+# With --fuzz it also installs what scripts/fuzz.sh needs (clang and its libFuzzer runtime).
 set -euo pipefail
 
 packages=(
@@ -9,7 +10,11 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth imagemagick python3-pil
   clang-format
+  dpkg-dev fakeroot file desktop-file-utils appstream shared-mime-info xdg-utils scdoc
 )
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,16 +1,31 @@
 #include "cli/Cli.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QImageWriter>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
+#include <tuple>
 #include <utility>
 
+#include "cli/FileError.h"
 #include "cli/FontFile.h"
 #include "cli/ImageFiles.h"
+#include "cli/Output.h"
 #include "document/Fnt.h"
+#include "document/FontModel.h"
+#include "engine/EngineDraw.h"
+#include "engine/Slicer.h"
 #include "pcx/Pcx.h"
+#include "platform/Convert.h"
+#include "platform/Encoding.h"
 #include "platform/Exceptions.h"
 #include "platform/FileSystem.h"
 #include "platform/Streams.h"
@@ -28,24 +43,17 @@ public:
     using Exception::Exception;
 };
 
-// An error whose message already says which file it concerns.
-class EFileError : public Exception {
-public:
-    using Exception::Exception;
-};
-
-// The message of `e` with the file name in front, unless the message names it already.
+// Any error raised while working on `file`, as an EFileError: one that already carries its
+// file keeps it (an open error may concern another file than the one being worked on).
 [[noreturn]] void RethrowForFile(const std::string& file) {
     try {
         throw;
     } catch (const EFileError&) {
         throw;
+    } catch (const EFileStreamError& e) {
+        throw EFileError::Described(e.FileName(), e.what());
     } catch (const std::exception& e) {
-        const std::string message = e.what();
-        if (message.find(file) != std::string::npos) {
-            throw EFileError(message);
-        }
-        throw EFileError(file + ": " + message);
+        throw EFileError(file, e.what());
     }
 }
 
@@ -58,7 +66,12 @@ auto ForFile(const std::string& file, F&& work) -> decltype(work()) {
     }
 }
 
-void WriteFile(const std::string& file, const void* data, std::size_t size) {
+// Writes an output: "-" is standard output, any other name goes through SaveFileAtomically.
+void WriteFile(const std::string& file, const void* data, std::size_t size, std::ostream& out) {
+    if (file == kStandardStream) {
+        out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+        return;  // a failure is reported once the command is done (RunCli)
+    }
     ForFile(file, [&] {
         SaveFileAtomically(file, [&](TStream& stream) { stream.WriteBuffer(data, size); });
     });
@@ -135,10 +148,26 @@ std::optional<std::string> Value(const TArgs& args, const std::string& name) {
 // ---------------------------------------------------------------------------------------------
 // Output helpers
 
-std::string JsonString(const std::string& utf8) {
+// A JSON string of `text`. Text that is not UTF-8 (a file name is whatever bytes the system
+// holds) stays readable and the JSON valid: each byte that is not part of a well-formed UTF-8
+// character is written as \u00XX, the character of the same number (as if read as Latin-1).
+std::string JsonString(const std::string& text) {
     std::string out = "\"";
-    for (const char c : utf8) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x80) {
+            const std::size_t length = Utf8CharLength(text, i);
+            if (length == 0) {
+                char escape[8];
+                std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+                out += escape;
+            } else {
+                out.append(text, i, length);
+                i += length - 1;
+            }
+            continue;
+        }
         switch (c) {
             case '"':
                 out += "\\\"";
@@ -331,7 +360,7 @@ int CommandInfo(const std::vector<std::string>& argv, std::ostream& out) {
 // ---------------------------------------------------------------------------------------------
 // extract
 
-int CommandExtract(const std::vector<std::string>& argv) {
+int CommandExtract(const std::vector<std::string>& argv, std::ostream& out) {
     const TArgs args = ParseArgs(argv, 1, {"--pcx", "--text", "--png"}, {});
     if (args.Positional.size() != 1) {
         throw EUsage("extract takes one font file");
@@ -349,10 +378,10 @@ int CommandExtract(const std::vector<std::string>& argv) {
     std::vector<std::pair<std::string, std::vector<std::uint8_t>>> outputs;
     if (pcxFile || pngFile) {
         if (!font.Image().Inside) {
-            throw EFileError(file + ": the image section reaches past the end of the file");
+            throw EFileError(file, "the image section reaches past the end of the file");
         }
         if (font.Image().Size == 0) {
-            throw EFileError(file + ": the font holds no picture");
+            throw EFileError(file, "the font holds no picture");
         }
     }
     if (pcxFile) {
@@ -360,7 +389,7 @@ int CommandExtract(const std::vector<std::string>& argv) {
     }
     if (textFile) {
         if (!font.Text().Inside) {
-            throw EFileError(file + ": the text section reaches past the end of the file");
+            throw EFileError(file, "the text section reaches past the end of the file");
         }
         const std::string text = font.TextBytes();
         outputs.emplace_back(*textFile, std::vector<std::uint8_t>(text.begin(), text.end()));
@@ -368,15 +397,17 @@ int CommandExtract(const std::vector<std::string>& argv) {
     if (pngFile) {
         const std::vector<std::uint8_t> bytes = font.ImageBytes();
         TPCX pcx;
-        TMemoryStream stream;
-        stream.WriteBuffer(bytes.data(), bytes.size());
-        pcx.LoadFromStream(stream);
-        ForFile(file, [&] { RequireShown(pcx, file); });
+        ForFile(file, [&] {
+            TMemoryStream stream;
+            stream.WriteBuffer(bytes.data(), bytes.size());
+            pcx.LoadFromStream(stream);
+            RequireShown(pcx, file);
+        });
         outputs.emplace_back(*pngFile,
                              ForFile(file, [&] { return EncodePicture(pcx, TPictureKind::PNG); }));
     }
     for (const auto& [name, bytes] : outputs) {
-        WriteFile(name, bytes.data(), bytes.size());
+        WriteFile(name, bytes.data(), bytes.size(), out);
     }
     return kExitOk;
 }
@@ -384,7 +415,42 @@ int CommandExtract(const std::vector<std::string>& argv) {
 // ---------------------------------------------------------------------------------------------
 // pack
 
-int CommandPack(const std::vector<std::string>& argv) {
+// The bytes of `font` as TFNT::SaveToFile writes them, through a file in a private folder.
+std::vector<std::uint8_t> FontBytes(TFNT& font) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string folder =
+        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/kalligon-cli-XXXXXX";
+    if (::mkdtemp(folder.data()) == nullptr) {
+        throw EFCreateError(folder, std::strerror(errno));
+    }
+    const std::string file = folder + "/font.fnt";
+    std::vector<std::uint8_t> bytes;
+    try {
+        font.SaveToFile(file);
+        TMemoryStream saved;
+        saved.LoadFromFile(file);
+        bytes = saved.Bytes();
+    } catch (...) {
+        std::remove(file.c_str());
+        std::remove(folder.c_str());
+        throw;
+    }
+    std::remove(file.c_str());
+    std::remove(folder.c_str());
+    return bytes;
+}
+
+// The font as a file, or on standard output for "-".
+void WriteFont(TFNT& font, const std::string& output, std::ostream& out) {
+    if (output == kStandardStream) {
+        const std::vector<std::uint8_t> bytes = FontBytes(font);
+        WriteFile(output, bytes.data(), bytes.size(), out);
+    } else {
+        ForFile(output, [&] { font.SaveToFile(output); });
+    }
+}
+
+int CommandPack(const std::vector<std::string>& argv, std::ostream& out) {
     const TArgs args = ParseArgs(argv, 1, {"--text", "--pcx", "--image", "-o", "--output"}, {});
     if (!args.Positional.empty()) {
         throw EUsage("pack takes no file names outside its options");
@@ -426,14 +492,148 @@ int CommandPack(const std::vector<std::string>& argv) {
             }
         });
     }
-    ForFile(*output, [&] { font.SaveToFile(*output); });
+    WriteFont(font, *output, out);
+    return kExitOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// set
+
+// "W,H" as two numbers.
+std::pair<std::int32_t, std::int32_t> NumberPair(const std::string& option,
+                                                 const std::string& text) {
+    const std::size_t comma = text.find(',');
+    const std::optional<std::int32_t> first = TryStrToInt(text.substr(0, comma));
+    const std::optional<std::int32_t> second =
+        comma == std::string::npos ? std::nullopt : TryStrToInt(text.substr(comma + 1));
+    if (!first || !second) {
+        throw EUsage(option + " takes two numbers separated by a comma, not '" + text + "'");
+    }
+    return {*first, *second};
+}
+
+// GLYPH=START,WIDTH: the glyph is everything before the last "=", so "==0,5" sets "=".
+void SetChar(TFontModel& model, const std::string& spec) {
+    const std::size_t equals = spec.rfind('=');
+    if (equals == std::string::npos || equals == 0) {
+        throw EUsage("--char takes GLYPH=START,WIDTH, not '" + spec + "'");
+    }
+    const std::string glyph = spec.substr(0, equals);
+    const auto [start, width] = NumberPair("--char", spec.substr(equals + 1));
+    int index = -1;
+    for (int i = 0; i < model.FChars.Count(); ++i) {
+        if (model.FChars[i].Glyph == glyph) {
+            index = i;
+            break;
+        }
+    }
+    if (index < 0) {
+        model.Add();
+        index = model.FChars.Count() - 1;
+        model.SetGlyph(index, glyph);
+    }
+    model.FCurrentChar = index;
+    model.UpdatePosition(start, width);
+}
+
+int CommandSet(const std::vector<std::string>& argv, std::ostream& out) {
+    // --char may be given many times; the other options once each.
+    std::vector<std::string> rest;
+    std::vector<std::string> chars;
+    for (std::size_t i = 0; i < argv.size(); ++i) {
+        if (argv[i] == "--") {
+            rest.insert(rest.end(), argv.begin() + static_cast<std::ptrdiff_t>(i), argv.end());
+            break;
+        }
+        if (argv[i] == "--char") {
+            if (i + 1 >= argv.size()) {
+                throw EUsage("option --char needs GLYPH=START,WIDTH");
+            }
+            chars.push_back(argv[++i]);
+        } else if (argv[i].rfind("--char=", 0) == 0) {
+            chars.push_back(argv[i].substr(7));
+        } else {
+            rest.push_back(argv[i]);
+        }
+    }
+    const TArgs args = ParseArgs(
+        rest, 1, {"--size", "--spacing", "--colors", "--offset", "--type", "-o", "--output"}, {});
+    auto output = Value(args, "-o");
+    if (const auto longOutput = Value(args, "--output")) {
+        if (output) {
+            throw EUsage("give the output file once");
+        }
+        output = longOutput;
+    }
+    if (args.Positional.size() != 1 || !output) {
+        throw EUsage("set takes one font file and -o FILE");
+    }
+    const std::string& file = args.Positional[0];
+
+    // The options are all checked before any file is read.
+    std::optional<std::pair<std::int32_t, std::int32_t>> size, spacing, offset;
+    std::optional<std::int32_t> colors;
+    std::optional<TFontType> type;
+    if (const auto v = Value(args, "--size")) {
+        size = NumberPair("--size", *v);
+    }
+    if (const auto v = Value(args, "--spacing")) {
+        spacing = NumberPair("--spacing", *v);
+    }
+    if (const auto v = Value(args, "--offset")) {
+        offset = NumberPair("--offset", *v);
+    }
+    if (const auto v = Value(args, "--colors")) {
+        colors = TryStrToInt(*v);
+        if (!colors) {
+            throw EUsage("--colors takes a number, not '" + *v + "'");
+        }
+    }
+    if (const auto v = Value(args, "--type")) {
+        if (*v == "fixed") {
+            type = TFontType::Fixed;
+        } else if (*v == "variable") {
+            type = TFontType::Variable;
+        } else {
+            throw EUsage("--type takes fixed or variable, not '" + *v + "'");
+        }
+    }
+
+    // The font is opened and edited as the editor does it, so the same lines change.
+    TFNT font;
+    TFontModel model;
+    model.New();
+    ForFile(file, [&] {
+        font.LoadFromFile(file);
+        model.ParseDefinition(font.FDefinition);
+    });
+    if (size) {
+        std::tie(model.FCharWidth, model.FCharHeight) = *size;
+    }
+    if (spacing) {
+        std::tie(model.FSpacingX, model.FSpacingY) = *spacing;
+    }
+    if (offset) {
+        std::tie(model.FOffsetX, model.FOffsetY) = *offset;
+    }
+    if (colors) {
+        model.FColors = *colors;
+    }
+    if (type) {
+        model.FFontType = *type;
+    }
+    for (const std::string& spec : chars) {
+        SetChar(model, spec);
+    }
+    model.ComposeDefinition(font.FDefinition);
+    WriteFont(font, *output, out);
     return kExitOk;
 }
 
 // ---------------------------------------------------------------------------------------------
 // convert
 
-int CommandConvert(const std::vector<std::string>& argv) {
+int CommandConvert(const std::vector<std::string>& argv, std::ostream& out) {
     const TArgs args = ParseArgs(argv, 1, {}, {"--8bit"});
     if (args.Positional.size() != 2) {
         throw EUsage("convert takes an input and an output file");
@@ -450,22 +650,34 @@ int CommandConvert(const std::vector<std::string>& argv) {
     TPicture picture = ForFile(input, [&] { return ReadPicture(input, eightBit); });
     const std::vector<std::uint8_t> bytes =
         ForFile(output, [&] { return EncodePicture(picture, PictureKindOf(output)); });
-    WriteFile(output, bytes.data(), bytes.size());
+    WriteFile(output, bytes.data(), bytes.size(), out);
     return kExitOk;
 }
 
 // ---------------------------------------------------------------------------------------------
 // check
 
+// One finding as a JSON object.
+std::string FindingJson(const std::string& file, const engine::TFinding& finding) {
+    return "{\"file\": " + JsonString(file) + ", \"severity\": \"" +
+           engine::SeverityName(finding.Severity) + "\", \"kind\": \"" + finding.Kind +
+           "\", \"line\": " + (finding.Line > 0 ? std::to_string(finding.Line) : "null") +
+           ", \"character\": " +
+           (finding.Glyph.empty() ? "null" : JsonString(Printable(finding.Glyph))) +
+           ", \"message\": " + JsonString(finding.Message) + "}";
+}
+
 int CommandCheck(const std::vector<std::string>& argv, std::ostream& out, std::ostream& err) {
-    const TArgs args = ParseArgs(argv, 1, {}, {});
+    const TArgs args = ParseArgs(argv, 1, {}, {"--json"});
     if (args.Positional.empty()) {
         throw EUsage("check needs at least one font file");
     }
+    const bool json = args.Flags.count("--json") != 0;
     bool unreadable = false;
     bool found = false;
+    std::vector<std::string> objects;
     for (const std::string& file : args.Positional) {
-        std::vector<std::string> findings;
+        std::vector<engine::TFinding> findings;
         try {
             findings = ForFile(file, [&] { return CheckFont(TFontFile(file)); });
         } catch (const std::exception& e) {
@@ -473,13 +685,197 @@ int CommandCheck(const std::vector<std::string>& argv, std::ostream& out, std::o
             unreadable = true;
             continue;
         }
-        for (const std::string& finding : findings) {
-            out << file << ": " << finding << "\n";
+        for (const engine::TFinding& finding : findings) {
+            if (json) {
+                objects.push_back(FindingJson(file, finding));
+            } else {
+                out << file << ": " << finding.Message << "\n";
+            }
         }
         found = found || !findings.empty();
     }
+    if (json) {
+        out << "[";
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            out << (i == 0 ? "\n  " : ",\n  ") << objects[i];
+        }
+        out << (objects.empty() ? "]\n" : "\n]\n");
+    }
     out.flush();
     return unreadable ? kExitError : found ? kExitFindings : kExitOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// render
+
+// The file -o or --output names (given once); `missing` is the usage error without one.
+std::string RequiredOutput(const TArgs& args, const char* missing) {
+    const auto output = Value(args, "-o");
+    const auto longOutput = Value(args, "--output");
+    if (output && longOutput) {
+        throw EUsage("give the output file once");
+    }
+    if (!output && !longOutput) {
+        throw EUsage(missing);
+    }
+    return output ? *output : *longOutput;
+}
+
+// A whole number from an option, within [low, high].
+std::int32_t OptionNumber(const TArgs& args, const std::string& name, std::int32_t fallback,
+                          std::int32_t low, std::int32_t high, const std::string& range) {
+    const auto value = Value(args, name);
+    if (!value) {
+        return fallback;
+    }
+    std::size_t used = 0;
+    long number = 0;
+    try {
+        number = std::stol(*value, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used == 0 || used != value->size() || number < low || number > high) {
+        throw EUsage("option " + name + " takes " + range + ", not '" + *value + "'");
+    }
+    return static_cast<std::int32_t>(number);
+}
+
+// The text to draw: the two characters \n start a new line.
+std::string RenderLines(const std::string& text) {
+    std::string lines;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
+            lines += '\n';
+            ++i;
+        } else {
+            lines += text[i];
+        }
+    }
+    return lines;
+}
+
+// An indexed PNG of the drawn text: its palette the bank's colours, colour 0 transparent.
+std::vector<std::uint8_t> IndexedPng(const engine::TTextRaster& raster) {
+    QImage image(raster.Width, raster.Height, QImage::Format_Indexed8);
+    QList<QRgb> colors;
+    for (std::size_t i = 0; i < raster.Palette.size(); ++i) {
+        const TPaletteEntry& c = raster.Palette[i];
+        colors.push_back(qRgba(c.Red, c.Green, c.Blue, i == 0 ? 0 : 255));
+    }
+    image.setColorTable(colors);
+    for (std::int32_t y = 0; y < raster.Height; ++y) {
+        std::uint8_t* line = image.scanLine(y);
+        for (std::int32_t x = 0; x < raster.Width; ++x) {
+            line[x] = raster.At(x, y);
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(image)) {
+        throw Exception("cannot encode the picture as PNG: " + writer.errorString().toStdString());
+    }
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+}
+
+int CommandRender(const std::vector<std::string>& argv, std::ostream& out) {
+    const TArgs args = ParseArgs(argv, 1, {"-o", "--output", "--bank", "--align", "--scale"}, {});
+    if (args.Positional.size() != 2) {
+        throw EUsage(
+            "render takes a font file and a text (put -- before a text that starts "
+            "with a dash)");
+    }
+    const std::string output = RequiredOutput(args, "render needs -o OUT.png");
+    engine::TDrawOptions options;
+    const std::string align = Value(args, "--align").value_or("left");
+    if (align == "center" || align == "centre") {
+        options.Align = engine::TAlign::Center;
+    } else if (align == "right") {
+        options.Align = engine::TAlign::Right;
+    } else if (align != "left") {
+        throw EUsage("option --align takes left, center or right, not '" + align + "'");
+    }
+    options.Scale = OptionNumber(args, "--scale", 1, 1, 64, "a whole number from 1 to 64");
+
+    const std::string& file = args.Positional[0];
+    const TFontFile font = ForFile(file, [&] { return TFontFile(file); });
+    const engine::TEngineFont reading = engine::ReadEngineFont(font.TextBytes());
+    if (!reading.HasDef) {
+        throw EFileError(file, "the game engine finds no [Def] section and draws nothing");
+    }
+    const std::int32_t banks = reading.BankCount();
+    options.Bank =
+        OptionNumber(args, "--bank", 0, 0, banks - 1,
+                     banks == 1 ? std::string("only 0 (the font has one bank)")
+                                : "0 to " + std::to_string(banks - 1) + " (the font has " +
+                                      std::to_string(banks) + " banks)");
+    TPCX pcx;
+    ForFile(file, [&] {
+        const std::vector<std::uint8_t> bytes = font.ImageBytes();
+        TMemoryStream stream;
+        stream.WriteBuffer(bytes.data(), bytes.size());
+        pcx.LoadFromStream(stream);
+        RequireShown(pcx, file);
+        if (pcx.BitCount() != 8) {
+            throw Exception("the picture has " + std::to_string(pcx.BitCount()) +
+                            " bits per pixel; the game engine draws only 8-bit pictures");
+        }
+    });
+    const engine::TTextRaster raster = ForFile(file, [&] {
+        return engine::DrawText(reading, engine::EnginePictureFromRaster(pcx),
+                                RenderLines(args.Positional[1]), options);
+    });
+    if (raster.Empty()) {
+        throw EFileError(file, "the text draws nothing");
+    }
+    const std::vector<std::uint8_t> png = ForFile(output, [&] { return IndexedPng(raster); });
+    WriteFile(output, png.data(), png.size(), out);
+    return kExitOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// slice
+
+int CommandSlice(const std::vector<std::string>& argv, std::ostream& out) {
+    const TArgs args = ParseArgs(argv, 1, {"-o", "--output", "--gap"}, {});
+    if (args.Positional.size() != 1) {
+        throw EUsage("slice takes one font file");
+    }
+    const std::string output = RequiredOutput(args, "slice needs -o OUT.fnt");
+    const std::int32_t gap = OptionNumber(args, "--gap", 1, 1, 65535, "a whole number from 1");
+    const std::string& file = args.Positional[0];
+    TFNT font;
+    ForFile(file, [&] {
+        const TFontFile check(file);  // refuses a file that is no font
+        font.LoadFromFile(file);
+        RequireShown(font.FPCX, file);
+    });
+    const engine::TEnginePicture picture = engine::EnginePictureFromRaster(font.FPCX);
+    if (picture.Width == 0) {
+        throw EFileError(file, "the picture is not 8 bits per pixel");
+    }
+    // Read as the editor reads it, so that saving rewrites only the lines slicing changes; a
+    // text with lines that do not read is written anew without them.
+    TFontModel model;
+    model.New();
+    try {
+        model.ParseDefinition(font.FDefinition);
+    } catch (const EConvertError&) {
+        model = engine::ReadDefinition(font.FDefinition).Model;
+    }
+    const std::vector<engine::TSlice> slices = engine::SliceColumns(picture, gap);
+    const int applied = engine::ApplySlices(model, slices);
+    model.ComposeDefinition(font.FDefinition);
+    WriteFont(font, output, out);
+    if (output == kStandardStream) {
+        return kExitOk;  // standard output holds the font
+    }
+    out << "found " << slices.size() << " glyph" << (slices.size() == 1 ? "" : "s") << " for "
+        << model.FChars.Count() << " character" << (model.FChars.Count() == 1 ? "" : "s") << "; "
+        << applied << " assigned\n";
+    return kExitOk;
 }
 
 }  // namespace
@@ -492,25 +888,44 @@ Batch work on MUGEN font files (.fnt) and their pictures.
 Commands:
   info FONT.fnt [--json]
       Header fields, section offsets and sizes, the picture's size and depth, the font
-      parameters, the font type and the number of characters.
+      parameters, the font type and the number of characters. In JSON, each byte of a file
+      name that is not part of a UTF-8 character is written as \u00XX (XX its value).
   extract FONT.fnt [--pcx FILE] [--text FILE] [--png FILE]
       Writes the stored PCX picture and the definition text exactly as the font holds them,
       and/or the picture as PNG (indexed with its palette for 1, 4 and 8 bits).
   pack --text FILE (--pcx FILE | --image FILE) -o FONT.fnt
-      Builds a font file as the editor saves it, from a definition text and a PCX picture,
+      Builds a font file from a definition text (kept byte for byte) and a PCX picture,
       or from a PNG, BMP or GIF picture encoded as PCX: one with a palette keeps it, any
       other becomes 8 bits, as the game needs (see --8bit).
+  set FONT.fnt [--size W,H] [--spacing X,Y] [--colors N] [--offset X,Y]
+      [--type fixed|variable] [--char GLYPH=START,WIDTH ...] -o OUT.fnt
+      Edits a font as the editor does: only the definition lines an option concerns are
+      rewritten (a character not in the map is added at its end); comments, other lines and
+      the picture stay byte for byte. Without options the text and picture are unchanged.
   convert [--8bit] IN OUT
       Converts a picture between PCX, PNG, BMP and GIF, chosen by the file extensions.
       PCX pictures must have 1, 4, 8 or 24 bits per pixel; GIF takes up to 256 colours.
       --8bit: a picture without a palette becomes 8 bits. Index 0 takes its transparent
       pixels (else the colour of its top-left pixel); the rest keep their exact colours when
       there are at most 255, otherwise Qt's quantiser picks up to 255.
-  check FONT.fnt...
+  check FONT.fnt... [--json]
       Reports, one line per finding, what would surprise in the game: sections outside the
       file, a picture the editor cannot show or that is not 8 bits per pixel, definition
       lines that do not read, characters outside the picture, overlapping characters and
-      characters mapped twice.
+      characters mapped twice; and what the game engine refuses, or reads and shows
+      differently from the editor (where both read a character, both readings). --json
+      gives one list of objects: file, severity (error or warning), kind, line, character,
+      message.
+  render FONT.fnt TEXT -o OUT.png [--bank N] [--align left|center|right] [--scale N]
+      Draws TEXT as the game engine does, into an indexed PNG as large as the text: the
+      bank's colours, colour 0 transparent. The two characters \n in TEXT start a new
+      line; each line is aligned on its own. Put -- before a TEXT that starts with a dash
+      (after the options). --scale takes a whole number from 1 to 64.
+  slice FONT.fnt -o OUT.fnt [--gap N]
+      Finds the glyphs in the picture as runs of columns holding a pixel of a colour other
+      than 0, apart by at least N (default 1) fully transparent columns, and gives them in
+      order to the map's characters as start and width; OUT is a Variable font as the editor
+      saves it.
 
 Options:
   -h, --help     Show this text.
@@ -520,11 +935,15 @@ Exit status:
   1  check found something
   2  an error: bad arguments, or a file that could not be read, converted or written
 
-Outputs are written only when complete; an existing file is replaced in one step.
+An output FILE given as - is standard output. Outputs are written only when complete; an
+existing file is replaced in one step (through a symbolic link, the file it names), while a
+device, a FIFO or /dev/stdout is written directly. Only regular files are read.
 )";
 }
 
-int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+namespace {
+
+int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.empty()) {
         err << UsageText();
         return kExitError;
@@ -548,16 +967,25 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
             return CommandInfo(args, out);
         }
         if (command == "extract") {
-            return CommandExtract(args);
+            return CommandExtract(args, out);
         }
         if (command == "pack") {
-            return CommandPack(args);
+            return CommandPack(args, out);
+        }
+        if (command == "set") {
+            return CommandSet(args, out);
         }
         if (command == "convert") {
-            return CommandConvert(args);
+            return CommandConvert(args, out);
         }
         if (command == "check") {
             return CommandCheck(args, out, err);
+        }
+        if (command == "render") {
+            return CommandRender(args, out);
+        }
+        if (command == "slice") {
+            return CommandSlice(args, out);
         }
         throw EUsage("unknown command '" + command + "'");
     } catch (const EUsage& e) {
@@ -567,6 +995,20 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         err << kProgram << ": " << e.what() << "\n";
     }
     return kExitError;
+}
+
+}  // namespace
+
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    const int status = RunCommand(args, out, err);
+    // Whatever the command did, output that did not arrive is an error (and `check`'s
+    // findings must not pass for none).
+    out.flush();
+    if (out.fail()) {
+        err << kProgram << ": " << EFileError(kStandardStream, WriteFailure(out)).what() << "\n";
+        return kExitError;
+    }
+    return status;
 }
 
 }  // namespace kalligon::cli

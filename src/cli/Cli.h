@@ -3,9 +3,9 @@
 //
 // Exit status: 0 success; 1 `check` found something; 2 an error (bad arguments, a file that
 // could not be read, a picture that could not be converted, an output that could not be
-// written). Errors go to standard error, each naming the file concerned. Outputs are written
-// only once everything they hold has been produced, each through a temporary file that replaces
-// the target in one step.
+// written, standard output included). Errors go to standard error, each naming the file
+// concerned. Outputs are written only once everything they hold has been produced, each
+// through SaveFileAtomically; an output named "-" goes to `out`.
 
 #include <ostream>
 #include <string>

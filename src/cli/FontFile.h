@@ -10,6 +10,8 @@
 
 #include "document/Fnt.h"
 #include "document/FontModel.h"
+#include "engine/EditorReading.h"
+#include "engine/FontDoctor.h"
 #include "pcx/Pcx.h"
 
 namespace kalligon::cli {
@@ -23,9 +25,11 @@ struct TSection {
 class TFontFile {
 public:
     // Reads the whole file. Raises EFOpenError / EReadError when it cannot be read and
-    // Exception "<file>: not a font file" when it is shorter than the 64-byte header or does
+    // EFileError "<file>: not a font file" when it is shorter than the 64-byte header or does
     // not start with the signature "ElecbyteFnt" and a zero byte.
     explicit TFontFile(const std::string& fileName);
+    // The same on bytes already read; `fileName` is used in messages.
+    TFontFile(const std::string& fileName, std::vector<std::uint8_t> bytes);
 
     const std::string& FileName() const { return FFileName; }
     std::uint64_t FileSize() const { return FBytes.size(); }
@@ -60,29 +64,15 @@ struct TPictureInfo {
 // Decodes the bytes with the editor's reader to tell whether it shows them.
 TPictureInfo DescribePicture(const std::vector<std::uint8_t>& pcxBytes);
 
-// One [Def] line the reader did not take.
-struct TDefinitionProblem {
-    int Line = 0;  // 1-based
-    std::string Message;
-};
+// The definition text as the editor reads it (engine/EditorReading.h).
+using engine::Printable;
+using engine::QuoteGlyph;
+using engine::ReadDefinition;
+using engine::TDefinition;
+using engine::TDefinitionProblem;
 
-// The definition text read as the editor reads it, starting from a new font (type Fixed, all
-// parameters 0). A line whose number does not convert is recorded and left out, and the rest of
-// the text is read without it, so that one bad line does not hide the others. A Type line whose
-// value is neither Fixed nor Variable is recorded as well.
-struct TDefinition {
-    TFontModel Model;
-    std::vector<TDefinitionProblem> Problems;
-};
-
-TDefinition ReadDefinition(const std::string& textBytes);
-
-// Everything `check` reports about one font, one message per finding, without the file name.
-std::vector<std::string> CheckFont(const TFontFile& font);
-
-// Text for messages: 8-bit font text as UTF-8, control bytes as \xNN.
-std::string Printable(const std::string& bytes);
-// The same in double quotes.
-std::string QuoteGlyph(const std::string& glyph);
+// Everything `check` reports about one font: the file's sections and picture, then the font
+// doctor's findings on the definition text (engine/FontDoctor.h).
+std::vector<engine::TFinding> CheckFont(const TFontFile& font);
 
 }  // namespace kalligon::cli

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+#include "cli/FileError.h"
 #include "imageio/BitmapConvert.h"
 #include "imageio/EightBit.h"
 #include "imageio/GifWriter.h"
@@ -66,7 +67,7 @@ TBitmap ReadQtPicture(const std::string& fileName, bool toPalette) {
     QString error;
     TBitmap bitmap = toPalette ? ReadPaletteBitmap(bytes, &error) : ReadBitmap(bytes, &error);
     if (bitmap.Empty()) {
-        throw Exception(fileName + ": cannot read the picture (" + error.toStdString() + ")");
+        throw EFileError(fileName, "cannot read the picture (" + error.toStdString() + ")");
     }
     return bitmap;
 }
@@ -99,13 +100,13 @@ void RequireShown(const TPCX& pcx, const std::string& fileName) {
     }
     const std::vector<std::uint8_t>& bytes = pcx.PCXData().Bytes();
     if (bytes.empty()) {
-        throw Exception(fileName + ": no picture");
+        throw EFileError(fileName, "no picture");
     }
     if (bytes.size() < 128 || bytes[0] != 10) {
-        throw Exception(fileName + ": not a PCX picture");
+        throw EFileError(fileName, "not a PCX picture");
     }
-    throw Exception(fileName + ": the picture cannot be shown (" + Depth(pcx.Header()) +
-                    "); the reader shows 1, 4, 8 and 24 bits per pixel");
+    throw EFileError(fileName, "the picture cannot be shown (" + Depth(pcx.Header()) +
+                                   "); the reader shows 1, 4, 8 and 24 bits per pixel");
 }
 
 std::vector<std::uint8_t> EncodePicture(const TBitmap& bitmap, TPictureKind kind) {

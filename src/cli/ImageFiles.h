@@ -21,7 +21,7 @@ TPictureKind PictureKindOf(const std::string& fileName);
 // made 8-bit with `toPalette` as ReadPicture does.
 TBitmap ReadQtPicture(const std::string& fileName, bool toPalette = false);
 
-// Raises Exception naming `fileName` when `pcx` holds no raster: not a PCX picture, or a depth
+// Raises EFileError naming `fileName` when `pcx` holds no raster: not a PCX picture, or a depth
 // the reader does not show.
 void RequireShown(const TPCX& pcx, const std::string& fileName);
 
@@ -36,7 +36,7 @@ struct TPicture {
 };
 // Reads a picture file of a kind named by its extension. A PCX file must be one the reader
 // shows (1, 4, 8 or 24 bits). With `toPalette`, a picture without a palette becomes an 8-bit
-// one (PaletteBitmapFromQImage). Raises Exception with a message that names the file.
+// one (PaletteBitmapFromQImage). Raises EFileError naming the file.
 TPicture ReadPicture(const std::string& fileName, bool toPalette = false);
 // The bytes of a file of `kind` that holds `picture`, as EncodePicture makes them from its
 // raster or its bitmap; the raster may be given up on the way.

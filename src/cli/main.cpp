@@ -1,5 +1,6 @@
 // kalligon-cli: command-line companion of the Kalligon font editor (see Cli.h).
 
+#include <unistd.h>
 #include <QCoreApplication>
 
 #include <iostream>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "cli/Cli.h"
+#include "cli/Output.h"
 
 int main(int argc, char* argv[]) {
     // Qt finds its image format plugins (GIF) through the application object.
@@ -15,8 +17,8 @@ int main(int argc, char* argv[]) {
     for (int i = 1; i < argc; ++i) {
         args.emplace_back(argv[i]);
     }
-    const int status = kalligon::cli::RunCli(args, std::cout, std::cerr);
-    std::cout.flush();
-    return std::cout.fail() && status == kalligon::cli::kExitOk ? kalligon::cli::kExitError
-                                                                : status;
+    // Standard output through its descriptor, so that a failed write can say why.
+    kalligon::cli::TDescriptorOutput buffer(STDOUT_FILENO);
+    std::ostream out(&buffer);
+    return kalligon::cli::RunCli(args, out, std::cerr);
 }

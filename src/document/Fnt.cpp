@@ -51,6 +51,9 @@ void ReadSection(TFileStream& file, std::uint32_t offset, std::uint32_t size,
 
 }  // namespace
 
+ENotAFont::ENotAFont(const std::string& fileName)
+    : Exception(ExtractFileName(fileName) + " is not a MUGEN font file (.fnt)") {}
+
 TFntHeader DecodeFntHeader(const std::uint8_t* bytes) {
     TFntHeader h{};
     std::memcpy(h.Signature, bytes, 12);
@@ -64,24 +67,30 @@ TFntHeader DecodeFntHeader(const std::uint8_t* bytes) {
 }
 
 void TFNT::LoadFromFile(const std::string& fileName) {
-    FDefinition.Clear();
     TFileStream file(fileName, TFileMode::OpenRead);
 
-    // A short file only overwrites the header bytes it has; the rest keep their old values.
-    HeaderBytes bytes = Encode(FHeader);
-    file.Read(bytes.data(), bytes.size());
-    FHeader = DecodeFntHeader(bytes.data());
-
-    if (std::memcmp(FHeader.Signature, kFntSignature, sizeof kFntSignature) != 0) {
-        return;
+    // Everything is read into locals first: a file that fails at any step leaves the document
+    // exactly as it was.
+    HeaderBytes bytes{};
+    if (file.Read(bytes.data(), bytes.size()) != bytes.size()) {
+        throw ENotAFont(fileName);
+    }
+    const TFntHeader header = DecodeFntHeader(bytes.data());
+    if (std::memcmp(header.Signature, kFntSignature, sizeof kFntSignature) != 0) {
+        throw ENotAFont(fileName);
     }
 
-    TMemoryStream section;
-    ReadSection(file, FHeader.PCXOffset, FHeader.PCXSize, section);
-    FPCX.LoadFromStream(section);
+    // Both sections are read before anything is replaced; decoding the picture comes last.
+    TMemoryStream image;
+    ReadSection(file, header.PCXOffset, header.PCXSize, image);
+    TMemoryStream text;
+    ReadSection(file, header.TextOffset, header.TextSize, text);
+    TStringList definition;
+    definition.LoadFromStream(text);
 
-    ReadSection(file, FHeader.TextOffset, FHeader.TextSize, section);
-    FDefinition.LoadFromStream(section);
+    FHeader = header;
+    FPCX.LoadFromStream(image);
+    FDefinition = std::move(definition);
 }
 
 void TFNT::SaveToFile(const std::string& fileName) {

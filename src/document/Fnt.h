@@ -17,6 +17,7 @@
 #include <string>
 
 #include "pcx/Pcx.h"
+#include "platform/Exceptions.h"
 #include "platform/StringList.h"
 
 namespace kalligon {
@@ -38,6 +39,13 @@ static_assert(sizeof(TFntHeader) == kFntHeaderSize, "TFntHeader must match the f
 inline constexpr char kFntSignature[12] = {'E', 'l', 'e', 'c', 'b', 'y',
                                            't', 'e', 'F', 'n', 't', '\0'};
 
+// "NAME is not a MUGEN font file (.fnt)": the file is shorter than the header or does not start
+// with the signature.
+class ENotAFont : public Exception {
+public:
+    explicit ENotAFont(const std::string& fileName);
+};
+
 // The header from its 64 file bytes (little-endian whatever the machine).
 TFntHeader DecodeFntHeader(const std::uint8_t* bytes);
 
@@ -47,10 +55,11 @@ public:
     TFNT(const TFNT&) = delete;
     TFNT& operator=(const TFNT&) = delete;
 
-    // Reads the header, the image section into FPCX and the text section into FDefinition.
-    // A file without the signature loads nothing and raises nothing. Raises EFOpenError when
-    // the file cannot be opened and EReadError "Stream read error" when a section reaches past
-    // the end of the file (checked before anything of its size is allocated).
+    // Reads the header, the image section into FPCX and the text section into FDefinition, all
+    // or nothing: on any error the document keeps what it held. Raises EFOpenError when the
+    // file cannot be opened, ENotAFont when it has no complete header with the signature, and
+    // EReadError "Stream read error" when a section reaches past the end of the file (checked
+    // before anything of its size is allocated).
     void LoadFromFile(const std::string& fileName);
     // Writes header, FPCX's stored bytes and FDefinition to a temporary file and puts it in
     // place of `fileName` only when complete: a failed save leaves the old file as it was.

@@ -282,20 +282,6 @@ std::string TIniFile::ReadString(std::string_view section, std::string_view key,
     return ini::ReadValue(*content, section, key, defaultValue);
 }
 
-std::string TIniFile::ReadText(std::string_view section, std::string_view key,
-                               std::string_view defaultValue) const {
-    const auto content = LoadContent(FFileName);
-    if (!content) {
-        return std::string(defaultValue);
-    }
-    bool found = false;
-    std::string value = ini::ReadValue(*content, section, key, defaultValue, &found);
-    if (found && !ini::IsUtf8Content(*content)) {
-        value = Windows1252ToUtf8(value);
-    }
-    return value;
-}
-
 void TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
     const std::string where = " (key \"" + std::string(key) + "\" in section \"" +
                               std::string(section) + "\" of " + FFileName + ")";

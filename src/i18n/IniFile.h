@@ -14,7 +14,7 @@
 //
 // Text encoding: a file whose bytes are valid UTF-8 is UTF-8 (a character is a code point);
 // any other file is Windows-1252 (a character is a byte), as older files written on Windows
-// are. ReadString returns the value's bytes as stored; ReadText decodes them to UTF-8.
+// are. ReadString returns the value's bytes as stored; the language files decode them to UTF-8.
 //
 // The object holds only the file name: every call reads the file afresh, and every write
 // replaces the whole file through SaveFileAtomically, so a failed write never leaves a
@@ -38,11 +38,6 @@ public:
     // file, the section or the key is missing. An unreadable file counts as missing.
     std::string ReadString(std::string_view section, std::string_view key,
                            std::string_view defaultValue) const;
-
-    // As ReadString, decoded to UTF-8 (see the encoding rule above). `defaultValue` is
-    // expected in UTF-8 and returned as given.
-    std::string ReadText(std::string_view section, std::string_view key,
-                         std::string_view defaultValue) const;
 
     // Sets `key` in `section` to `value` (bytes, written as given). Creates the file, the
     // section or the key as needed and replaces the first entry of that name otherwise; every

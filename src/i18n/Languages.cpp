@@ -1,6 +1,7 @@
 #include "Languages.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -9,6 +10,10 @@
 #include "platform/Exceptions.h"
 #include "platform/FileSystem.h"
 #include "platform/Streams.h"
+
+#ifndef KALLIGON_INSTALLED_LANGUAGES
+#define KALLIGON_INSTALLED_LANGUAGES "../share/kalligon/languages/"
+#endif
 
 namespace kalligon {
 
@@ -89,8 +94,20 @@ std::u32string FoldForSorting(std::string_view text) {
 
 }  // namespace
 
+std::string_view InstalledLanguagesFolder() {
+    return KALLIGON_INSTALLED_LANGUAGES;
+}
+
 std::string LanguagesFolder(const std::string& exeDir) {
-    return exeDir + "Languages/";
+    std::string beside = exeDir + "Languages/";
+    if (DirectoryExists(beside)) {
+        return beside;
+    }
+    const std::string installed =
+        std::filesystem::path(exeDir + std::string(InstalledLanguagesFolder()))
+            .lexically_normal()
+            .string();
+    return DirectoryExists(installed) ? installed : beside;
 }
 
 std::string LanguagesFolder() {
@@ -162,8 +179,9 @@ int FindLanguageIndex(const TStringList& names, std::string_view savedName) {
     return index;
 }
 
-std::array<std::string, kLanguageSettings.size()> ReadLanguageTexts(const std::string& fileName) {
-    std::array<std::string, kLanguageSettings.size()> texts;
+std::vector<std::optional<std::string>> ReadLanguageValues(
+    const std::string& fileName, const std::vector<std::string_view>& keys) {
+    std::vector<std::optional<std::string>> values(keys.size());
     std::string content;
     try {
         TMemoryStream stream;
@@ -171,12 +189,28 @@ std::array<std::string, kLanguageSettings.size()> ReadLanguageTexts(const std::s
         content.assign(reinterpret_cast<const char*>(stream.Memory()),
                        static_cast<std::size_t>(stream.Size()));
     } catch (const Exception&) {
-        return texts;  // as the INI functions do: an unreadable file has no keys
+        return values;
     }
     const bool utf8 = ini::IsUtf8Content(content);
-    for (std::size_t i = 0; i < kLanguageSettings.size(); ++i) {
-        std::string value = ini::ReadValue(content, kLanguageSection, kLanguageSettings[i].Key, "");
-        texts[i] = utf8 ? std::move(value) : Windows1252ToUtf8(value);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        bool found = false;
+        std::string value = ini::ReadValue(content, kLanguageSection, keys[i], "", &found);
+        if (found) {
+            values[i] = utf8 ? std::move(value) : Windows1252ToUtf8(value);
+        }
+    }
+    return values;
+}
+
+std::array<std::string, kLanguageSettings.size()> ReadLanguageTexts(const std::string& fileName) {
+    std::vector<std::string_view> keys;
+    for (const TLanguageSetting& setting : kLanguageSettings) {
+        keys.push_back(setting.Key);
+    }
+    std::vector<std::optional<std::string>> values = ReadLanguageValues(fileName, keys);
+    std::array<std::string, kLanguageSettings.size()> texts;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        texts[i] = std::move(values[i]).value_or(std::string());
     }
     return texts;
 }

@@ -1,12 +1,14 @@
 #pragma once
-// Language files: INI files "<name>.kgl" in the folder "Languages/" beside the executable, one
-// per language, each with the section "Font" that holds the texts of the user interface. This
-// header gives what the editor needs to list them, pick one and apply it; the window does the
-// applying itself, row by row of kLanguageSettings.
+// Language files: INI files "<name>.kgl" in the folder "Languages/" beside the executable (or,
+// installed, in share/kalligon/languages/), one per language, each with the section "Font" that
+// holds the texts of the user interface. This header gives what the editor needs to list them, pick
+// one and apply it; the window does the applying itself, row by row of kLanguageSettings.
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/StringList.h"
 
@@ -17,7 +19,14 @@ inline constexpr std::string_view kDefaultLanguage = "Portuguese-BRZ";
 inline constexpr std::string_view kLanguageExtension = ".kgl";
 inline constexpr std::string_view kLanguageSection = "Font";
 
-// The folder of the language files: `exeDir` (with its trailing '/') followed by "Languages/".
+// Where `cmake --install` puts the language files, relative to the installed executable's
+// folder, with a trailing '/': "../share/kalligon/languages/" for the usual bin/ and share/.
+std::string_view InstalledLanguagesFolder();
+
+// The folder of the language files for a program in `exeDir` (with its trailing '/'):
+// "<exeDir>Languages/" when that folder exists (the build tree, an unpacked copy), otherwise the
+// installed folder (InstalledLanguagesFolder, ".." resolved) when that one exists, otherwise
+// "<exeDir>Languages/" again, which then lists no language.
 std::string LanguagesFolder(const std::string& exeDir);
 // LanguagesFolder of the running executable's folder.
 std::string LanguagesFolder();
@@ -142,8 +151,14 @@ inline constexpr std::array<TLanguageSetting, 37> kLanguageSettings = {{
 }};
 
 // One value per row of kLanguageSettings, read from a language file and decoded to UTF-8
-// (TIniFile::ReadText). A missing or unreadable file, or one without the "Font" section,
-// gives empty texts.
+// (Windows-1252 files to UTF-8, UTF-8 files as they are). A missing or unreadable file, or one
+// without the "Font" section, gives empty texts.
 std::array<std::string, kLanguageSettings.size()> ReadLanguageTexts(const std::string& fileName);
+
+// The values of `keys` in the "Font" section of a language file, decoded to UTF-8 as
+// ReadLanguageTexts decodes them; nothing for a key the file lacks (every key, when the file
+// cannot be read).
+std::vector<std::optional<std::string>> ReadLanguageValues(
+    const std::string& fileName, const std::vector<std::string_view>& keys);
 
 }  // namespace kalligon

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 
@@ -40,92 +42,28 @@ TPCXHeader ParseHeader(const std::uint8_t* b) {
     return h;
 }
 
-// For 1-bit planes: byte b of plane 0 spread over the four raster bytes of its 8 pixels
-// (pixel 2j in the high nibble of byte j, pixel 2j+1 in the low nibble, each 0 or 1). Shifting
-// the result left by the plane number p sets bit p of each pixel's 4-bit value.
-constexpr std::array<std::array<std::uint8_t, 4>, 256> MakePlaneSpread() {
-    std::array<std::array<std::uint8_t, 4>, 256> table{};
-    for (int b = 0; b < 256; ++b) {
-        for (int j = 0; j < 4; ++j) {
-            const int high = (b >> (7 - 2 * j)) & 1;
-            const int low = (b >> (6 - 2 * j)) & 1;
-            table[b][j] = static_cast<std::uint8_t>((high << 4) | low);
+// For four 1-bit planes: kPlaneBits[p][b] is what byte b of plane p puts into the four raster
+// bytes of its 8 pixels, as one 32-bit word in memory order. Bit 7 - k of b is pixel k's bit p;
+// pixel 2j lies in the high nibble of raster byte j, pixel 2j + 1 in its low nibble.
+constexpr std::array<std::array<std::uint32_t, 256>, 4> MakePlaneBits() {
+    std::array<std::array<std::uint32_t, 256>, 4> table{};
+    for (unsigned p = 0; p < 4; ++p) {
+        for (unsigned b = 0; b < 256; ++b) {
+            std::uint32_t word = 0;
+            for (unsigned j = 0; j < 4; ++j) {
+                const unsigned high = (b >> (7 - 2 * j)) & 1;
+                const unsigned low = (b >> (6 - 2 * j)) & 1;
+                const unsigned byte = ((high << 4) | low) << p;
+                const unsigned shift =
+                    std::endian::native == std::endian::little ? 8 * j : 8 * (3 - j);
+                word |= static_cast<std::uint32_t>(byte) << shift;
+            }
+            table[p][b] = word;
         }
     }
     return table;
 }
-constexpr auto kPlaneSpread = MakePlaneSpread();
-
-// How many times byte b stores its value: 1 for a data byte, the low 6 bits for a count byte.
-// A table rather than a comparison keeps the compiler from branching on the byte's kind.
-constexpr std::array<std::uint8_t, 256> MakeRunLength() {
-    std::array<std::uint8_t, 256> table{};
-    for (int b = 0; b < 256; ++b) {
-        table[b] = static_cast<std::uint8_t>(b >= 0xC0 ? (b & 0x3F) : 1);
-    }
-    return table;
-}
-constexpr auto kRunLength = MakeRunLength();
-
-// The run-length loop shared by the three decoders. Walks the stored bytes after the header and
-// hands every stretch of equal bytes that lands on pixel bytes of one plane line to
-// `put(rowOffset, plane, x, length, value)`; fill bytes and bytes past the last row are
-// consumed without effect. Stops after the last row or at the end of the data, whichever comes
-// first: its work is bounded by the stored bytes (at most 63 bytes per count byte), also for a
-// BytesPerLine of 0, where the first line simply never ends.
-template <typename Put>
-void RunLengthDecode(const std::uint8_t* p, const std::uint8_t* end, std::int64_t height,
-                     std::size_t rowBytes, unsigned planes, std::uint64_t bytesPerLine,
-                     std::uint64_t pixelBytes, Put put) {
-    std::int64_t row = height - 1;  // the top line of the picture is the last raster row
-    std::uint64_t x = 0;            // byte index within the current plane line
-    unsigned plane = 0;
-    std::size_t rowOffset = static_cast<std::size_t>(row) * rowBytes;
-    const auto nextLine = [&]() {
-        x = 0;
-        if (++plane == planes) {
-            plane = 0;
-            --row;
-            rowOffset -= rowBytes;
-        }
-    };
-    while (row >= 0 && p < end) {
-        // Written without branches on the byte's kind: on noisy pictures that branch is
-        // unpredictable and would dominate the loop.
-        const std::uint8_t b = *p++;
-        const bool isCount = b >= 0xC0;
-        if (isCount & (p == end)) {
-            break;  // a count byte with no value after it stores nothing
-        }
-        const std::uint8_t value =
-            p[static_cast<std::ptrdiff_t>(isCount) - 1];  // b itself or the next byte
-        p += isCount;
-        std::uint64_t count = kRunLength[b];
-        if (count == 1) {  // the common case, kept short
-            if (x < pixelBytes) {
-                put(rowOffset, plane, x, 1, value);
-            }
-            if (++x == bytesPerLine) {
-                nextLine();
-            }
-            continue;
-        }
-        while (count > 0 && row >= 0) {
-            std::uint64_t n = count;
-            if (bytesPerLine != 0) {
-                n = std::min(n, bytesPerLine - x);
-            }
-            if (x < pixelBytes) {
-                put(rowOffset, plane, x, std::min(x + n, pixelBytes) - x, value);
-            }
-            x += n;
-            count -= n;
-            if (x == bytesPerLine) {
-                nextLine();
-            }
-        }
-    }
-}
+constexpr auto kPlaneBits = MakePlaneBits();
 
 }  // namespace
 
@@ -196,11 +134,20 @@ bool TPCX::Decode() {
         return false;
     }
     // Raises EOutOfMemory for a picture too large to hold; that reaches the caller of the load.
-    Allocate(FWidth, FHeight, FBitCount, FColorCount);
-    if (!ReadPalette()) {
-        return false;
+    // The decoders write every pixel byte, so the buffer is only cleared first when the data is
+    // too short to reach the last line (see LineLayout).
+    Allocate(FWidth, FHeight, FBitCount, FColorCount,
+             DataMayFillRaster() ? TBufferFill::Uninitialised : TBufferFill::Zeroed);
+    bool decoded = false;
+    try {
+        decoded = ReadPalette() && (FDataSize == 0 || DecodeImage());
+    } catch (...) {
+        decoded = false;
     }
-    return DecodeImage();
+    if (!decoded && FDataSize != 0) {
+        std::memset(FData, 0, FDataSize);  // no pixels decoded: a blank raster, never garbage
+    }
+    return decoded;
 }
 
 bool TPCX::ReadHeader() {
@@ -297,64 +244,68 @@ bool TPCX::DecodeImage() {
     }
 }
 
-// The decoders below write straight into the pixel buffer, which Allocate handed over zeroed;
-// bytes the data never reaches stay 0. Every write lies inside the buffer: the run-length loop
-// only reports pixel bytes of rows 0 .. FHeight - 1.
+// The three decoders write every byte of the pixel buffer, fill bytes of the rows included (0
+// where the data carries no pixel), so Decode obtains it without clearing it first.
 
-bool TPCX::DecodePacked() {
+bool TPCX::DataMayFillRaster() const {
+    const std::uint64_t size = FPCXData.Size();
+    const auto height = static_cast<std::uint64_t>(std::abs(static_cast<std::int64_t>(FHeight)));
+    return pcx::MayFillPicture(size > kPCXHeaderSize ? size - kPCXHeaderSize : 0, height, FPlanes,
+                               static_cast<std::uint64_t>(FBytesPerLine));
+}
+
+pcx::TLineLayout TPCX::LineLayout() const {
+    // Every decoder's plane line carries Width x BitsPerPixel bits of pixels.
     const std::uint64_t pixelBytes =
         (static_cast<std::uint64_t>(FWidth) * FPCXHeader.BitsPerPixel + 7) / 8;
-    std::uint8_t* data = FData;
-    RunLengthDecode(FPCXData.Memory() + kPCXHeaderSize, FPCXData.Memory() + FPCXData.Size(),
-                    FHeight, static_cast<std::size_t>(FRowBytes), 1,
-                    static_cast<std::uint64_t>(FBytesPerLine), pixelBytes,
-                    [data](std::size_t rowOffset, unsigned, std::uint64_t x, std::uint64_t n,
-                           std::uint8_t value) {
-                        std::uint8_t* at = data + rowOffset + x;
-                        if (n == 1) {
-                            *at = value;
-                        } else {
-                            std::memset(at, value, n);
-                        }
-                    });
+    pcx::TLineLayout layout{};
+    layout.data = FData;
+    layout.rowBytes = static_cast<std::size_t>(FRowBytes);
+    layout.height = static_cast<std::size_t>(FHeight);
+    layout.planes = FPlanes;
+    layout.bytesPerLine = static_cast<std::size_t>(FBytesPerLine);
+    layout.pixelBytes = static_cast<std::size_t>(pixelBytes);
+    layout.zeroed = !DataMayFillRaster();
+    return layout;
+}
+
+template <typename StoreRow>
+void TPCX::DecodeRows(StoreRow storeRow) {
+    pcx::DecodeLines(FPCXData.Memory() + kPCXHeaderSize, FPCXData.Memory() + FPCXData.Size(),
+                     LineLayout(), storeRow);
+}
+
+bool TPCX::DecodePacked() {
+    // The plane line already has the raster's packing: its pixel bytes are copied as they are.
+    DecodeRows([](std::uint8_t* row, const std::uint8_t* const* lines, std::size_t count) {
+        if (lines[0] != row) {
+            std::memcpy(row, lines[0], count);
+        }
+        return count;
+    });
     return true;
 }
 
 bool TPCX::DecodeBitPlanes() {
     // Four 1-bit planes: the plane byte at x carries pixels 8x .. 8x+7, which occupy the raster
-    // bytes 4x .. 4x+3; each plane ORs its bit into the pixels' nibbles.
-    const std::uint64_t pixelBytes = (static_cast<std::uint64_t>(FWidth) + 7) / 8;
-    std::uint8_t* data = FData;
-    RunLengthDecode(FPCXData.Memory() + kPCXHeaderSize, FPCXData.Memory() + FPCXData.Size(),
-                    FHeight, static_cast<std::size_t>(FRowBytes), FPlanes,
-                    static_cast<std::uint64_t>(FBytesPerLine), pixelBytes,
-                    [data](std::size_t rowOffset, unsigned plane, std::uint64_t x, std::uint64_t n,
-                           std::uint8_t value) {
-                        const auto& spread = kPlaneSpread[value];
-                        std::uint8_t* at = data + rowOffset + 4 * x;
-                        for (std::uint64_t i = 0; i < n; ++i, at += 4) {
-                            for (int j = 0; j < 4; ++j) {
-                                at[j] |= static_cast<std::uint8_t>(spread[j] << plane);
-                            }
-                        }
-                    });
+    // bytes 4x .. 4x+3; each plane gives its bit of the pixels' nibbles.
+    DecodeRows([](std::uint8_t* row, const std::uint8_t* const* lines, std::size_t count) {
+        for (std::size_t x = 0; x < count; ++x) {
+            const std::uint32_t word = kPlaneBits[0][lines[0][x]] | kPlaneBits[1][lines[1][x]] |
+                                       kPlaneBits[2][lines[2][x]] | kPlaneBits[3][lines[3][x]];
+            std::memcpy(row + 4 * x, &word, 4);
+        }
+        return 4 * count;
+    });
     return true;
 }
 
 bool TPCX::DecodeColorPlanes() {
     // Three 8-bit planes red, green, blue into raster pixels blue, green, red.
-    const std::uint64_t pixelBytes = static_cast<std::uint64_t>(FWidth);
-    std::uint8_t* data = FData;
-    RunLengthDecode(FPCXData.Memory() + kPCXHeaderSize, FPCXData.Memory() + FPCXData.Size(),
-                    FHeight, static_cast<std::size_t>(FRowBytes), FPlanes,
-                    static_cast<std::uint64_t>(FBytesPerLine), pixelBytes,
-                    [data](std::size_t rowOffset, unsigned plane, std::uint64_t x, std::uint64_t n,
-                           std::uint8_t value) {
-                        std::uint8_t* at = data + rowOffset + 3 * x + (2 - plane);
-                        for (std::uint64_t i = 0; i < n; ++i, at += 3) {
-                            *at = value;
-                        }
-                    });
+    DecodeRows([](std::uint8_t* row, const std::uint8_t* const* lines, std::size_t count) {
+        pcx::InterleaveBgr(row, lines[2], lines[1], lines[0], count);
+        return 3 * count;
+    });
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 
+#include "pcx/PcxLines.h"
 #include "platform/Exceptions.h"
 #include "platform/Streams.h"
 #include "raster/Image.h"
@@ -95,6 +96,13 @@ private:
     bool DecodePacked();
     bool DecodeBitPlanes();
     bool DecodeColorPlanes();
+    // Whether the stored data may be long enough to reach the picture's last line.
+    bool DataMayFillRaster() const;
+    // The raster and plane line geometry for the line decoder.
+    pcx::TLineLayout LineLayout() const;
+    // Decodes the stored bytes into every raster byte, a row at a time (pcx::DecodeLines).
+    template <typename StoreRow>
+    void DecodeRows(StoreRow storeRow);
 
     std::uint8_t FPlanes = 0;
     std::int32_t FBytesPerLine = 0;

@@ -100,20 +100,19 @@ void TPCXEncoder::FlushRun() {
     FRunCount = 0;
 }
 
-void TPCXEncoder::EncodePacked(const TBitmap& bitmap) {
-    Stream.SetPosition(kPCXHeaderSize);
-    const std::uint8_t* line = bitmap.ScanLine(0);
-    StartRun(line[0]);
-    for (std::int32_t i = 1; i < FRowBytes; ++i) {
-        PutByte(line[i]);
-    }
-    for (std::int32_t row = 1; row < bitmap.Height(); ++row) {
-        line = bitmap.ScanLine(row);
-        for (std::int32_t i = 0; i < FRowBytes; ++i) {
-            PutByte(line[i]);
-        }
+void TPCXEncoder::EncodeLine(const std::uint8_t* first, std::int32_t count, std::int32_t step) {
+    StartRun(first[0]);
+    for (std::int32_t i = 1; i < count; ++i) {
+        PutByte(first[static_cast<std::ptrdiff_t>(i) * step]);
     }
     FlushRun();
+}
+
+void TPCXEncoder::EncodePacked(const TBitmap& bitmap) {
+    Stream.SetPosition(kPCXHeaderSize);
+    for (std::int32_t row = 0; row < bitmap.Height(); ++row) {
+        EncodeLine(bitmap.ScanLine(row), FRowBytes, 1);
+    }
 }
 
 void TPCXEncoder::EncodeColorPlanes(const TBitmap& bitmap) {
@@ -121,26 +120,12 @@ void TPCXEncoder::EncodeColorPlanes(const TBitmap& bitmap) {
     // One sample per plane and pixel; for widths of 4k + 3 the line's 3 fill bytes give one
     // more sample to each plane, matching BytesPerLine.
     const std::int32_t samples = FRowBytes / 3;
-    const std::uint8_t* line = bitmap.ScanLine(0);
-    StartRun(line[2]);  // red of the first pixel
-    for (std::int32_t i = 1; i < samples; ++i) {
-        PutByte(line[3 * i + 2]);
-    }
-    for (std::int32_t i = 0; i < samples; ++i) {
-        PutByte(line[3 * i + 1]);
-    }
-    for (std::int32_t i = 0; i < samples; ++i) {
-        PutByte(line[3 * i]);
-    }
-    for (std::int32_t row = 1; row < bitmap.Height(); ++row) {
-        line = bitmap.ScanLine(row);
+    for (std::int32_t row = 0; row < bitmap.Height(); ++row) {
+        const std::uint8_t* line = bitmap.ScanLine(row);
         for (int channel = 2; channel >= 0; --channel) {  // red, green, blue
-            for (std::int32_t i = 0; i < samples; ++i) {
-                PutByte(line[3 * i + channel]);
-            }
+            EncodeLine(line + channel, samples, 3);
         }
     }
-    FlushRun();
 }
 
 void TPCXEncoder::WritePalette(const TBitmap& bitmap) {

@@ -126,4 +126,13 @@ bool IsValidUtf8(std::string_view bytes) {
     return true;
 }
 
+std::size_t Utf8CharLength(std::string_view bytes, std::size_t at) {
+    if (at >= bytes.size()) {
+        return 0;
+    }
+    std::size_t next = at;
+    char32_t cp = 0;
+    return NextCodePoint(bytes, next, cp) ? next - at : 0;
+}
+
 }  // namespace kalligon

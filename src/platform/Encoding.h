@@ -17,4 +17,8 @@ std::string Utf8ToWindows1252(std::string_view utf8);
 // Strict check: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool IsValidUtf8(std::string_view bytes);
 
+// Number of bytes of the well-formed UTF-8 character (as IsValidUtf8 judges it) that starts at
+// `at`; 0 when the bytes there are not one, or `at` is at or past the end.
+std::size_t Utf8CharLength(std::string_view bytes, std::size_t at);
+
 }  // namespace kalligon

@@ -7,10 +7,10 @@ EReadError::EReadError() : EStreamError("Stream read error") {}
 EWriteError::EWriteError() : EStreamError("Stream write error") {}
 
 EFOpenError::EFOpenError(const std::string& fileName, const std::string& reason)
-    : EStreamError("Cannot open file \"" + fileName + "\". " + reason) {}
+    : EFileStreamError("Cannot open file \"" + fileName + "\". " + reason, fileName) {}
 
 EFCreateError::EFCreateError(const std::string& fileName, const std::string& reason)
-    : EStreamError("Cannot create file \"" + fileName + "\". " + reason) {}
+    : EFileStreamError("Cannot create file \"" + fileName + "\". " + reason, fileName) {}
 
 EConvertError EConvertError::InvalidInteger(const std::string& text) {
     return EConvertError("'" + text + "' is not a valid integer value");

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace kalligon {
 
@@ -30,14 +31,25 @@ public:
     EWriteError();
 };
 
+// An error about one file: the message names it, and FileName() gives it as it was given.
+class EFileStreamError : public EStreamError {
+public:
+    EFileStreamError(const std::string& message, std::string fileName)
+        : EStreamError(message), FFileName(std::move(fileName)) {}
+    const std::string& FileName() const { return FFileName; }
+
+private:
+    std::string FFileName;
+};
+
 // A file could not be opened; the message names the file and the system's reason.
-class EFOpenError : public EStreamError {
+class EFOpenError : public EFileStreamError {
 public:
     EFOpenError(const std::string& fileName, const std::string& reason);
 };
 
 // A file could not be created; the message names the file and the system's reason.
-class EFCreateError : public EStreamError {
+class EFCreateError : public EFileStreamError {
 public:
     EFCreateError(const std::string& fileName, const std::string& reason);
 };

@@ -2,13 +2,16 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 
 #include "Exceptions.h"
 
@@ -62,48 +65,163 @@ std::string ExecutableDir() {
 
 namespace {
 
-// The file a save really replaces: a symbolic link keeps pointing at its target.
-std::string ResolveTarget(const std::string& fileName) {
-    struct stat info {};
-    if (::lstat(fileName.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-        if (char* real = ::realpath(fileName.c_str(), nullptr)) {
-            std::string resolved(real);
-            std::free(real);
-            return resolved;
-        }
-    }
-    return fileName;
+std::string FolderOf(const std::string& path) {
+    const std::string folder = ExtractFilePath(path);
+    return folder.empty() ? "." : folder;
 }
 
-mode_t NewFileMode(const std::string& target) {
-    struct stat info {};
-    if (::stat(target.c_str(), &info) == 0) {
-        return info.st_mode & 07777;
+bool OnProcFileSystem(const std::string& path) {
+    struct statfs info {};
+    return ::statfs(path.c_str(), &info) == 0 && info.f_type == PROC_SUPER_MAGIC;
+}
+
+// Where a save goes.
+struct TSaveTarget {
+    std::string Name;      // symbolic links followed to the file they name
+    bool InPlace = false;  // written directly into the existing file, never replaced
+    bool Exists = false;   // a regular file of that name exists
+    struct stat Info {};   // of that file, when it exists
+};
+
+TSaveTarget ResolveTarget(const std::string& fileName) {
+    TSaveTarget target;
+    target.Name = fileName;
+    // Follow the links one by one, as opening the name would, so that a link to a file not yet
+    // there creates that file; the system's own limit on a chain of links is 40.
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat info {};
+        if (::lstat(target.Name.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            break;
+        }
+        // A link in /proc (/dev/stdout leads to /proc/self/fd/1) stands for a file a process
+        // holds open: a pipe, a terminal, or a file a shell sends output to. It is not a name
+        // to replace, whatever it points at.
+        if (OnProcFileSystem(FolderOf(target.Name))) {
+            target.InPlace = true;
+            return target;
+        }
+        std::string link(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(target.Name.c_str(), link.data(), link.size());
+        if (n <= 0 || static_cast<std::size_t>(n) >= link.size()) {
+            break;
+        }
+        link.resize(static_cast<std::size_t>(n));
+        target.Name = link[0] == '/' ? link : ExtractFilePath(target.Name) + link;
     }
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    if (::stat(target.Name.c_str(), &target.Info) == 0) {
+        target.Exists = S_ISREG(target.Info.st_mode);
+        target.InPlace = !target.Exists;
+    }
+    return target;
+}
+
+// The descriptor of this process that `name` stands for ("/proc/self/fd/1", "/dev/fd/1"), or
+// -1 when it names none.
+int OwnDescriptor(const std::string& name) {
+    const std::string number = ExtractFileName(name);
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos ||
+        number.size() > 9) {
+        return -1;
+    }
+    char* real = ::realpath(FolderOf(name).c_str(), nullptr);
+    if (real == nullptr) {
+        return -1;
+    }
+    const bool own = std::string(real) == "/proc/" + std::to_string(::getpid()) + "/fd";
+    std::free(real);
+    return own ? std::stoi(number) : -1;
+}
+
+// Opens what `target` names for writing. A descriptor of this process is shared, not opened
+// anew, so that the bytes land where its next write would (after what a shell already sent to
+// the file standard output goes to); anything else is opened to append, and a FIFO that no
+// process reads from is refused rather than waited for.
+int OpenInPlace(const std::string& fileName, const TSaveTarget& target) {
+    if (const int own = OwnDescriptor(target.Name); own >= 0) {
+        const int fd = ::fcntl(own, F_DUPFD_CLOEXEC, 0);
+        if (fd < 0) {
+            throw EFCreateError(fileName, std::strerror(errno));
+        }
+        return fd;
+    }
+    const int fd =
+        ::open(target.Name.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        throw EFCreateError(
+            fileName, errno == ENXIO ? "No process reads from the FIFO" : std::strerror(errno));
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        const int error = errno;
+        ::close(fd);
+        throw EFCreateError(fileName, std::strerror(error));
+    }
+    return fd;
+}
+
+// Writes the bytes straight into what `target` names (a device, a FIFO, an open file of a
+// process); nothing is written before `write` has produced everything.
+void WriteInPlace(const std::string& fileName, const TSaveTarget& target,
+                  const std::function<void(TStream&)>& write) {
+    TMemoryStream bytes;
+    write(bytes);
+    TFileStream stream(OpenInPlace(fileName, target), fileName);
+    bytes.SaveToStream(stream);
+    stream.Close();
+}
+
+// Creates a new file ".<name>.XXXXXX" beside `target` with `mode` (less the umask), as mkstemp
+// would; mkstemp itself always creates mode 0600. Returns the descriptor, or -1 with errno.
+int CreateTemporary(const std::string& target, mode_t mode, std::string& temporary) {
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device seed;
+    std::mt19937 random(seed());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = ExtractFilePath(target) + "." + ExtractFileName(target) + ".";
+        for (int i = 0; i < 6; ++i) {
+            temporary += kLetters[random() % (sizeof kLetters - 1)];
+        }
+        const int fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 }  // namespace
 
 void SaveFileAtomically(const std::string& fileName, const std::function<void(TStream&)>& write) {
-    const std::string target = ResolveTarget(fileName);
-    if (DirectoryExists(target)) {
-        throw EFCreateError(fileName, std::strerror(EISDIR));
+    const TSaveTarget target = ResolveTarget(fileName);
+    if (target.InPlace) {
+        if (S_ISDIR(target.Info.st_mode)) {
+            throw EFCreateError(fileName, std::strerror(EISDIR));
+        }
+        WriteInPlace(fileName, target, write);
+        return;
     }
-    std::string pattern = ExtractFilePath(target) + "." + ExtractFileName(target) + ".XXXXXX";
-    const int fd = ::mkstemp(pattern.data());
+    // A new file gets the usual mode less the umask, applied by the system as for any file
+    // created; a replaced file keeps its mode, and its owner and group where allowed. Until
+    // the mode is set the temporary file is private.
+    std::string temporary;
+    const int fd = CreateTemporary(target.Name, target.Exists ? 0600 : 0666, temporary);
     if (fd < 0) {
         throw EFCreateError(fileName, std::strerror(errno));
     }
-    const std::string temporary = pattern;
     try {
         TFileStream stream(fd, temporary);
-        ::fchmod(fd, NewFileMode(target));
+        if (target.Exists) {
+            if (::fchown(fd, target.Info.st_uid, target.Info.st_gid) != 0) {
+                // Only the owner's own groups, or root, may hand a file over; keep ours.
+            }
+            if (::fchmod(fd, target.Info.st_mode & 07777) != 0) {
+                throw EFCreateError(fileName, std::strerror(errno));
+            }
+        }
         write(stream);
         stream.FlushAndClose();
-        if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        if (::rename(temporary.c_str(), target.Name.c_str()) != 0) {
             throw EFCreateError(fileName, std::strerror(errno));
         }
     } catch (...) {
@@ -111,8 +229,7 @@ void SaveFileAtomically(const std::string& fileName, const std::function<void(TS
         throw;
     }
     // Make the rename itself durable; a failure here changes nothing the user can see.
-    const std::string folder = ExtractFilePath(target);
-    const int dirFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+    const int dirFd = ::open(FolderOf(target.Name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         ::fsync(dirFd);
         ::close(dirFd);

@@ -32,6 +32,16 @@ std::string ExecutableDir();
 // `fileName` is left untouched, and the error is raised: EFCreateError (naming `fileName`) when
 // the file cannot be created or put in place, EWriteError when writing fails, or whatever
 // `write` raised.
+//
+// A symbolic link is followed to the file it names, which is replaced (or created) while the
+// link stays. A replaced file keeps its mode (and owner and group, where the system allows);
+// a new one gets mode 0666 less the process's umask. A target that exists and is not a regular
+// file - a device such as /dev/null, a FIFO, or a link in /proc such as /dev/stdout, which
+// stands for a file a process holds open - is never replaced: once `write` has produced
+// everything, the bytes are written to it directly (through this process's own descriptor for
+// /dev/stdout and its kind, so they follow what was written there before; appended
+// otherwise). A FIFO that no process reads from is refused at once rather than waited for.
+// A folder raises EFCreateError.
 void SaveFileAtomically(const std::string& fileName, const std::function<void(TStream&)>& write);
 
 }  // namespace kalligon

@@ -21,6 +21,19 @@ std::string SystemReason(int error) {
 
 }  // namespace
 
+std::string NotARegularFile(unsigned mode) {
+    const char* kind = S_ISDIR(mode)    ? nullptr
+                       : S_ISFIFO(mode) ? "a FIFO"
+                       : S_ISSOCK(mode) ? "a socket"
+                       : S_ISCHR(mode)  ? "a character device"
+                       : S_ISBLK(mode)  ? "a block device"
+                                        : "an unknown kind of file";
+    if (kind == nullptr) {
+        return std::strerror(EISDIR);
+    }
+    return std::string("Not a regular file (") + kind + ")";
+}
+
 void TStream::ReadBuffer(void* buffer, std::size_t count) {
     if (count != 0 && Read(buffer, count) != count) {
         throw EReadError();
@@ -130,15 +143,28 @@ void TMemoryStream::SaveToStream(TStream& stream) const {
 
 TFileStream::TFileStream(const std::string& fileName, TFileMode mode) : FFileName(fileName) {
     if (mode == TFileMode::OpenRead) {
-        FHandle = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+        // O_NONBLOCK: opening a FIFO without a writer, or some devices, would wait forever
+        // before the type can be looked at. Only regular files are read.
+        FHandle = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
         if (FHandle < 0) {
             throw EFOpenError(fileName, SystemReason(errno));
         }
         struct stat info {};
-        if (::fstat(FHandle, &info) == 0 && S_ISDIR(info.st_mode)) {
+        std::string refusal;
+        if (::fstat(FHandle, &info) != 0) {
+            refusal = SystemReason(errno);
+        } else if (!S_ISREG(info.st_mode)) {
+            refusal = NotARegularFile(info.st_mode);
+        } else {
+            const int flags = ::fcntl(FHandle, F_GETFL);
+            if (flags < 0 || ::fcntl(FHandle, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+                refusal = SystemReason(errno);
+            }
+        }
+        if (!refusal.empty()) {
             ::close(FHandle);
             FHandle = -1;
-            throw EFOpenError(fileName, SystemReason(EISDIR));
+            throw EFOpenError(fileName, refusal);
         }
         // Others may read the file meanwhile but not write it (advisory on this system).
         ::flock(FHandle, LOCK_SH | LOCK_NB);
@@ -218,6 +244,17 @@ void TFileStream::FlushAndClose() {
     const bool closed = ::close(FHandle) == 0;
     FHandle = -1;
     if (!synced || !closed) {
+        throw EWriteError();
+    }
+}
+
+void TFileStream::Close() {
+    if (FHandle < 0) {
+        return;
+    }
+    const bool closed = ::close(FHandle) == 0;
+    FHandle = -1;
+    if (!closed) {
         throw EWriteError();
     }
 }

@@ -65,9 +65,15 @@ private:
 };
 
 enum class TFileMode {
-    OpenRead,  // existing file, read only; others may read it meanwhile
-    Create,    // created empty, replacing any file of that name
+    // Existing regular file, read only; others may read it meanwhile. A FIFO, device, socket or
+    // folder is refused at once (EFOpenError), without waiting for a writer.
+    OpenRead,
+    Create,  // created empty, replacing any file of that name
 };
+
+// The reason given when a path names something other than a regular file: "Is a directory",
+// or "Not a regular file (a FIFO)" and the like. `mode` is a stat() st_mode.
+std::string NotARegularFile(unsigned mode);
 
 class TFileStream : public TStream {
 public:
@@ -86,6 +92,9 @@ public:
 
     // Pushes written bytes to the disk and closes; raises EWriteError on failure.
     void FlushAndClose();
+    // Closes without forcing anything to the disk (for a pipe or a device, which cannot be
+    // synced); raises EWriteError when closing reports an error.
+    void Close();
     const std::string& FileName() const { return FFileName; }
 
 private:

@@ -23,35 +23,53 @@ void TStringList::Delete(int index) {
         throw EListError(index);
     }
     FLines.erase(FLines.begin() + index);
+    FBreaks.erase(FBreaks.begin() + index);
+}
+
+const std::string& TStringList::LineBreak(int index) const {
+    if (index < 0 || index >= Count()) {
+        throw EListError(index);
+    }
+    return FBreaks[static_cast<std::size_t>(index)];
+}
+
+void TStringList::SetLineBreak(int index, std::string lineBreak) {
+    if (index < 0 || index >= Count()) {
+        throw EListError(index);
+    }
+    FBreaks[static_cast<std::size_t>(index)] = std::move(lineBreak);
 }
 
 void TStringList::SetText(std::string_view bytes) {
-    FLines.clear();
+    Clear();
     std::size_t start = 0;
     std::size_t i = 0;
     while (i < bytes.size()) {
         const char c = bytes[i];
         if (c == '\r' || c == '\n') {
-            FLines.emplace_back(bytes.substr(start, i - start));
+            const std::size_t breakStart = i;
             if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
                 ++i;
             }
             ++i;
+            Add(std::string(bytes.substr(start, breakStart - start)),
+                std::string(bytes.substr(breakStart, i - breakStart)));
             start = i;
         } else {
             ++i;
         }
     }
     if (start < bytes.size()) {
-        FLines.emplace_back(bytes.substr(start));
+        Add(std::string(bytes.substr(start)), "");
     }
 }
 
 std::string TStringList::Text() const {
     std::string text;
-    for (const auto& line : FLines) {
-        text += line;
-        text += "\r\n";
+    const std::size_t count = FLines.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        text += FLines[i];
+        text += FBreaks[i].empty() && i + 1 < count ? kCrLf : FBreaks[i];
     }
     return text;
 }

@@ -1,7 +1,6 @@
 #include "raster/Image.h"
 
 #include <climits>
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/Endian.h"
@@ -62,7 +61,7 @@ TImage::~TImage() {
 }
 
 void TImage::Allocate(std::int32_t width, std::int32_t height, std::int32_t bitCount,
-                      std::int32_t colorCount) {
+                      std::int32_t colorCount, TBufferFill fill) {
     // |INT32_MIN| does not fit; such a size could never be allocated anyway.
     const std::int64_t absWidth = width < 0 ? -static_cast<std::int64_t>(width) : width;
     const std::int64_t absHeight = height < 0 ? -static_cast<std::int64_t>(height) : height;
@@ -88,26 +87,25 @@ void TImage::Allocate(std::int32_t width, std::int32_t height, std::int32_t bitC
         throw EOutOfMemory();
     }
 
-    // calloc: the buffers start zeroed, and pages that the decoder never writes cost nothing.
     std::uint8_t* data = nullptr;
     std::uint8_t* palette = nullptr;
     if (dataSize != 0) {
-        data = static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(dataSize), 1));
+        data = AllocateBuffer(static_cast<std::size_t>(dataSize), fill);
     }
     if (paletteSize != 0) {
-        palette = static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(paletteSize), 1));
+        palette = AllocateBuffer(static_cast<std::size_t>(paletteSize), TBufferFill::Zeroed);
     }
     if ((dataSize != 0 && data == nullptr) || (paletteSize != 0 && palette == nullptr)) {
-        std::free(data);
-        std::free(palette);
+        FreeBuffer(data);
+        FreeBuffer(palette);
         throw EOutOfMemory();
     }
     try {
         if (data != nullptr) {
-            FDataOwner.reset(data, [](std::uint8_t* p) { std::free(p); });
+            FDataOwner.reset(data, [](std::uint8_t* p) { FreeBuffer(p); });
         }
     } catch (...) {  // no room for the owner's bookkeeping: the deleter has given back `data`
-        std::free(palette);
+        FreeBuffer(palette);
         throw EOutOfMemory();
     }
     FData = data;
@@ -123,7 +121,7 @@ void TImage::FreeBuffers() {
         FData = nullptr;
     }
     if (FPaletteSize > 0) {
-        std::free(FPalette);
+        FreeBuffer(FPalette);
         FPaletteSize = 0;
         FPalette = nullptr;
     }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Memory.h"
 #include "platform/Streams.h"
 
 namespace kalligon {
@@ -75,12 +76,13 @@ public:
     virtual void LoadFromFile(const std::string& fileName) = 0;
     virtual void SaveToFile(const std::string& fileName) = 0;
 
-    // Sets the geometry (absolute values of width and height) and obtains the buffers, which
-    // are zero-filled. Raises EOutOfMemory when a buffer cannot be obtained or the pixel
-    // buffer would exceed kMaxRasterBytes; the raster is then left empty. Expects an empty
-    // raster: buffers already held are not given back.
+    // Sets the geometry (absolute values of width and height) and obtains the buffers. The
+    // palette starts zero-filled; the pixel buffer too, unless `fill` says that the caller
+    // writes every byte of it (padding included) itself. Raises EOutOfMemory when a buffer
+    // cannot be obtained or the pixel buffer would exceed kMaxRasterBytes; the raster is then
+    // left empty. Buffers still held are given back first.
     void Allocate(std::int32_t width, std::int32_t height, std::int32_t bitCount,
-                  std::int32_t colorCount);
+                  std::int32_t colorCount, TBufferFill fill = TBufferFill::Zeroed);
     // Gives back both buffers and resets the two sizes; the geometry fields keep their values.
     void FreeBuffers();
     // Hands the raster to `target` through LoadFromRaster: its info block and its pixel rows,

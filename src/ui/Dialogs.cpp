@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStringList>
 
 namespace kalligon {
@@ -41,6 +42,24 @@ bool TQtDialogs::Question(QWidget* parent, const QString& caption, const QString
                     parent);
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
+}
+
+TSaveAnswer TQtDialogs::AskSave(QWidget* parent, const QString& text, const TSaveButtons& buttons) {
+    QMessageBox box(QMessageBox::Warning, QString::fromLatin1(kApplicationTitle), text,
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    box.button(QMessageBox::Save)->setText(buttons.Save);
+    box.button(QMessageBox::Discard)->setText(buttons.Discard);
+    box.button(QMessageBox::Cancel)->setText(buttons.Cancel);
+    switch (box.exec()) {
+        case QMessageBox::Save:
+            return TSaveAnswer::Save;
+        case QMessageBox::Discard:
+            return TSaveAnswer::Discard;
+        default:
+            return TSaveAnswer::Cancel;
+    }
 }
 
 void TQtDialogs::Error(QWidget* parent, const QString& message) {

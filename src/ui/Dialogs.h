@@ -14,6 +14,16 @@ namespace kalligon {
 
 inline constexpr const char* kApplicationTitle = "Kalligon";
 
+// The answers to "Save changes to NAME.fnt?".
+enum class TSaveAnswer { Save, Discard, Cancel };
+
+// The texts of that question's three buttons.
+struct TSaveButtons {
+    QString Save;
+    QString Discard;
+    QString Cancel;
+};
+
 class TDialogs {
 public:
     virtual ~TDialogs() = default;
@@ -28,6 +38,9 @@ public:
                                             const QString& filter, const QString& defaultExt) = 0;
     // A Yes/No question with a question icon, Yes the default; true for Yes.
     virtual bool Question(QWidget* parent, const QString& caption, const QString& text) = 0;
+    // Save, Discard or Cancel for unsaved changes, Save the default; closing the box is Cancel.
+    virtual TSaveAnswer AskSave(QWidget* parent, const QString& text,
+                                const TSaveButtons& buttons) = 0;
     // The application's standard error box: captioned kApplicationTitle, showing `message`.
     virtual void Error(QWidget* parent, const QString& message) = 0;
     // Shows a modal form and returns its result (QDialog::Accepted or Rejected).
@@ -41,6 +54,7 @@ public:
     std::optional<QString> SaveFile(QWidget* parent, const QString& title, const QString& filter,
                                     const QString& defaultExt) override;
     bool Question(QWidget* parent, const QString& caption, const QString& text) override;
+    TSaveAnswer AskSave(QWidget* parent, const QString& text, const TSaveButtons& buttons) override;
     void Error(QWidget* parent, const QString& message) override;
     int Exec(QDialog& dialog) override;
 };

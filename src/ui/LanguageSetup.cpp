@@ -13,12 +13,21 @@
 #include <QSignalBlocker>
 #include <QToolButton>
 
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <vector>
+
 #include "i18n/Languages.h"
 #include "i18n/Settings.h"
 #include "platform/FileSystem.h"
 #include "ui/AboutForm.h"
+#include "ui/CharGrid.h"
+#include "ui/Controls.h"
+#include "ui/DefinitionsPanel.h"
 #include "ui/GradientPanel.h"
 #include "ui/MainForm.h"
+#include "ui/PositionGroup.h"
 #include "ui/TextForm.h"
 
 namespace kalligon {
@@ -31,12 +40,6 @@ QString FileNameToQString(const std::string& name) {
 
 std::string QStringToFileName(const QString& name) {
     return QFile::encodeName(name).toStdString();
-}
-
-// The window's labels sit at fixed places and take the size of their text.
-void SetLabelText(QLabel* label, const QString& text) {
-    label->setText(text);
-    label->adjustSize();
 }
 
 }  // namespace
@@ -82,139 +85,97 @@ void TMainForm::SaveLanguage() {
 }
 
 void TMainForm::LoadLanguage(const std::string& fileName) {
-    const auto texts = ReadLanguageTexts(fileName);
-    for (std::size_t i = 0; i < kLanguageSettings.size(); ++i) {
-        const QString text = QString::fromUtf8(texts[i]);
-        switch (kLanguageSettings[i].Target) {
-            case TLanguageTarget::MsgOverwrite:
-                FMsgOverwrite = text;
-                break;
-            case TLanguageTarget::MsgAttention:
-                FMsgAttention = text;
-                break;
-            case TLanguageTarget::MsgExists:
-                FMsgExists = text;
-                break;
-            case TLanguageTarget::MsgFile:
-                FMsgFile = text;
-                break;
-            case TLanguageTarget::DefinitionsPanelTitle:
-                BasePanel->SetTitle(text);
-                break;
-            case TLanguageTarget::SizeTypeLabel:
-                SetLabelText(Label1, text);
-                break;
-            case TLanguageTarget::CharSizeLabel:
-                SetLabelText(Label5, text);
-                break;
-            case TLanguageTarget::WidthLabel:
-                SetLabelText(Label12, text);
-                break;
-            case TLanguageTarget::HeightLabel:
-                SetLabelText(Label13, text);
-                break;
-            case TLanguageTarget::SpacingLabel:
-                SetLabelText(Label3, text);
-                break;
-            case TLanguageTarget::OffsetLabel:
-                SetLabelText(Label4, text);
-                break;
-            case TLanguageTarget::ColorsLabel:
-                SetLabelText(Label6, text);
-                break;
-            case TLanguageTarget::ZoomPanelTitle:
-                ZoomPanel->SetTitle(text);
-                break;
-            case TLanguageTarget::PositionGroupCaption:
-                GroupBox3->setTitle(text);
-                break;
-            case TLanguageTarget::StartPixelLabel:
-                SetLabelText(Label7, text);
-                break;
-            case TLanguageTarget::PositionWidthLabel:
-                SetLabelText(Label8, text);
-                break;
-            case TLanguageTarget::CharsLabel:
-                SetLabelText(Label9, text);
-                break;
-            case TLanguageTarget::FixedItem:
-                // The font type list is rebuilt; its own change reaction keeps the font type
-                // and the position edits in step.
-                ComboBox1->clear();
-                ComboBox1->addItem(text);
-                break;
-            case TLanguageTarget::VariableItem:
-                ComboBox1->addItem(text);
-                ComboBox1->setCurrentIndex(0);
-                break;
-            case TLanguageTarget::NewHint:
-                SpeedButton1->setToolTip(text);
-                break;
-            case TLanguageTarget::OpenHint:
-                SpeedButton2->setToolTip(text);
-                break;
-            case TLanguageTarget::SaveHint:
-                SpeedButton3->setToolTip(text);
-                break;
-            case TLanguageTarget::SaveAsHint:
-                SpeedButton4->setToolTip(text);
-                break;
-            case TLanguageTarget::AddHint:
-                SpeedButton5->setToolTip(text);
-                break;
-            case TLanguageTarget::DeleteHint:
-                SpeedButton6->setToolTip(text);
-                break;
-            case TLanguageTarget::ClearHint:
-                SpeedButton7->setToolTip(text);
-                break;
-            case TLanguageTarget::OpenImageHint:
-                SpeedButton8->setToolTip(text);
-                break;
-            case TLanguageTarget::SaveImageHint:
-                SpeedButton9->setToolTip(text);
-                break;
-            case TLanguageTarget::TextHint:
-                SpeedButton10->setToolTip(text);
-                break;
-            case TLanguageTarget::AboutHint:
-                SpeedButton11->setToolTip(text);
-                break;
-            case TLanguageTarget::TextDialogCaption:
-                if (FTextForm != nullptr) {
-                    FTextForm->setWindowTitle(text);
-                }
-                break;
-            case TLanguageTarget::TextDialogOkCaption:
-                if (FTextForm != nullptr) {
-                    FTextForm->Button1->setText(text);
-                }
-                break;
-            case TLanguageTarget::TextDialogCancelCaption:
-                if (FTextForm != nullptr) {
-                    FTextForm->Button2->setText(text);
-                }
-                break;
-            case TLanguageTarget::AboutDialogCaption:
-                if (FAboutForm != nullptr) {
-                    FAboutForm->setWindowTitle(text);
-                }
-                break;
-            case TLanguageTarget::AboutDialogOkCaption:
-                if (FAboutForm != nullptr) {
-                    FAboutForm->Button1->setText(text);
-                }
-                break;
-            case TLanguageTarget::AboutCredit:
-                if (FAboutForm != nullptr) {
-                    FAboutForm->SetMadeBy(text);
-                }
-                break;
-            case TLanguageTarget::ImageMadeEightBit:
-                FMsgImageMadeEightBit = text;
-                break;
-        }
+    // Every text a language file sets: its key, where it goes, and the text used when the file
+    // lacks the key (empty for the keys every language file has always had: they blank).
+    struct TLanguageText {
+        std::string_view Key;
+        std::function<void(const QString&)> Apply;
+        const char* Fallback = "";
+    };
+    auto label = [](QLabel* target) {
+        return [target](const QString& text) { SetLabelText(target, text); };
+    };
+    auto hint = [](QWidget* target) {
+        return [target](const QString& text) { target->setToolTip(text); };
+    };
+    auto message = [](QString& target) {
+        return [&target](const QString& text) { target = text; };
+    };
+    auto ifForm = [](QWidget* form, std::function<void(const QString&)> apply) {
+        return [form, apply](const QString& text) {
+            if (form != nullptr) {
+                apply(text);
+            }
+        };
+    };
+    const std::vector<TLanguageText> table = {
+        {"zOverwrite", message(FMsgOverwrite)},
+        {"zAtention", message(FMsgAttention)},
+        {"zExists", message(FMsgExists)},
+        {"zFile", message(FMsgFile)},
+        {"zDef", [this](const QString& text) { BasePanel->SetTitle(text); }},
+        {"zSizeType", label(BasePanel->Label1)},
+        {"zCharSize", label(BasePanel->Label5)},
+        {"zWidth", label(BasePanel->Label12)},
+        {"zHeight", label(BasePanel->Label13)},
+        {"zCharSpace", label(BasePanel->Label3)},
+        {"zOffset", label(BasePanel->Label4)},
+        {"zColorDepth", label(BasePanel->Label6)},
+        {"zZoom", [this](const QString& text) { ZoomPanel->SetTitle(text); }},
+        {"zCharPos", [this](const QString& text) { GroupBox3->setTitle(text); }},
+        {"zStartPixel", label(GroupBox3->Label7)},
+        {"zWidth", label(GroupBox3->Label8)},
+        {"zChars", label(Panel8->Label9)},
+        // Only the item texts change: the font type and the position edits stay.
+        {"zFixed", [this](const QString& text) { BasePanel->ComboBox1->setItemText(0, text); }},
+        {"zVariable", [this](const QString& text) { BasePanel->ComboBox1->setItemText(1, text); }},
+        {"zNew", hint(SpeedButton1)},
+        {"zOpen", hint(SpeedButton2)},
+        {"zSave", hint(SpeedButton3)},
+        {"zSaveAs", hint(SpeedButton4)},
+        {"zAdd", hint(SpeedButton5)},
+        {"zDel", hint(SpeedButton6)},
+        {"zClear", hint(SpeedButton7)},
+        {"zOpenImg", hint(SpeedButton8)},
+        {"zSaveImg", hint(SpeedButton9)},
+        {"zText", hint(SpeedButton10)},
+        {"zAbout", hint(SpeedButton11)},
+        {"zText",
+         ifForm(FTextForm, [this](const QString& text) { FTextForm->setWindowTitle(text); })},
+        {"zOK",
+         ifForm(FTextForm, [this](const QString& text) { FTextForm->Button1->setText(text); })},
+        {"zCancel",
+         ifForm(FTextForm, [this](const QString& text) { FTextForm->Button2->setText(text); })},
+        {"zAbout",
+         ifForm(FAboutForm, [this](const QString& text) { FAboutForm->setWindowTitle(text); })},
+        {"zOK",
+         ifForm(FAboutForm, [this](const QString& text) { FAboutForm->Button1->setText(text); })},
+        {"zMadeBy",
+         ifForm(FAboutForm, [this](const QString& text) { FAboutForm->SetMadeBy(text); })},
+        // Keys that older language files lack: English when missing.
+        {"zInsert", hint(InsertButton), "Insert a character before the selected one (Insert)"},
+        {"zFit", hint(FitButton), "Show the whole height of the picture"},
+        {"zUndo", message(FMsgUndo), "Undo"},
+        {"zRedo", message(FMsgRedo), "Redo"},
+        {"zSaveChanges", message(FMsgSaveChanges), "Save changes to %1?"},
+        {"zSaveButton", message(FSaveButtons.Save), "Save"},
+        {"zDiscard", message(FSaveButtons.Discard), "Discard"},
+        {"zCancel", message(FSaveButtons.Cancel), "Cancel"},
+        {"zPreview", [this](const QString& text) { EngineTabs->setTabText(0, text); }, "Preview"},
+        {"zFindings", message(FMsgFindings), "Findings"},
+        {"zImg8Bit", message(FMsgImageMadeEightBit),
+         "The image had no palette: it was made 8-bit (256 colours), as the game needs."},
+    };
+    std::vector<std::string_view> keys;
+    for (const TLanguageText& row : table) {
+        keys.push_back(row.Key);
     }
+    const std::vector<std::optional<std::string>> values = ReadLanguageValues(fileName, keys);
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        table[i].Apply(QString::fromUtf8(values[i] ? *values[i] : table[i].Fallback));
+    }
+    UpdateHistoryControls();  // the hints take the new words
+    UpdateEngineViews();      // the findings tab takes the new word
 }
 
 }  // namespace kalligon

@@ -1,37 +1,41 @@
 #include "ui/MainForm.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFocusEvent>
-#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QPalette>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QSlider>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
+#include <QUndoStack>
 #include <QUrl>
 
 #include <algorithm>
 #include <exception>
-#include <limits>
 
-#include "platform/Convert.h"
+#include "engine/FontDoctor.h"
+#include "i18n/IniFile.h"
 #include "platform/Encoding.h"
+#include "platform/Exceptions.h"
+#include "ui/CharGrid.h"
+#include "ui/Controls.h"
+#include "ui/DefinitionsPanel.h"
 #include "ui/Dialogs.h"
+#include "ui/FindingsPanel.h"
 #include "ui/GlyphMarker.h"
-#include "ui/GradientPanel.h"
 #include "ui/ImageView.h"
-#include "ui/PictureWidget.h"
+#include "ui/PictureView.h"
+#include "ui/PositionGroup.h"
+#include "ui/PreviewPanel.h"
 
 // Resources live in the static kalligon_ui library; registering them needs a global-scope call.
 static void InitKalligonResources() {
@@ -41,11 +45,12 @@ static void InitKalligonResources() {
 namespace kalligon {
 
 namespace {
+// Where the settings file keeps the preview's sample text.
+constexpr const char* kPreviewSection = "Preview";
+constexpr const char* kPreviewTextKey = "Text";
+}  // namespace
 
-// Widget coordinates are ints and Qt limits sizes to QWIDGETSIZE_MAX.
-int ClampCoordinate(std::int64_t value) {
-    return static_cast<int>(std::clamp<std::int64_t>(value, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
-}
+namespace {
 
 // The one local font file a drag carries; empty when it carries anything else.
 QString DroppedFontFile(const QMimeData* mime) {
@@ -60,43 +65,30 @@ QString DroppedFontFile(const QMimeData* mime) {
     return path;
 }
 
-int ClampSize(std::int64_t value) {
-    return static_cast<int>(std::clamp<std::int64_t>(value, 0, QWIDGETSIZE_MAX));
-}
-
-QString Number(std::int64_t value) {
-    return QString::fromStdString(IntToStr(value));
-}
-
 }  // namespace
-
-QString FontTextToQString(const std::string& bytes) {
-    return QString::fromUtf8(Windows1252ToUtf8(bytes));
-}
-
-std::string QStringToFontText(const QString& text) {
-    return Utf8ToWindows1252(text.toUtf8().toStdString());
-}
 
 TMainForm::TMainForm(TDialogs* dialogs, QWidget* parent)
     : QMainWindow(parent),
       FOwnDialogs(dialogs == nullptr ? std::make_unique<TQtDialogs>() : nullptr),
-      FDialogs(dialogs == nullptr ? FOwnDialogs.get() : dialogs) {
+      FDialogs(dialogs == nullptr ? FOwnDialogs.get() : dialogs),
+      FDocument(new TFontDocument(this)) {
     InitKalligonResources();
     setObjectName(QStringLiteral("MainForm"));
-    // FormCreate: the document, then the (empty) character table.
-    FFnt = std::make_unique<TFNT>();
-    FModel = std::make_unique<TFontModel>();
+    FKeyFilter = new TNumberKeyFilter(this);
     CreateControls();
     ConnectHandlers();
     setAcceptDrops(true);
-    UpdatePositionEditsState();
+    GroupBox3->SetVariable(false);
 }
 
 TMainForm::~TMainForm() {
-    // FormDestroy.
-    FFnt.reset();
-    FModel.reset();
+    // FormDestroy: nothing reaches the window while it goes; the panels go before the document
+    // they show.
+    disconnect(FFocusConnection);
+    FDocument->History().disconnect(this);
+    FDocument->disconnect(this);
+    delete centralWidget();
+    delete FDocument;
 }
 
 void TMainForm::SetForms(TTextForm* textForm, TAboutForm* aboutForm) {
@@ -125,33 +117,66 @@ void TMainForm::ConnectHandlers() {
     shortcut(Qt::CTRL | Qt::Key_O, &TMainForm::SpeedButton2Click);
     shortcut(Qt::CTRL | Qt::Key_S, &TMainForm::SpeedButton3Click);
     shortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_S, &TMainForm::SpeedButton4Click);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this), &QShortcut::activated, this,
+            &QWidget::close);
 
-    connect(CharWidth, &QLineEdit::textChanged, this, &TMainForm::CharWidthChange);
-    connect(CharHeight, &QLineEdit::textChanged, this, &TMainForm::CharHeightChange);
-    connect(Space1, &QLineEdit::textChanged, this, &TMainForm::Space1Change);
-    connect(Space2, &QLineEdit::textChanged, this, &TMainForm::Space2Change);
-    connect(Off1, &QLineEdit::textChanged, this, &TMainForm::Off1Change);
-    connect(Off2, &QLineEdit::textChanged, this, &TMainForm::Off2Change);
-    connect(Cores, &QLineEdit::textChanged, this, &TMainForm::CoresChange);
-    connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TMainForm::ComboBox1Change);
-
-    for (QLineEdit* edit :
-         {CharWidth, CharHeight, Space1, Space2, Off1, Off2, Cores, Edit8, Edit9}) {
-        edit->installEventFilter(this);
+    connect(InsertButton, &QToolButton::clicked, this, &TMainForm::InsertClick);
+    connect(FitButton, &QToolButton::clicked, this, &TMainForm::FitClick);
+    connect(ScrollBox1, &TPictureView::ZoomRequested, Zoom, &QSlider::setValue);
+    connect(ScrollBox1, &TPictureView::PointerMoved, this, &TMainForm::ShowPointer);
+    connect(ScrollBox1, &TPictureView::PictureClicked, this, &TMainForm::PictureClick);
+    connect(Panel8, &TCharGrid::DeleteRequested, this, &TMainForm::SpeedButton6Click);
+    connect(Panel8, &TCharGrid::InsertRequested, this, &TMainForm::InsertClick);
+    UndoAction = new QAction(FMsgUndo, this);
+    UndoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    RedoAction = new QAction(FMsgRedo, this);
+    RedoAction->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    addAction(UndoAction);
+    addAction(RedoAction);
+    connect(UndoAction, &QAction::triggered, this, &TMainForm::UndoClick);
+    connect(RedoAction, &QAction::triggered, this, &TMainForm::RedoClick);
+    connect(UndoButton, &QToolButton::clicked, this, &TMainForm::UndoClick);
+    connect(RedoButton, &QToolButton::clicked, this, &TMainForm::RedoClick);
+    // The picture and the grid offer both in their right-click menu.
+    for (QWidget* widget :
+         {static_cast<QWidget*>(ScrollBox1), static_cast<QWidget*>(Panel8->CharMap)}) {
+        widget->setContextMenuPolicy(Qt::ActionsContextMenu);
+        widget->addAction(UndoAction);
+        widget->addAction(RedoAction);
     }
-    connect(Edit8, &QLineEdit::textChanged, this, [this] { EditChange(Edit8); });
-    connect(Edit9, &QLineEdit::textChanged, this, [this] { EditChange(Edit9); });
+    QUndoStack& history = FDocument->History();
+    connect(&history, &QUndoStack::indexChanged, this, &TMainForm::UpdateHistoryControls);
+    connect(&history, &QUndoStack::cleanChanged, this, &TMainForm::UpdateHistoryControls);
+    UpdateHistoryControls();
 
-    connect(CharMap, &QTableWidget::currentCellChanged, this, [this](int, int column) {
-        if (column >= 0) {
-            CharMapSelectCell(column);
-        }
-    });
-    connect(CharMap, &QTableWidget::cellClicked, this, &TMainForm::CharMapClick);
+    connect(FDocument, &TFontDocument::ModelChanged, this, &TMainForm::ModelChanged);
+    connect(Findings, &TFindingsPanel::FindingActivated, this, &TMainForm::FindingActivated);
+    connect(FDocument, &TFontDocument::PictureChanged, this, &TMainForm::PictureChanged);
+
+    connect(BasePanel, &TDefinitionsPanel::ParameterEdited, this, &TMainForm::EditParameter);
+    connect(BasePanel, &TDefinitionsPanel::FontTypeChosen, this,
+            [this](TFontType type) { ComboBox1Change(type == TFontType::Fixed ? 0 : 1); });
+    for (TFontParameter parameter :
+         {TFontParameter::CharWidth, TFontParameter::CharHeight, TFontParameter::SpacingX,
+          TFontParameter::SpacingY, TFontParameter::OffsetX, TFontParameter::OffsetY,
+          TFontParameter::Colors}) {
+        FKeyFilter->Watch(BasePanel->Edit(parameter));
+    }
+    FKeyFilter->Watch(GroupBox3->Edit8);
+    FKeyFilter->Watch(GroupBox3->Edit9);
+    connect(FKeyFilter, &TNumberKeyFilter::EnterPressed, this, &TMainForm::UpdateExit);
+    connect(GroupBox3, &TPositionGroup::CommitRequested, this, &TMainForm::UpdateExit);
+
+    connect(Panel8, &TCharGrid::CharacterSelected, this, &TMainForm::CharMapSelectCell);
+    connect(Panel8, &TCharGrid::GlyphEdited, this, &TMainForm::CharMapSetEditText);
     connect(Zoom, &QSlider::valueChanged, this, &TMainForm::ZoomChange);
-    connect(SelChar, &TGlyphMarker::MouseDown, this, &TMainForm::SelCharMouseDown);
-    connect(SelChar, &TGlyphMarker::MouseMove, this, &TMainForm::SelCharMouseMove);
-    connect(SelChar, &TGlyphMarker::MouseUp, this, &TMainForm::SelCharMouseUp);
+    connect(ScrollBox1, &TPictureView::MarkerDragged, this, &TMainForm::ShowMarkerDrag);
+    connect(ScrollBox1, &TPictureView::MarkerReleased, this, &TMainForm::CommitMarkerDrag);
+
+    // Each visit to an edit is one typing session: what is typed there is one history step.
+    FFocusConnection =
+        connect(qApp, &QApplication::focusChanged, this, [this] { FSession = NewSession(); });
 }
 
 void TMainForm::Guarded(const std::function<void()>& work) noexcept {
@@ -208,12 +233,26 @@ void TMainForm::FormShow() {
     Guarded([this] {
         DoNew();
         SetUpLanguages();
+        // The preview's sample text, as the user last left it.
+        const std::string sample =
+            TIniFile(SettingsFilePath())
+                .ReadString(kPreviewSection, kPreviewTextKey, TPreviewPanel::kDefaultSample);
+        Preview->SetSampleText(QString::fromUtf8(sample));
     });
 }
 
 bool TMainForm::FormClose() {
     try {
+        if (!MayDiscardChanges()) {
+            return false;
+        }
         SaveLanguage();
+        const std::string sample = Preview->SampleText().toStdString();
+        TIniFile settings(SettingsFilePath());
+        if (settings.ReadString(kPreviewSection, kPreviewTextKey, TPreviewPanel::kDefaultSample) !=
+            sample) {
+            settings.WriteString(kPreviewSection, kPreviewTextKey, sample);
+        }
         return true;
     } catch (const std::exception& error) {
         ShowError(QString::fromUtf8(error.what()));
@@ -227,245 +266,270 @@ void TMainForm::ComboBox2Change() {
     Guarded([this] { ApplySelectedLanguage(); });
 }
 
+void TMainForm::UpdateHistoryControls() {
+    const QUndoStack& history = FDocument->History();
+    const auto hint = [](const QString& verb, const QString& step) {
+        return step.isEmpty() ? verb : verb + QLatin1Char(' ') + step;
+    };
+    const QString undo = hint(FMsgUndo, history.undoText());
+    const QString redo = hint(FMsgRedo, history.redoText());
+    UndoAction->setEnabled(history.canUndo());
+    UndoAction->setText(undo);
+    UndoButton->setEnabled(history.canUndo());
+    UndoButton->setToolTip(undo);
+    RedoAction->setEnabled(history.canRedo());
+    RedoAction->setText(redo);
+    RedoButton->setEnabled(history.canRedo());
+    RedoButton->setToolTip(redo);
+    UpdateTitle();
+}
+
 // --- Definitions panel ---
 
-std::int32_t TMainForm::EditNumber(const QLineEdit* edit) const {
-    return StrToIntDef(edit->text().toStdString(), 0);
+void TMainForm::EditParameter(TFontParameter parameter, std::int32_t value) {
+    Guarded([&] { FDocument->SetParameter(parameter, value, FSession); });
 }
 
 void TMainForm::CharWidthChange() {
-    FModel->FCharWidth = EditNumber(CharWidth);
+    EditParameter(TFontParameter::CharWidth, EditNumber(BasePanel->CharWidth));
 }
 void TMainForm::CharHeightChange() {
-    FModel->FCharHeight = EditNumber(CharHeight);
+    EditParameter(TFontParameter::CharHeight, EditNumber(BasePanel->CharHeight));
 }
 void TMainForm::Space1Change() {
-    FModel->FSpacingX = EditNumber(Space1);
+    EditParameter(TFontParameter::SpacingX, EditNumber(BasePanel->Space1));
 }
 void TMainForm::Space2Change() {
-    FModel->FSpacingY = EditNumber(Space2);
+    EditParameter(TFontParameter::SpacingY, EditNumber(BasePanel->Space2));
 }
 void TMainForm::Off1Change() {
-    FModel->FOffsetX = EditNumber(Off1);
+    EditParameter(TFontParameter::OffsetX, EditNumber(BasePanel->Off1));
 }
 void TMainForm::Off2Change() {
-    FModel->FOffsetY = EditNumber(Off2);
+    EditParameter(TFontParameter::OffsetY, EditNumber(BasePanel->Off2));
 }
 void TMainForm::CoresChange() {
-    FModel->FColors = EditNumber(Cores);
+    EditParameter(TFontParameter::Colors, EditNumber(BasePanel->Cores));
 }
 
 void TMainForm::ComboBox1Change(int index) {
-    FModel->FFontType = index == 0 ? TFontType::Fixed : TFontType::Variable;
-    UpdatePositionEditsState();
-}
-
-void TMainForm::ShowFontType() {
-    ComboBox1->setCurrentIndex(FModel->FFontType == TFontType::Fixed ? 0 : 1);
-    // The list is the authority: should it lack the item, the model follows what it shows.
-    ComboBox1Change(ComboBox1->currentIndex());
-}
-
-void TMainForm::UpdatePositionEditsState() {
-    const bool variable = FModel->FFontType == TFontType::Variable;
-    const QPalette& standard = QApplication::palette();
-    const QColor face = standard.color(QPalette::Button);
-    const QColor window = standard.color(QPalette::Base);
-    for (QLineEdit* edit : {Edit8, Edit9}) {
-        edit->setEnabled(variable);
-        QPalette palette = edit->palette();
-        for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-            palette.setColor(group, QPalette::Base, variable ? window : face);
-        }
-        edit->setPalette(palette);
-    }
-}
-
-// --- Key filter ---
-
-bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
-    auto* edit = qobject_cast<QLineEdit*>(watched);
-    if (edit == nullptr) {
-        return QMainWindow::eventFilter(watched, event);
-    }
-    if (event->type() == QEvent::KeyPress) {
-        return KeyPressFunc(edit, static_cast<QKeyEvent*>(event));
-    }
-    if (event->type() == QEvent::FocusOut && (edit == Edit8 || edit == Edit9)) {
-        // Leaving the edit for another control of the window; switching to another window or
-        // opening a menu is no exit.
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            UpdateExit();
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
+    Guarded([&] { FDocument->SetFontType(index == 0 ? TFontType::Fixed : TFontType::Variable); });
 }
 
 bool TMainForm::KeyPressFunc(QLineEdit*, QKeyEvent* event) {
-    // Clipboard and undo keys are characters to the filter (Ctrl+C, Ctrl+X, Ctrl+V, Ctrl+Z and
-    // the platform's other bindings of the same commands): swallowed.
-    for (auto key : {QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste, QKeySequence::Undo,
-                     QKeySequence::Redo}) {
-        if (event->matches(key)) {
-            return true;
-        }
-    }
-    switch (event->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            UpdateExit();
-            return false;
-        case Qt::Key_Backspace:
-        case Qt::Key_Delete:
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab:
-            return false;
-        default:
-            break;
-    }
-    const QString text = event->text();
-    if (text.isEmpty()) {
-        return false;  // types nothing: arrows, Home, End, modifiers
-    }
-    const bool command = (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) != 0;
-    if (!command && text.size() == 1) {
-        const QChar c = text.front();
-        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-')) {
-            return false;
-        }
-    }
-    return true;
+    return FKeyFilter->KeyPress(event);
 }
 
 // --- Model <-> controls ---
 
-void TMainForm::RefreshControls() {
-    const int count = FModel->FChars.Count();
-    const int columns = std::max(1, count);
-    CharMap->setColumnCount(columns);
-    if (CharMap->currentColumn() < 0 || CharMap->currentColumn() >= columns) {
-        CharMap->setCurrentCell(0, columns - 1);
-    }
-    SelChar->show();
-    UpdateScrollContent();
-    for (int i = 0; i < count; ++i) {
-        const QString glyph = FontTextToQString(FModel->FChars[i].Glyph);
-        if (QTableWidgetItem* item = CharMap->item(0, i)) {
-            item->setText(glyph);
+void TMainForm::ModelChanged() {
+    Guarded([this] {
+        RefreshControls();
+        SelectCharacter(Model().FCurrentChar);
+    });
+    UpdateEngineViews();
+}
+
+void TMainForm::UpdateEngineViews() noexcept {
+    Guarded([this] {
+        TStringList lines;
+        ComposeDefinition(lines);
+        const std::string text = lines.Text();
+        Preview->SetDefinition(text);
+        engine::TPictureFacts facts;
+        const TPCX& pcx = Fnt().FPCX;
+        if (!pcx.Empty()) {
+            facts.Width = pcx.Width();
+            facts.Height = pcx.Height();
+        }
+        if (Preview->Picture().Width > 0) {
+            facts.Pixels = &Preview->Picture();
+        }
+        Findings->Diagnose(text, facts);
+        const std::size_t count = Findings->Findings().size();
+        EngineTabs->setTabText(
+            1, count == 0 ? FMsgFindings : FMsgFindings + QStringLiteral(" (%1)").arg(count));
+    });
+}
+
+void TMainForm::FindingActivated(int line, const std::string& glyph) {
+    Guarded([&] {
+        if (!glyph.empty()) {
+            for (int i = 0; i < Model().FChars.Count(); ++i) {
+                if (Model().FChars[i].Glyph == glyph) {
+                    CharMapSelectCell(i);
+                    return;
+                }
+            }
+        }
+        FTextLine = line;
+        DoDefinitionText();
+    });
+    FTextLine = 0;
+}
+
+void TMainForm::PictureChanged() {
+    Guarded([this] {
+        if (Fnt().FPCX.Empty()) {
+            Preview->ClearPicture();
         } else {
-            CharMap->setItem(0, i, new QTableWidgetItem(glyph));
+            Preview->SetPicture(Fnt().FPCX);
+        }
+    });
+    TDisplayBitmap bitmap;
+    Guarded([&] { Fnt().FPCX.AssignTo(bitmap); });  // a picture without raster shows nothing
+    if (bitmap.Empty()) {
+        StatusPanel1->clear();
+    } else {
+        StatusPanel1->setText(QStringLiteral("%1 x %2, %3 bit")
+                                  .arg(bitmap.Width())
+                                  .arg(bitmap.Height())
+                                  .arg(bitmap.BitCount()));
+    }
+    ScrollBox1->Image1->Bitmap() = std::move(bitmap);
+    ScrollBox1->PictureChanged();
+    CharMapSelectCell(Model().FCurrentChar);
+    UpdateEngineViews();
+}
+
+void TMainForm::RefreshControls() {
+    const TFontModel& model = Model();
+    BasePanel->ShowModel(model);
+    const bool variable = model.FFontType == TFontType::Variable;
+    GroupBox3->SetVariable(variable);
+    ScrollBox1->SetDragEnabled(variable);
+    Panel8->ShowTable(model);
+    std::vector<TCharCell> cells;
+    cells.reserve(static_cast<std::size_t>(model.FChars.Count()));
+    for (int i = 0; i < model.FChars.Count(); ++i) {
+        cells.push_back(model.CharCell(i));
+    }
+    ScrollBox1->ShowCells(std::move(cells));
+}
+
+void TMainForm::ShowPointer(int x, int y) {
+    const TPCX& picture = Fnt().FPCX;
+    if (x < 0 || y < 0 || x >= picture.Width() || y >= picture.Height() || picture.Empty()) {
+        StatusPanel2->clear();
+        return;
+    }
+    // The raster keeps its rows bottom-up, as a DIB does.
+    const std::uint8_t* row =
+        picture.Data() + static_cast<std::size_t>(picture.Height() - 1 - y) * picture.RowBytes();
+    const int bits = picture.BitCount();
+    QString colour;
+    if (bits <= 8) {
+        const std::size_t bit = static_cast<std::size_t>(x) * bits;
+        const int index = (row[bit / 8] >> (8 - bits - bit % 8)) & ((1 << bits) - 1);
+        colour = QStringLiteral("index %1").arg(index);
+    } else {
+        const std::uint8_t* pixel = row + static_cast<std::size_t>(x) * (bits / 8);
+        colour = QStringLiteral("#%1%2%3")
+                     .arg(pixel[2], 2, 16, QLatin1Char('0'))
+                     .arg(pixel[1], 2, 16, QLatin1Char('0'))
+                     .arg(pixel[0], 2, 16, QLatin1Char('0'));
+    }
+    StatusPanel2->setText(QStringLiteral("%1, %2: %3").arg(x).arg(y).arg(colour));
+}
+
+void TMainForm::PictureClick(int x) {
+    const TFontModel& model = Model();
+    for (int i = 0; i < model.FChars.Count(); ++i) {
+        const TCharCell cell = model.CharCell(i);
+        if (x >= cell.Start && x < cell.Start + cell.Width) {
+            SelectCharacter(i);
+            return;
         }
     }
-    Cores->setText(Number(FModel->FColors));
-    Off1->setText(Number(FModel->FOffsetX));
-    Off2->setText(Number(FModel->FOffsetY));
-    CharWidth->setText(Number(FModel->FCharWidth));
-    CharHeight->setText(Number(FModel->FCharHeight));
-    Space1->setText(Number(FModel->FSpacingX));
-    Space2->setText(Number(FModel->FSpacingY));
 }
 
 void TMainForm::ComposeDefinition(TStringList& lines) const {
-    FModel->ComposeDefinition(lines);
+    FDocument->Model().ComposeDefinition(lines);
 }
 
 void TMainForm::ParseDefinition(const TStringList& lines) {
+    TFontModel model = Model();
     try {
-        FModel->ParseDefinition(lines);
-    } catch (...) {
-        ShowFontType();  // a Type line read before the failing line holds
-        throw;
+        model.ParseDefinition(lines);
+    } catch (const EConvertError& error) {
+        // The message quotes definition bytes (Windows-1252); the error box takes UTF-8.
+        throw EConvertError(Windows1252ToUtf8(error.what()));
     }
-    ShowFontType();
-    RefreshControls();
+    model.FCurrentChar = 0;
+    FDocument->ReplaceDefinition(lines, std::move(model));
 }
 
 // --- Character map, marker and zoom ---
 
-int TMainForm::SelectionLeftColumn() const {
-    const QList<QTableWidgetSelectionRange> ranges = CharMap->selectedRanges();
-    if (ranges.isEmpty()) {
-        return std::max(0, CharMap->currentColumn());
-    }
-    int left = ranges.front().leftColumn();
-    for (const QTableWidgetSelectionRange& range : ranges) {
-        left = std::min(left, range.leftColumn());
-    }
-    return left;
+bool TMainForm::PictureEmpty() const {
+    return ScrollBox1->Image1->Bitmap().Empty();
 }
 
-void TMainForm::UpdateScrollContent() {
-    int right = Image1->geometry().right() + 1;
-    int bottom = Image1->geometry().bottom() + 1;
-    if (SelChar->isVisibleTo(ScrollContent)) {
-        right = std::max(right, SelChar->geometry().right() + 1);
-        bottom = std::max(bottom, SelChar->geometry().bottom() + 1);
-    }
-    ScrollContent->resize(std::max(0, right), std::max(0, bottom));
+void TMainForm::SelectCharacter(int column) {
+    column = std::max(0, column);
+    Panel8->Select(column);
+    CharMapSelectCell(column);
 }
 
 void TMainForm::CharMapSelectCell(int column) {
     Guarded([&] {
-        if (!FModel->FChars.Empty()) {
-            const TCharCell cell = FModel->CharCell(column);
-            const std::int64_t z = Zoom->value();
-            FUpdating = true;
-            Edit8->setText(Number(cell.Start));
-            Edit9->setText(Number(cell.Width));
-            const std::int64_t y = EditNumber(Off2);
-            const std::int64_t x = EditNumber(Off1);
-            // Content coordinates: the marker scrolls with the picture.
-            SelChar->setGeometry(ClampCoordinate(z * (cell.Start + x)), ClampCoordinate(z * y),
-                                 ClampSize(z * cell.Width), SelChar->height());
-            FUpdating = false;
-            UpdateScrollContent();
-            ScrollBox1->ensureWidgetVisible(SelChar, 0, 0);
+        TFontModel& model = Model();
+        if (!model.FChars.Empty()) {
+            const TCharCell cell = model.CharCell(column);
+            GroupBox3->ShowPosition(cell.Start, cell.Width);
+            // Nothing to mark without a picture.
+            ScrollBox1->ShowMarker(cell, !PictureEmpty(), !FZooming);
+        } else {
+            ScrollBox1->ShowMarker({}, false);
         }
-        FModel->FCurrentChar = column;
+        model.FCurrentChar = column;
     });
-    FUpdating = false;
 }
 
 void TMainForm::CharMapClick() {
-    CharMapSelectCell(SelectionLeftColumn());
+    CharMapSelectCell(Panel8->SelectionLeftColumn());
 }
 
 void TMainForm::CharMapSetEditText(int column, const QString& text) {
-    Guarded([&] { FModel->SetGlyph(column, QStringToFontText(text)); });
-}
-
-void TMainForm::ZoomChange() {
-    const std::int64_t z = Zoom->value();
-    const TDisplayBitmap& bitmap = Image1->Bitmap();
-    Image1->resize(ClampSize(bitmap.Width() * z), ClampSize(bitmap.Height() * z));
-    SelChar->resize(SelChar->width(), ClampSize(z * FModel->FCharHeight));
-    UpdateScrollContent();
-    CharMapSelectCell(SelectionLeftColumn());
-}
-
-void TMainForm::SelCharMouseDown(int x) {
-    FDragging = true;
-    FDragStartX = x;
-}
-
-void TMainForm::SelCharMouseMove(int x) {
-    if (!FDragging) {
-        return;
-    }
     Guarded([&] {
-        const std::int64_t z = Zoom->value();
-        // Back from the marker's place to a start pixel: the x offset that placing the marker
-        // adds is taken off again, so a drag never drifts by it.
-        const std::int64_t start = SelChar->x() / z - EditNumber(Off1);
-        Edit8->setText(Number(start));  // commits through EditChange when the text changes
-        SelChar->move(SelChar->x() + x - FDragStartX, SelChar->y());
+        if (!Model().FChars.Empty()) {
+            FDocument->RenameChar(column, QStringToFontText(text), FSession);
+        }
     });
 }
 
-void TMainForm::SelCharMouseUp(int) {
-    UpdateExit();
-    FDragging = false;
+void TMainForm::ZoomChange() {
+    ScrollBox1->SetZoom(Zoom->value(), Model().FCharHeight);
+    FZooming = true;  // the view keeps its place: the marker follows without scrolling
+    CharMapSelectCell(Panel8->SelectionLeftColumn());
+    FZooming = false;
+}
+
+void TMainForm::SelCharMouseDown(int x) {
+    ScrollBox1->MarkerMouseDown(x);
+}
+
+void TMainForm::SelCharMouseMove(int x) {
+    ScrollBox1->MarkerMouseMove(x);
+}
+
+void TMainForm::SelCharMouseUp(int x) {
+    ScrollBox1->MarkerMouseUp(x);
+}
+
+void TMainForm::ShowMarkerDrag(std::int32_t start) {
+    GroupBox3->ShowStart(start);  // shown while dragging, committed on release
+}
+
+void TMainForm::CommitMarkerDrag(std::int32_t start) {
+    GroupBox3->ShowStart(start);
+    Guarded([&] {
+        if (!Model().FChars.Empty()) {
+            // One step per drag.
+            FDocument->SetPosition(Model().FCurrentChar, start, GroupBox3->Width());
+        }
+    });
+    CharMapSelectCell(Model().FCurrentChar);  // the marker settles on the committed column
 }
 
 void TMainForm::UpdateExit() {
@@ -473,17 +537,12 @@ void TMainForm::UpdateExit() {
 }
 
 void TMainForm::DoUpdateExit() {
-    FModel->UpdatePosition(EditNumber(Edit8), EditNumber(Edit9));
-    CharMapSelectCell(FModel->FCurrentChar);
-}
-
-void TMainForm::EditChange(QLineEdit* edit) {
-    if (FUpdating) {
-        return;
+    TFontModel& model = Model();
+    if (model.FChars.Empty() || model.FFontType == TFontType::Fixed) {
+        return;  // nothing to commit into; a fixed font places each cell by its index
     }
-    if (TryStrToInt(edit->text().toStdString())) {
-        UpdateExit();
-    }
+    FDocument->SetPosition(model.FCurrentChar, GroupBox3->Start(), GroupBox3->Width(), FSession);
+    CharMapSelectCell(model.FCurrentChar);
 }
 
 TKalligonForms CreateForms(TDialogs* dialogs) {

@@ -1,8 +1,9 @@
 #pragma once
-// TMainForm: the editor's main window. It owns the font document (FFnt) and the font model
-// (FModel, the single source of truth while the user edits) and mirrors the model in its
-// controls: toolbar, definitions panel, zoomed picture with the glyph marker, character map and
-// position edits.
+// TMainForm: the editor's main window. It owns the font document (TFontDocument: the font file,
+// the model and the history of edits) and lays out the panels that show it: the toolbar, the
+// definitions panel (BasePanel), the zoom, the picture view with the glyph marker (ScrollBox1),
+// the character grid (Panel8) and the character position (GroupBox3). The panels report what
+// the user does; the window turns it into edits of the document and shows the result.
 //
 // Error contract: every handler reachable from a signal, an event or a shortcut catches at its
 // top and shows the error box through TDialogs; the window then stays usable in the state the
@@ -19,30 +20,36 @@
 #include "document/FontModel.h"
 #include "platform/StringList.h"
 #include "ui/AboutForm.h"
+#include "ui/Dialogs.h"
+#include "ui/FontDocument.h"
+#include "ui/FontText.h"
 #include "ui/TextForm.h"
 
+class QAction;
 class QComboBox;
 class QFrame;
-class QGroupBox;
 class QKeyEvent;
 class QDragEnterEvent;
 class QDropEvent;
-class QMimeData;
 class QLabel;
 class QLineEdit;
-class QScrollArea;
 class QSlider;
 class QStatusBar;
-class QTableWidget;
 class QToolButton;
+class QTabWidget;
 
 namespace kalligon {
 
+class TCharGrid;
+class TDefinitionsPanel;
 class TDialogs;
-class TGlyphMarker;
 class TGradientPanel;
-class TImageView;
+class TNumberKeyFilter;
+class TPictureView;
 class TPictureWidget;
+class TPositionGroup;
+class TPreviewPanel;
+class TFindingsPanel;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -58,7 +65,7 @@ public:
 
     // FormCreate. `dialogs` is not owned; nullptr means the real Qt dialogs.
     explicit TMainForm(TDialogs* dialogs = nullptr, QWidget* parent = nullptr);
-    // FormDestroy: frees the document, then the model.
+    // FormDestroy.
     ~TMainForm() override;
 
     // The dialogs the Definition text and About commands show (not owned; created after the
@@ -69,8 +76,9 @@ public:
     // Errors go to the error box.
     void OpenFontFile(const QString& fileName);
 
-    TFontModel& Model() { return *FModel; }
-    TFNT& Fnt() { return *FFnt; }
+    TFontDocument& Document() { return *FDocument; }
+    TFontModel& Model() { return FDocument->Model(); }
+    TFNT& Fnt() { return FDocument->Fnt(); }
 
     // --- Handlers (each catches at its top) ---
     void FormShow();
@@ -88,7 +96,9 @@ public:
     void SpeedButton9Click();   // Save image
     void SpeedButton10Click();  // Definition text
     void SpeedButton11Click();  // About
-    void ComboBox2Change();     // a language was picked
+    // A finding was activated: select its character, else show its line in the text dialog.
+    void FindingActivated(int line, const std::string& glyph);
+    void ComboBox2Change();  // a language was picked
 
     // --- Language set-up (LanguageSetup.cpp) ---
     // Where the language files and the settings file are: by default LanguagesFolder() and
@@ -105,8 +115,7 @@ public:
     void Off1Change();
     void Off2Change();
     void CoresChange();
-    // Keeps FModel.FFontType and the position edits' state in step with the font type list
-    // (index 0 Fixed, any other selection Variable), whoever changes the selection.
+    // The font type list's selection changed (index 0 Fixed, any other selection Variable).
     void ComboBox1Change(int index);
 
     // Key filter of the nine number edits: true when the key is swallowed.
@@ -119,12 +128,13 @@ public:
     void SelCharMouseDown(int x);
     void SelCharMouseMove(int x);
     void SelCharMouseUp(int x);
-    void UpdateExit();                 // commit the position edits into the selected entry
-    void EditChange(QLineEdit* edit);  // Edit8 / Edit9 text changed
+    void UpdateExit();  // commit the position edits into the selected entry
 
     // --- Model <-> controls (these raise) ---
     void RefreshControls();
     void ComposeDefinition(TStringList& lines) const;
+    // Reads `lines` into the current font (parameters the text does not name are kept) as one
+    // step of the history; a text that does not read changes nothing and raises.
     void ParseDefinition(const TStringList& lines);
 
     // --- Controls, named as the window's definition names them ---
@@ -143,67 +153,62 @@ public:
     QFrame* Bevel1;              // toolbar separators
     QFrame* Bevel2;
     QFrame* Bevel3;
-    QComboBox* ComboBox2;  // language list
+    QFrame* Bevel4;
+    QToolButton* InsertButton;  // Insert a character before the selected one
+    QToolButton* UndoButton;
+    QToolButton* RedoButton;
+    QToolButton* FitButton;  // zoom that shows the whole strip height
+    QComboBox* ComboBox2;    // language list
 
     QStatusBar* StatusBar1;
-    QLabel* StatusPanel0;  // name of the current font file
-    QLabel* StatusPanel1;  // says when Open image made a picture 8-bit
+    QLabel* StatusPanel0;  // name of the current font file (elided; the full path as its hint)
+    QLabel* StatusPanel1;  // size and depth of the picture
+    QLabel* StatusPanel2;  // the picture pixel under the mouse and its colour
+    QLabel* StatusPanel3;  // says when Open image made a picture 8-bit
 
-    TPictureWidget* Image2;  // left strip background
-    TGradientPanel* BasePanel;
-    QLabel* Label1;        // "Tipo de tamanho:"
-    QComboBox* ComboBox1;  // font type
-    QLabel* Label5;        // "Tamanho da letra:"
-    QLabel* Label12;       // width caption
-    QLabel* Label13;       // height caption
-    QLineEdit* CharWidth;
-    QLineEdit* CharHeight;
-    QLabel* Label3;     // spacing caption
-    QLineEdit* Space1;  // spacing x
-    QLineEdit* Space2;  // spacing y
-    QLabel* Label4;     // offset caption
-    QLineEdit* Off1;    // offset x
-    QLineEdit* Off2;    // offset y
-    QLabel* Label6;     // colours caption
-    QLineEdit* Cores;   // number of colours
+    TPictureWidget* Image2;        // left strip background
+    TDefinitionsPanel* BasePanel;  // font type and parameters
     TGradientPanel* ZoomPanel;
     QSlider* Zoom;
     QLabel* Label2;  // zoom scale
 
-    QWidget* Base;            // work area
-    QScrollArea* ScrollBox1;  // scrolls the picture
-    QWidget* ScrollContent;   // scrolls Image1 and SelChar together
-    TImageView* Image1;       // the font's picture, enlarged by the zoom
-    TGlyphMarker* SelChar;    // hatched marker over the selected glyph
-    QWidget* Panel2;          // bottom strip: character map and position
-    QWidget* Panel5;          // holds the position group
-    QGroupBox* GroupBox3;     // position of the character
-    QLabel* Label7;           // start pixel caption
-    QLineEdit* Edit8;         // start pixel of the selected character
-    QLabel* Label8;           // width caption
-    QLineEdit* Edit9;         // width of the selected character
-    QWidget* Panel8;          // holds the character map
-    QWidget* Panel9;          // strip above the map
-    QLabel* Label9;           // "Caracteres:"
-    QWidget* Panel7;          // left margin of the map
-    QWidget* Panel6;          // bottom margin of the map
-    QTableWidget* CharMap;    // one cell per character
+    QWidget* Base;              // work area
+    TPictureView* ScrollBox1;   // the picture with the glyph marker
+    QTabWidget* EngineTabs;     // below the picture: the preview and the findings
+    TPreviewPanel* Preview;     // the sample text as the game draws it
+    TFindingsPanel* Findings;   // what the font doctor finds
+    QWidget* Panel2;            // bottom strip: character map and position
+    TCharGrid* Panel8;          // the character map
+    QWidget* Panel5;            // holds the position group
+    TPositionGroup* GroupBox3;  // position of the character
 
     // Texts of the overwrite question; empty until a language file fills them.
     QString FMsgFile;
     QString FMsgAttention;
     QString FMsgOverwrite;
     QString FMsgExists;
-    QString FMsgImageMadeEightBit;  // empty: the English text
+    // Texts of the undo and redo hints and of the unsaved-changes question; English until a
+    // language file names them.
+    QString FMsgUndo = QStringLiteral("Undo");
+    QString FMsgFindings = QStringLiteral("Findings");  // the findings tab
+    QString FMsgRedo = QStringLiteral("Redo");
+    QString FMsgImageMadeEightBit = QStringLiteral(
+        "The image had no palette: it was made 8-bit (256 colours), as the game needs.");
+    QString FMsgSaveChanges = QStringLiteral("Save changes to %1?");
+    TSaveButtons FSaveButtons{QStringLiteral("Save"), QStringLiteral("Discard"),
+                              QStringLiteral("Cancel")};
 
-    bool FDragging = false;        // the marker is being dragged
-    std::int32_t FDragStartX = 0;  // mouse x in the marker where the drag began
-    bool FUpdating = false;        // the program is filling the position edits
+    QAction* UndoAction;  // Ctrl+Z; also in the picture's and the grid's menu
+    QAction* RedoAction;  // Ctrl+Shift+Z, Ctrl+Y
+
+    void InsertClick();  // Insert a character before the selected one
+    void UndoClick();
+    void FitClick();
+    void RedoClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     // A font file dropped on the window is opened as by Open.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -219,30 +224,54 @@ private:
     void Guarded(const std::function<void()>& work) noexcept;
     void ShowError(const QString& message) noexcept;
 
+    // Asks "Save changes to NAME.fnt?" when the font has unsaved changes; true when the work
+    // may go on (nothing to save, saved, or discarded).
+    bool MayDiscardChanges();
+    void UpdateHistoryControls();
     void DoNew();
     void DoOpen();
     void DoOpenFile(const QString& fileName);
-    void DoSave();
-    void DoSaveAs();
+    // True when the font was written.
+    bool DoSave();
+    bool DoSaveAs();
     void DoOpenImage();
     void DoSaveImage();
     void DoDefinitionText();
     void DoUpdateExit();
 
+    // The document changed: every panel shows it again.
+    void ModelChanged();
+    void PictureChanged();
+    // The preview and the findings show the font as it would be saved now. Never raises.
+    void UpdateEngineViews() noexcept;
+    int FTextLine = 0;  // line the next definition text dialog opens at (1-based; 0 the top)
+    void EditParameter(TFontParameter parameter, std::int32_t value);
+    void ShowMarkerDrag(std::int32_t start);
+    void CommitMarkerDrag(std::int32_t start);
+
     bool PictureEmpty() const;
-    void ShowFontType();  // selects the font type list item of FModel.FFontType
-    void UpdatePositionEditsState();
-    int SelectionLeftColumn() const;
-    void UpdateScrollContent();  // sizes the scrolled area to hold Image1 and SelChar
-    std::int32_t EditNumber(const QLineEdit* edit) const;
+    void UpdateTitle();                          // "NAME.fnt - Kalligon" once the font has a file
+    void ShowFileName(const std::string& path);  // in StatusPanel0; empty: none
+    void ShowPointer(int x, int y);
+    void PictureClick(int x);
+    // Asks before `fileName` is replaced; true when it may be written.
+    bool ConfirmOverwrite(const QString& fileName);
+    // Selects `column` in the grid and shows it in the position group and the marker.
+    void SelectCharacter(int column);
+    // A fresh typing session: edits typed from now on merge into one history step.
+    int NewSession() { return ++FLastSession; }
 
     std::unique_ptr<TDialogs> FOwnDialogs;
     TDialogs* FDialogs;
     TTextForm* FTextForm = nullptr;
     TAboutForm* FAboutForm = nullptr;
+    TNumberKeyFilter* FKeyFilter = nullptr;
 
-    std::unique_ptr<TFNT> FFnt;
-    std::unique_ptr<TFontModel> FModel;
+    TFontDocument* FDocument;
+    int FLastSession = 0;
+    int FSession = 0;  // of the edit that has the focus
+    QMetaObject::Connection FFocusConnection;
+    bool FZooming = false;
 
     // Language set-up (LanguageSetup.cpp); these raise.
     void SetUpLanguages();         // language part of FormShow
@@ -262,9 +291,5 @@ struct TKalligonForms {
     std::unique_ptr<TAboutForm> AboutForm;
 };
 TKalligonForms CreateForms(TDialogs* dialogs = nullptr);
-
-// 8-bit font text shown in and taken from controls (Windows-1252, every byte kept).
-QString FontTextToQString(const std::string& bytes);
-std::string QStringToFontText(const QString& text);
 
 }  // namespace kalligon

@@ -6,15 +6,25 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QUndoStack>
+
+#include <algorithm>
 
 #include "imageio/QtPictures.h"
+#include "platform/Encoding.h"
 #include "platform/Exceptions.h"
 #include "platform/FileSystem.h"
 #include "platform/Streams.h"
 #include "raster/Bitmap.h"
+#include "ui/CharGrid.h"
 #include "ui/Dialogs.h"
 #include "ui/ImageView.h"
 #include "ui/MainForm.h"
+#include "ui/PictureView.h"
 
 namespace kalligon {
 
@@ -57,17 +67,30 @@ TColourReduction ImportOtherImage(const std::string& path, TPCX& pcx) {
     return reduction;
 }
 
+// `message` about the file at `path`, naming the file when it does not already.
+std::string FileError(const std::string& path, const std::string& message) {
+    const std::string name = ExtractFileName(path);
+    if (message.find(name) != std::string::npos) {
+        return message;
+    }
+    return name + ": " + message;
+}
+
 }  // namespace
 
-bool TMainForm::PictureEmpty() const {
-    return Image1->Bitmap().Empty();
-}
-
 void TMainForm::SpeedButton1Click() {
-    Guarded([this] { DoNew(); });
+    Guarded([this] {
+        if (MayDiscardChanges()) {
+            DoNew();
+        }
+    });
 }
 void TMainForm::SpeedButton2Click() {
-    Guarded([this] { DoOpen(); });
+    Guarded([this] {
+        if (MayDiscardChanges()) {
+            DoOpen();
+        }
+    });
 }
 void TMainForm::SpeedButton3Click() {
     Guarded([this] { DoSave(); });
@@ -76,23 +99,32 @@ void TMainForm::SpeedButton4Click() {
     Guarded([this] { DoSaveAs(); });
 }
 void TMainForm::SpeedButton5Click() {
+    Guarded([this] { FDocument->InsertChar(Model().FChars.Count(), TfntChar{}); });
+}
+void TMainForm::InsertClick() {
     Guarded([this] {
-        FModel->Add();
-        RefreshControls();
+        const TFontModel& model = Model();
+        const int index = model.FChars.Empty()
+                              ? 0
+                              : std::clamp<int>(model.FCurrentChar, 0, model.FChars.Count() - 1);
+        FDocument->InsertChar(index, TfntChar{});
     });
+}
+void TMainForm::UndoClick() {
+    Guarded([this] { FDocument->History().undo(); });
+}
+void TMainForm::RedoClick() {
+    Guarded([this] { FDocument->History().redo(); });
 }
 void TMainForm::SpeedButton6Click() {
     Guarded([this] {
-        if (FModel->Delete()) {
-            RefreshControls();
+        if (!Model().FChars.Empty()) {
+            FDocument->DeleteChar(Model().FCurrentChar);
         }
     });
 }
 void TMainForm::SpeedButton7Click() {
-    Guarded([this] {
-        FModel->Clear();
-        RefreshControls();
-    });
+    Guarded([this] { FDocument->ClearChars(); });
 }
 void TMainForm::SpeedButton8Click() {
     Guarded([this] { DoOpenImage(); });
@@ -112,14 +144,64 @@ void TMainForm::SpeedButton11Click() {
 }
 
 void TMainForm::DoNew() {
-    // One empty entry, type Fixed, parameters 0, no file. The document (definition lines and
-    // image object) is left as it is.
-    FModel->New();
-    ShowFontType();
-    Image1->Bitmap().Clear();
-    Image1->PictureChanged();
-    StatusPanel0->clear();
-    RefreshControls();
+    // One empty entry, type Fixed, parameters 0, no file, no picture.
+    TFontModel model;
+    model.New();
+    FDocument->Reset(std::make_unique<TFNT>(), std::move(model));
+    ShowFileName({});
+    UpdateTitle();
+}
+
+void TMainForm::ShowFileName(const std::string& path) {
+    const QString name = DisplayPath(ExtractFileName(path));
+    // A long name keeps its start and its end.
+    StatusPanel0->setText(
+        StatusPanel0->fontMetrics().elidedText(name, Qt::ElideMiddle, StatusPanel0->width() - 4));
+    StatusPanel0->setToolTip(DisplayPath(path));
+}
+
+void TMainForm::FitClick() {
+    Zoom->setValue(ScrollBox1->FitZoom());
+}
+
+void TMainForm::UpdateTitle() {
+    const QString title = QString::fromLatin1(kApplicationTitle);
+    if (Model().FFileName.empty()) {
+        setWindowTitle(title);
+        return;
+    }
+    const QString modified = FDocument->Modified() ? QStringLiteral("*") : QString();
+    setWindowTitle(DisplayPath(ExtractFileName(Model().FFileName)) + modified +
+                   QStringLiteral(" - ") + title);
+}
+
+bool TMainForm::MayDiscardChanges() {
+    if (!FDocument->Modified()) {
+        return true;
+    }
+    const QString name = Model().FFileName.empty()
+                             ? QStringLiteral("(untitled)")
+                             : DisplayPath(ExtractFileName(Model().FFileName));
+    QString text = FMsgSaveChanges;
+    text.replace(QStringLiteral("%1"), name);
+    switch (FDialogs->AskSave(this, text, FSaveButtons)) {
+        case TSaveAnswer::Save:
+            return DoSave();  // a cancelled or failed save keeps everything as it was
+        case TSaveAnswer::Discard:
+            return true;
+        case TSaveAnswer::Cancel:
+            break;
+    }
+    return false;
+}
+
+bool TMainForm::ConfirmOverwrite(const QString& fileName) {
+    if (!FileExists(LocalPath(fileName))) {
+        return true;
+    }
+    QString message = FMsgFile + QLatin1Char(' ') + QFileInfo(fileName).fileName() +
+                      QLatin1Char(' ') + FMsgExists + QLatin1Char('\n') + FMsgOverwrite;
+    return FDialogs->Question(this, FMsgAttention, message);
 }
 
 void TMainForm::DoOpen() {
@@ -132,56 +214,71 @@ void TMainForm::DoOpen() {
 }
 
 void TMainForm::OpenFontFile(const QString& fileName) {
-    Guarded([&] { DoOpenFile(fileName); });
+    Guarded([&] {
+        if (MayDiscardChanges()) {
+            DoOpenFile(fileName);
+        }
+    });
 }
 
 void TMainForm::DoOpenFile(const QString& fileName) {
+    // Everything is read into a fresh document first; the window's font is replaced only once
+    // the whole file has been read.
     const std::string path = LocalPath(fileName);
-    FFnt->LoadFromFile(path);
-    FFnt->FPCX.AssignTo(Image1->Bitmap());  // an image object without raster changes nothing
-    Image1->PictureChanged();
-    ParseDefinition(FFnt->FDefinition);
-    FModel->FFileName = path;
+    auto fnt = std::make_unique<TFNT>();
+    TFontModel model;
+    try {
+        fnt->LoadFromFile(path);
+        model.ParseDefinition(fnt->FDefinition);
+    } catch (const EConvertError& error) {
+        throw Exception(FileError(path, Windows1252ToUtf8(error.what())));
+    } catch (const Exception& error) {
+        throw Exception(FileError(path, error.what()));
+    }
+    model.FFileName = path;
+    FDocument->Reset(std::move(fnt), std::move(model));
     ZoomChange();
-    StatusPanel0->setText(DisplayPath(ExtractFileName(path)));
+    SelectCharacter(0);
+    ShowFileName(path);
+    UpdateTitle();
 }
 
-void TMainForm::DoSave() {
+bool TMainForm::DoSave() {
     if (PictureEmpty()) {
-        return;
+        return false;
     }
-    if (!FModel->FFileName.empty() && FileExists(FModel->FFileName)) {
-        ComposeDefinition(FFnt->FDefinition);
-        FFnt->SaveToFile(FModel->FFileName);
-    } else {
-        DoSaveAs();
+    if (!Model().FFileName.empty() && FileExists(Model().FFileName)) {
+        ComposeDefinition(Fnt().FDefinition);
+        Fnt().SaveToFile(Model().FFileName);
+        FDocument->MarkSaved();
+        return true;
     }
+    return DoSaveAs();
 }
 
-void TMainForm::DoSaveAs() {
+bool TMainForm::DoSaveAs() {
     if (PictureEmpty()) {
-        return;
+        return false;
     }
     std::optional<QString> chosen =
         FDialogs->SaveFile(this, kSaveFontTitle, QtNameFilter(QString::fromLatin1(kFontFilter)),
                            QStringLiteral("fnt"));
     if (!chosen) {
-        return;
+        return false;
     }
     const QString fileName = WithDefaultExt(*chosen, QStringLiteral("fnt"));
-    const std::string path = LocalPath(fileName);
-    if (FileExists(path)) {
-        const QString message = FMsgFile + QLatin1Char(' ') + QFileInfo(fileName).fileName() +
-                                QLatin1Char(' ') + FMsgExists + QLatin1Char('\r') + FMsgOverwrite;
-        QString shown = message;
-        shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        if (!FDialogs->Question(this, FMsgAttention, shown)) {
-            return;
-        }
+    if (!ConfirmOverwrite(fileName)) {
+        return false;
     }
-    ComposeDefinition(FFnt->FDefinition);
-    FFnt->SaveToFile(path);
-    FModel->FFileName = path;
+    const std::string path = LocalPath(fileName);
+    ComposeDefinition(Fnt().FDefinition);
+    Fnt().SaveToFile(path);
+    Model().FFileName = path;
+    // The font now belongs to the new file: its history starts afresh.
+    FDocument->History().clear();
+    ShowFileName(path);
+    UpdateTitle();
+    return true;
 }
 
 void TMainForm::DoOpenImage() {
@@ -192,19 +289,29 @@ void TMainForm::DoOpenImage() {
     if (!path) {
         return;
     }
+    // Read and shown on the side first: a picture the view cannot show is refused, and the font
+    // keeps its picture.
+    const std::string local = LocalPath(*path);
+    TPCX picture;
+    TDisplayBitmap bitmap;
     TColourReduction reduction = TColourReduction::Kept;
-    if (IsOtherImage(*path)) {
-        reduction = ImportOtherImage(LocalPath(*path), FFnt->FPCX);
-    } else {
-        FFnt->FPCX.LoadFromFile(LocalPath(*path));
+    try {
+        if (IsOtherImage(*path)) {
+            reduction = ImportOtherImage(local, picture);
+        } else {
+            picture.LoadFromFile(local);
+        }
+        picture.AssignTo(bitmap);
+    } catch (const Exception& error) {
+        throw Exception(FileError(local, error.what()));
     }
-    FFnt->FPCX.AssignTo(Image1->Bitmap());
-    Image1->PictureChanged();
-    StatusPanel1->setText(reduction == TColourReduction::Kept ? QString()
-                          : !FMsgImageMadeEightBit.isEmpty()
-                              ? FMsgImageMadeEightBit
-                              : QStringLiteral("The image had no palette: it was made 8-bit (256 "
-                                               "colours), as the game needs."));
+    if (bitmap.Empty()) {
+        throw Exception(FileError(local,
+                                  "The picture cannot be shown: its depth is not "
+                                  "supported (PCX of 1, 4, 8 or 24 bits per pixel)."));
+    }
+    FDocument->ReplacePicture(picture);  // the view takes the new picture's size at once
+    StatusPanel3->setText(reduction == TColourReduction::Kept ? QString() : FMsgImageMadeEightBit);
 }
 
 void TMainForm::DoSaveImage() {
@@ -216,8 +323,12 @@ void TMainForm::DoSaveImage() {
     if (!chosen) {
         return;
     }
+    const QString fileName = WithDefaultExt(*chosen, QStringLiteral("pcx"));
+    if (!ConfirmOverwrite(fileName)) {
+        return;
+    }
     // The stored bytes of the last PCX loaded, never a new encoding of the picture.
-    FFnt->FPCX.SaveToFile(LocalPath(WithDefaultExt(*chosen, QStringLiteral("pcx"))));
+    Fnt().FPCX.SaveToFile(LocalPath(fileName));
 }
 
 void TMainForm::DoDefinitionText() {
@@ -230,12 +341,28 @@ void TMainForm::DoDefinitionText() {
     for (const std::string& line : lines) {
         shown << FontTextToQString(line);
     }
-    FTextForm->Memo1->setPlainText(shown.join(QLatin1Char('\n')));
+    const QString before = shown.join(QLatin1Char('\n'));
+    FTextForm->Memo1->setPlainText(before);
+    if (FTextLine > 0) {
+        // Opened from a finding: its line selected and in view.
+        QTextCursor cursor(FTextForm->Memo1->document()->findBlockByNumber(FTextLine - 1));
+        cursor.select(QTextCursor::LineUnderCursor);
+        FTextForm->Memo1->setTextCursor(cursor);
+        FTextForm->Memo1->centerCursor();
+    }
     if (FDialogs->Exec(*FTextForm) != QDialog::Accepted) {
         return;
     }
-    FFnt->FDefinition.SetText(QStringToFontText(FTextForm->Memo1->toPlainText()));
-    ParseDefinition(FFnt->FDefinition);
+    // The document's raw text: toPlainText would turn a no-break space (byte 0xA0, a trail byte
+    // of many double-byte glyphs) into a space. Blocks are separated by U+2029.
+    QString text = FTextForm->Memo1->document()->toRawText();
+    text.replace(QChar(0x2029), QLatin1Char('\n')).replace(QChar(0x2028), QLatin1Char('\n'));
+    if (text == before) {
+        return;  // OK without an edit changes nothing
+    }
+    TStringList typed;
+    typed.SetText(QStringToFontText(text));
+    ParseDefinition(typed);
 }
 
 }  // namespace kalligon

@@ -14,8 +14,6 @@ class TPictureWidget : public QWidget {
 public:
     explicit TPictureWidget(const QString& svgResource, QWidget* parent = nullptr);
 
-    bool HasPicture() const { return FRenderer.isValid(); }
-
 protected:
     void paintEvent(QPaintEvent* event) override;
 

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -25,16 +26,19 @@ std::string Quote(const std::string& arg) {
     return quoted + "'";
 }
 
-TRun Exec(const ScratchDir& dir, const std::vector<std::string>& args) {
+// Standard output goes to `stdoutTo` when given (and is then not read back).
+TRun Exec(const ScratchDir& dir, const std::vector<std::string>& args,
+          const std::string& stdoutTo = "") {
     std::string command = Quote(KALLIGON_CLI);
     for (const std::string& arg : args) {
         command += " " + Quote(arg);
     }
-    command += " >" + Quote(dir / ".out") + " 2>" + Quote(dir / ".err");
+    command +=
+        " >" + Quote(stdoutTo.empty() ? dir / ".out" : stdoutTo) + " 2>" + Quote(dir / ".err");
     const int raw = std::system(command.c_str());
     TRun run;
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    const Bytes out = ReadBytes(dir / ".out");
+    const Bytes out = stdoutTo.empty() ? ReadBytes(dir / ".out") : Bytes();
     const Bytes err = ReadBytes(dir / ".err");
     run.out.assign(out.begin(), out.end());
     run.err.assign(err.begin(), err.end());
@@ -111,6 +115,30 @@ TEST(CliExecutable, ExitStatusAndStreams) {
             EXPECT_THAT(run.err, HasSubstr("kalligon-cli: ")) << label;
         }
     }
+}
+
+TEST(CliExecutable, StandardOutputNamedAsAFileAndAFullDisk) {
+    ScratchDir dir;
+    const std::string font = kFonts + "rush.fnt";
+    // /dev/stdout is a link into /proc: written through, never replaced by a file.
+    const TRun text = Exec(dir, {"extract", font, "--text", "/dev/stdout"});
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(Bytes(text.out.begin(), text.out.end()), TextSection(ReadBytes(font)));
+    EXPECT_TRUE(std::filesystem::is_symlink("/dev/stdout"));
+
+    const std::string full = "No space left on device";
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"info", font},
+                                                 {"check", kFonts + "jg.fnt"},
+                                                 {"extract", font, "--png", "-"}}) {
+        SCOPED_TRACE(args[0]);
+        const TRun run = Exec(dir, args, "/dev/full");
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, "kalligon-cli: standard output: " + full + "\n");
+    }
+    const TRun direct = Exec(dir, {"extract", font, "--text", "/dev/full"});
+    EXPECT_EQ(direct.status, 2);
+    EXPECT_EQ(direct.err, "kalligon-cli: /dev/full: Stream write error\n");
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
 }
 
 }  // namespace

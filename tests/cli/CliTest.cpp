@@ -8,10 +8,16 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <random>
 #include <sstream>
 
 #include "../imageio/SameColors.h"
 #include "CliTestUtil.h"
+#include "TestFiles.h"
 #include "cli/FontFile.h"
 #include "cli/ImageFiles.h"
 #include "document/Fnt.h"
@@ -109,6 +115,118 @@ TEST(CliUsage, HelpAndArgumentErrors) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Files, standard output and errors
+
+// Every error names the file it concerns, including errors raised below the tool that know
+// nothing of file names, and whatever the name looks like.
+TEST(CliFiles, EveryErrorNamesItsFile) {
+    ScratchDir dir;
+    const std::string fifo = dir / "pipe.fnt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string text = dir / "def.txt";
+    WriteText(text, "[Def]\r\n");
+    WriteText(dir / "junk.pcx", "not a picture");
+    const std::string font = kFonts + "name1.fnt";
+    std::filesystem::create_directory(dir / "folder.fnt");
+    const struct {
+        std::vector<std::string> args;
+        std::string file;
+    } cases[] = {
+        {{"info", dir / "missing.fnt"}, dir / "missing.fnt"},
+        {{"info", fifo}, fifo},  // refused at once: the test would hang otherwise
+        {{"check", fifo}, fifo},
+        {{"info", text}, text},
+        {{"extract", font, "--text", dir / "no/t.txt"}, dir / "no/t.txt"},
+        {{"extract", font, "--pcx", dir / "folder.fnt"}, dir / "folder.fnt"},
+        {{"pack", "--text", fifo, "--pcx", kPictures + "icon-8x1.pcx", "-o", dir / "o.fnt"}, fifo},
+        {{"pack", "--text", text, "--pcx", dir / "junk.pcx", "-o", dir / "o.fnt"},
+         dir / "junk.pcx"},
+        {{"convert", dir / "junk.pcx", dir / "o.png"}, dir / "junk.pcx"},
+        {{"convert", kPictures + "rgb-8x3.pcx", dir / "o.gif"}, dir / "o.gif"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        const TRun run = Cli(c.args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_THAT(run.err, HasSubstr(c.file)) << run.err;
+        EXPECT_THAT(run.err, ::testing::StartsWith("kalligon-cli: ")) << run.err;
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+
+    // A message that happens to hold the file's name still gets it in front: a write error on
+    // a relative output named "e" ("Stream write error").
+    const std::string before = std::filesystem::current_path();
+    std::filesystem::current_path(dir / "");
+    TRun full;
+    {
+        const test::FileSizeLimit limit(100);
+        full = Cli({"pack", "--text", text, "--pcx", kPictures + "rgb-8x3.pcx", "-o", "e"});
+    }
+    std::filesystem::current_path(before);
+    EXPECT_EQ(full.status, 2);
+    EXPECT_EQ(full.err, "kalligon-cli: e: Stream write error\n");
+}
+
+// A stream whose every write fails, as standard output on a full disk.
+class FailingBuffer : public std::streambuf {
+protected:
+    int_type overflow(int_type) override { return traits_type::eof(); }
+    std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+TEST(CliFiles, OutputsNamedDashGoToStandardOutputAndItsFailureIsAnError) {
+    ScratchDir dir;
+    const std::string font = kFonts + "il_combo.fnt";
+    const TRun text = Cli({"extract", font, "--text", "-"});
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(Bytes(text.out.begin(), text.out.end()), TextSection(ReadBytes(font)));
+    EXPECT_THAT(dir.Files(), IsEmpty());
+
+    ASSERT_EQ(Cli({"extract", font, "--text", dir / "t.txt", "--pcx", dir / "p.pcx"}).status, 0);
+    const TRun packed =
+        Cli({"pack", "--text", dir / "t.txt", "--pcx", dir / "p.pcx", "--output", "-"});
+    ASSERT_EQ(packed.status, 0) << packed.err;
+    ASSERT_EQ(
+        Cli({"pack", "--text", dir / "t.txt", "--pcx", dir / "p.pcx", "-o", dir / "f.fnt"}).status,
+        0);
+    EXPECT_EQ(Bytes(packed.out.begin(), packed.out.end()), ReadBytes(dir / "f.fnt"));
+    EXPECT_EQ(dir.Files().size(), 3u) << "nothing left behind";
+
+    // Output that does not arrive is an error, also where the command itself succeeded or
+    // found something (check's 1 must not stand for findings nobody saw).
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"info", font},
+                                                 {"check", kFonts + "jg.fnt"},
+                                                 {"extract", font, "--pcx", "-"},
+                                                 {"--help"}}) {
+        SCOPED_TRACE(args[0]);
+        FailingBuffer failing;
+        std::ostream out(&failing);
+        std::ostringstream err;
+        EXPECT_EQ(cli::RunCli(args, out, err), 2);
+        EXPECT_EQ(err.str(), "kalligon-cli: standard output: write error\n");
+    }
+}
+
+TEST(CliFiles, JsonEscapesFileNameBytesThatAreNotUtf8) {
+    ScratchDir dir;
+    // Latin-1 bytes, a cut UTF-8 sequence, an overlong form, then valid UTF-8 and a quote.
+    const std::string name = dir / "f\xE9\xFF-\xC3-\xC0\xAF-\xC3\xA9\"\x01.fnt";
+    const Bytes bytes = ReadBytes(kFonts + "wins.fnt");
+    WriteBytes(name, bytes);
+    const TRun run = Cli({"info", "--json", name});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(run.out, HasSubstr(R"(f\u00e9\u00ff-\u00c3-\u00c0\u00af-)"
+                                   "\xC3\xA9"
+                                   R"(\"\u0001.fnt")"));
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(run.out), &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << run.out;
+    EXPECT_EQ(doc.object()["file"].toString(),
+              QString::fromStdString(dir / "") +
+                  QString::fromUtf8("f\u00e9\u00ff-\u00c3-\u00c0\u00af-\u00e9\"\x01.fnt"));
+}
+
+// ---------------------------------------------------------------------------------------------
 // check
 
 TEST(CliCheck, FixtureFontsFindingsPerFile) {
@@ -116,8 +234,15 @@ TEST(CliCheck, FixtureFontsFindingsPerFile) {
     const std::map<std::string, std::vector<std::string>> expected = {
         {"jg", {"character \"]\" is mapped 2 times (entries 27, 61)"}},
         {"rush",
-         {"definition line 6: the font type line 'Type = \\x09Variable' names neither Fixed nor "
-          "Variable; the font keeps the type it had"}},
+         {"definition line 4: Colors = 14 is not a multiple of 16: the engine makes banks of the "
+          "top 16 colours (240 to 255), 15 of them"}},
+        {"il_combo",
+         {"definition line 4: Colors = 1 is not a multiple of 16: the engine makes banks of the "
+          "top 16 colours (240 to 255), 15 of them",
+          "definition line 8, character \"1\": uses colour 29, outside the banks' colours 240 to "
+          "255, so it looks the same in every bank (11 characters in all: 1 2 3 4 5 6 7 8 ...)",
+          "definition line 18, character \"h\": the game engine reads start 633, width 55; the "
+          "editor reads start 630, width 63"}},
     };
     for (const std::string& name : kFixtureFonts) {
         const std::string file = kFonts + name + ".fnt";
@@ -164,7 +289,13 @@ TEST(CliCheck, ReportsEachKindOfFinding) {
           "character 2 \"B\" (start -1, width 2) reaches outside the picture, which is 20 pixels "
           "wide",
           "character 3 \"C\" (start -1, width 3) reaches outside the picture, which is 20 pixels "
-          "wide"}},
+          "wide",
+          "definition line 9, character \"B\": the game engine reads start 0, width 2; the "
+          "editor reads start -1, width 2",
+          "definition line 10, character \"C\": the game engine reads start 0, width 3; the "
+          "editor reads start -1, width 3",
+          "definition line 11, character \"D\": width 0: the engine draws nothing and advances "
+          "only Spacing x"}},
         {"fixed cells past the picture",
          strip,
          with({"Type = Fixed", "[Map]", "A", "B", "C", "D", "E", "F"}),
@@ -175,7 +306,9 @@ TEST(CliCheck, ReportsEachKindOfFinding) {
          with({"Type = Variable", "[Map]", "A 0 4", "B 2 4", "A 8 4", "C 6 0"}),
          {"character \"A\" is mapped 2 times (entries 1, 3)",
           "characters 1 \"A\" (start 0, width 4) and 2 \"B\" (start 2, width 4) overlap in "
-          "columns 2 to 3"}},
+          "columns 2 to 3",
+          "definition line 11, character \"C\": width 0: the engine draws nothing and advances "
+          "only Spacing x"}},
         {"definition lines",
          strip,
          {"[Def]", "Size = 4,x", "Spacing = 0,0", "Colors = 256 ; all", "Type = Fixd", "[Map]",
@@ -183,7 +316,11 @@ TEST(CliCheck, ReportsEachKindOfFinding) {
          {"definition line 2: 'x' is not a valid integer value",
           "definition line 4: '256;all' is not a valid integer value",
           "definition line 5: the font type line 'Type = Fixd' names neither Fixed nor Variable; "
-          "the font keeps the type it had"}},
+          "the font keeps the type it had",
+          "definition line 2: Size height 0 differs from the picture's height 4: the engine "
+          "draws every character the picture's full height, with row -1 on the baseline",
+          "definition line 7, character \"A\": the game engine reads start 0, width 4; the "
+          "editor reads start 0, width 0"}},
         {"no characters",
          strip,
          with({"Type = Variable", "[Map]"}),
@@ -260,6 +397,193 @@ TEST(CliCheck, UnreadableFilesAreErrorsAndTheOthersAreStillChecked) {
 
     EXPECT_EQ(Cli({"check", kFonts + "name1.fnt", kFonts + "wins.fnt"}).status, 0);
     EXPECT_EQ(Cli({"check", kFonts + "name1.fnt", kFonts + "jg.fnt"}).status, 1);
+}
+
+TEST(CliCheck, JsonListsEveryFindingAsAnObject) {
+    ScratchDir dir;
+    SaveFont(dir / "bad.fnt", Strip(20, 4),
+             {"[Def ]", "Size = 4,4", "Type = Variable", "[Map]", "A 0 4", "AB 4 4"});
+    const std::string clean = kFonts + "name1.fnt";
+    const TRun run = Cli({"check", "--json", dir / "bad.fnt", clean});
+    EXPECT_EQ(run.status, 1);
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(run.out), &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << run.out;
+    ASSERT_TRUE(doc.isArray());
+    std::vector<std::string> seen;
+    for (const QJsonValue& value : doc.array()) {
+        const QJsonObject f = value.toObject();
+        EXPECT_EQ(f["file"].toString().toStdString(), dir / "bad.fnt");
+        seen.push_back(f["severity"].toString().toStdString() + " " +
+                       f["kind"].toString().toStdString() + " " +
+                       (f["line"].isNull() ? "-" : std::to_string(f["line"].toInt())) + " " +
+                       (f["character"].isNull() ? "-" : f["character"].toString().toStdString()));
+        EXPECT_FALSE(f["message"].toString().isEmpty());
+    }
+    EXPECT_THAT(seen, ElementsAre("error engine-no-def - -"));
+
+    SaveFont(dir / "two.fnt", Strip(20, 4),
+             {"[Def]", "Size = 4,4", "Colors = 256", "[Map]", "A 0 4", "AB 4 4"});
+    const TRun two = Cli({"check", "--json", dir / "two.fnt"});
+    EXPECT_THAT(two.out, HasSubstr("\"severity\": \"warning\", \"kind\": \"engine-first-byte\", "
+                                   "\"line\": 6, \"character\": \"AB\""));
+    const TRun none = Cli({"check", "--json", clean});
+    EXPECT_EQ(none.status, 0);
+    EXPECT_EQ(none.out, "[]\n");
+}
+
+// ---------------------------------------------------------------------------------------------
+// render
+
+// The colour index of the test strip (CliTestUtil's Strip) at a column and row.
+int StripIndex(int x, int y) {
+    return (x * 7 + y * 3) % 5;
+}
+
+TEST(CliRender, DrawsAsTheEngineIntoAnIndexedPng) {
+    ScratchDir dir;
+    const std::string font = dir / "font.fnt";
+    SaveFont(font, Strip(20, 4),
+             {"[Def]", "Size = 4,4", "Spacing = 1,1", "Colors = 16", "Offset = 0,0",
+              "Type = Variable", "[Map]", "A 0 4", "B 4 4", "C 8 2"});
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int width, height;
+        std::function<int(int, int)> index;  // expected colour index at (x, y)
+    };
+    const std::vector<Case> cases = {
+        {"advance, spacing, transparent gap",
+         {"AB"},
+         9,
+         4,
+         [](int x, int y) { return x < 4    ? StripIndex(x, y)
+                                   : x == 4 ? 0
+                                            : StripIndex(x - 1, y); }},
+        {"\\n starts a line, each aligned right on its own",
+         {"A\\nC", "--align", "right"},
+         4,
+         9,
+         [](int x, int y) {
+             if (y < 4) {
+                 return StripIndex(x, y);
+             }
+             return y == 4 || x < 2 ? 0 : StripIndex(x + 6, y - 5);
+         }},
+        {"whole-number scale",
+         {"A", "--scale", "2"},
+         8,
+         8,
+         [](int x, int y) { return StripIndex(x / 2, y / 2); }},
+        {"-- lets the text begin with a dash (unmapped: a space)",
+         {"--", "-A"},
+         9,
+         4,
+         [](int x, int y) { return x < 5 ? 0 : StripIndex(x - 5, y); }},
+    };
+    for (const Case& c : cases) {
+        const std::string out = dir / "out.png";
+        std::vector<std::string> args = {"render", font, "-o", out};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        if (c.args[0] != "--") {
+            std::rotate(args.begin() + 2, args.begin() + 4, args.begin() + 5);
+        }
+        const TRun run = Cli(args);
+        ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
+        const QImage image(QString::fromStdString(out));
+        ASSERT_EQ(image.format(), QImage::Format_Indexed8) << c.name;
+        ASSERT_EQ(image.width(), c.width) << c.name;
+        ASSERT_EQ(image.height(), c.height) << c.name;
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                ASSERT_EQ(image.pixelIndex(x, y), c.index(x, y)) << c.name << " " << x << "," << y;
+            }
+        }
+        EXPECT_EQ(qAlpha(image.color(0)), 0) << "colour 0 is transparent";
+        EXPECT_EQ(image.color(3), qRgb(3, 252, 7));
+        EXPECT_EQ(image.color(240), qRgb(240, 15, 7)) << "bank 0: the palette unchanged";
+    }
+
+    const TRun bank = Cli({"render", font, "AB", "-o", dir / "bank.png", "--bank", "1"});
+    ASSERT_EQ(bank.status, 0) << bank.err;
+    const QImage banked(QString::fromStdString(dir / "bank.png"));
+    EXPECT_EQ(banked.color(240), qRgb(224, 31, 7)) << "bank 1: the 16 colours below the top";
+    EXPECT_EQ(banked.color(239), qRgb(239, 16, 7));
+}
+
+TEST(CliRender, Refusals) {
+    ScratchDir dir;
+    const std::string font = dir / "font.fnt";
+    SaveFont(font, Strip(20, 4), {"[Def]", "Size = 4,4", "Colors = 16", "[Map]", "A 0 4"});
+    SaveFont(dir / "nodef.fnt", Strip(20, 4), {"[Def ]", "Size = 4,4", "[Map]", "A 0 4"});
+    SaveFont(dir / "deep.fnt", Strip(20, 4, 24), {"[Def]", "Size = 4,4", "[Map]", "A 0 4"});
+    const std::string out = dir / "out.png";
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {{"render", font, "A"}, "render needs -o OUT.png"},
+        {{"render", font, "-o", out}, "render takes a font file and a text"},
+        {{"render", font, "A", "B", "-o", out}, "render takes a font file and a text"},
+        {{"render", font, "A", "-o", out, "--align", "middle"}, "--align takes left, center"},
+        {{"render", font, "A", "-o", out, "--scale", "0"}, "--scale takes a whole number"},
+        {{"render", font, "A", "-o", out, "--scale", "2x"}, "--scale takes a whole number"},
+        {{"render", font, "A", "-o", out, "--bank", "15"}, "0 to 14 (the font has 15 banks)"},
+        {{"render", dir / "nodef.fnt", "A", "-o", out}, "finds no [Def] section"},
+        {{"render", dir / "deep.fnt", "A", "-o", out}, "draws only 8-bit pictures"},
+        {{"render", font, "", "-o", out}, "the text draws nothing"},
+    };
+    for (const Case& c : cases) {
+        const TRun run = Cli(c.args);
+        EXPECT_EQ(run.status, 2) << c.message;
+        EXPECT_THAT(run.err, HasSubstr(c.message));
+    }
+    EXPECT_THAT(dir.Files(), ElementsAre("deep.fnt", "font.fnt", "nodef.fnt")) << "nothing written";
+}
+
+// ---------------------------------------------------------------------------------------------
+// slice
+
+TEST(CliSlice, GivesTheGlyphsFoundToTheMapsCharacters) {
+    ScratchDir dir;
+    // Colours by column: 1 1 . 2 2 2 . . 3 . . .
+    TBitmap picture(12, 2, 8);
+    picture.SetPalette(std::vector<TPaletteEntry>(256, TPaletteEntry{9, 9, 9}));
+    for (const auto& [x, colour] :
+         std::vector<std::pair<int, int>>{{0, 1}, {1, 1}, {3, 2}, {4, 2}, {5, 2}, {8, 3}}) {
+        picture.SetPixelIndex(x, x % 2, static_cast<std::uint8_t>(colour));
+    }
+    const std::string font = dir / "font.fnt";
+    SaveFont(font, picture, {"[Def]", "Size = 4,2", "Type = Fixed", "[Map]", "A", "B", "C"});
+    struct Case {
+        std::vector<std::string> options;
+        std::string summary;
+        std::vector<std::string> map;
+    };
+    const std::vector<Case> cases = {
+        {{}, "found 3 glyphs for 3 characters; 3 assigned", {"A 0 2", "B 3 3", "C 8 1"}},
+        {{"--gap", "2"},
+         "found 2 glyphs for 3 characters; 2 assigned",
+         {"A 0 6", "B 8 1", "C 8 4"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"slice", font, "-o", dir / "out.fnt"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const TRun run = Cli(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, c.summary + "\n");
+        TFNT out;
+        out.LoadFromFile(dir / "out.fnt");
+        const std::vector<std::string>& lines = out.FDefinition.Lines();
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ(std::vector<std::string>(lines.end() - 3, lines.end()), c.map);
+        EXPECT_THAT(lines, ::testing::Contains("Type = Variable"));
+        EXPECT_EQ(ImageSection(ReadBytes(dir / "out.fnt")), ImageSection(ReadBytes(font)))
+            << "the picture stays as it was";
+    }
+    EXPECT_EQ(Cli({"slice", font}).status, 2);
+    EXPECT_EQ(Cli({"slice", font, "-o", dir / "x.fnt", "--gap", "0"}).status, 2);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -399,7 +723,6 @@ TEST(CliPack, ExtractThenPackKeepsPictureAndText) {
         const Bytes original = ReadBytes(font);
         const Bytes packed = ReadBytes(dir / "f.fnt");
         EXPECT_EQ(ImageSection(packed), ImageSection(original)) << name;
-        // Every fixture's text already ends its lines with CR LF, so the text is byte-equal.
         EXPECT_EQ(TextSection(packed), TextSection(original)) << name;
         // As the editor writes it: image at 64, text right after it, nothing after the text.
         EXPECT_EQ(U32(packed, 16), 64u);
@@ -414,7 +737,7 @@ TEST(CliPack, ExtractThenPackKeepsPictureAndText) {
     }
 }
 
-TEST(CliPack, TextLinesAreWrittenAsTheEditorWritesThem) {
+TEST(CliPack, TheTextIsKeptByteForByte) {
     ScratchDir dir;
     WriteText(dir / "t.txt", "[Def]\nType = Variable\r[Map]\r\nA 0 4");
     ASSERT_EQ(Cli({"convert", kPictures + "icon-8x1.pcx", dir / "p.pcx"}).status, 0);
@@ -423,8 +746,7 @@ TEST(CliPack, TextLinesAreWrittenAsTheEditorWritesThem) {
             .status,
         0);
     const Bytes text = TextSection(ReadBytes(dir / "f.fnt"));
-    EXPECT_EQ(std::string(text.begin(), text.end()),
-              "[Def]\r\nType = Variable\r\n[Map]\r\nA 0 4\r\n");
+    EXPECT_EQ(std::string(text.begin(), text.end()), "[Def]\nType = Variable\r[Map]\r\nA 0 4");
 }
 
 TEST(CliPack, ImageIsEncodedWithItsDepthAndPalette) {

@@ -118,6 +118,13 @@ protected:
                                  kOtherPcx + text));
         ASSERT_EQ(PcxBytes(fnt), kOtherPcx);
     }
+    // After a failed load the document still holds what LoadOther gave it.
+    static void ExpectUnchanged(const TFNT& fnt, const std::string& header, const char* name) {
+        EXPECT_EQ(HeaderBytes(fnt.FHeader), header) << name;
+        EXPECT_EQ(PcxBytes(fnt), kOtherPcx) << name;
+        EXPECT_EQ(fnt.FDefinition.Lines(), std::vector<std::string>{"old"}) << name;
+        EXPECT_FALSE(fnt.FPCX.Empty()) << name;
+    }
 
     test::TempFolder temp{"kalligon-fnt"};
     const fs::path dir = temp.Path();
@@ -189,14 +196,21 @@ TEST_F(FntTest, SignatureMustBeExact) {
                                           "\x09\x08\x07\x06"s, std::string(32, '\xCC'));
         TFNT fnt;
         LoadOther(fnt);
-        ASSERT_NO_THROW(fnt.LoadFromFile(Put("a.fnt", header + kPcx + kText))) << c.name;
-        EXPECT_EQ(HeaderBytes(fnt.FHeader), header) << c.name;
+        const std::string before = HeaderBytes(fnt.FHeader);
+        const std::string file = Put("a.fnt", header + kPcx + kText);
         if (c.loads) {
+            ASSERT_NO_THROW(fnt.LoadFromFile(file)) << c.name;
+            EXPECT_EQ(HeaderBytes(fnt.FHeader), header) << c.name;
             EXPECT_EQ(PcxBytes(fnt), kPcx) << c.name;
             EXPECT_EQ(fnt.FDefinition.Lines(), kTextLines) << c.name;
         } else {
-            EXPECT_EQ(PcxBytes(fnt), kOtherPcx) << c.name;
-            EXPECT_TRUE(fnt.FDefinition.Empty()) << c.name;
+            try {
+                fnt.LoadFromFile(file);
+                ADD_FAILURE() << c.name << ": no error";
+            } catch (const ENotAFont& e) {
+                EXPECT_STREQ(e.what(), "a.fnt is not a MUGEN font file (.fnt)") << c.name;
+            }
+            ExpectUnchanged(fnt, before, c.name);
         }
     }
 }
@@ -227,21 +241,21 @@ TEST_F(FntTest, SectionsBeyondTheEndRaiseTheReadError) {
     struct Case {
         const char* name;
         std::string header;
-        bool imageFails;  // else the text section fails after the image was taken
     };
     const Case cases[] = {
-        {"image one byte too long", Header(64, pcxSize + textSize + 1, 64, textSize), true},
-        {"image offset one byte too far", Header(65 + textSize, pcxSize, 64, textSize), true},
-        {"image of 4 GiB", Header(64, 0xFFFFFFFFu, 64, textSize), true},
-        {"image offset wraps in 32 bits", Header(0xFFFFFFF0u, 0x20, 64, textSize), true},
-        {"image at the largest offset", Header(0xFFFFFFFFu, 0xFFFFFFFFu, 64, textSize), true},
-        {"text one byte too long", Header(64, pcxSize, 64 + pcxSize, textSize + 1), false},
-        {"text starts at the end", Header(64, pcxSize, end, 1), false},
-        {"text of 4 GiB", Header(64, pcxSize, 64 + pcxSize, 0xFFFFFFFFu), false},
+        {"image one byte too long", Header(64, pcxSize + textSize + 1, 64, textSize)},
+        {"image offset one byte too far", Header(65 + textSize, pcxSize, 64, textSize)},
+        {"image of 4 GiB", Header(64, 0xFFFFFFFFu, 64, textSize)},
+        {"image offset wraps in 32 bits", Header(0xFFFFFFF0u, 0x20, 64, textSize)},
+        {"image at the largest offset", Header(0xFFFFFFFFu, 0xFFFFFFFFu, 64, textSize)},
+        {"text one byte too long", Header(64, pcxSize, 64 + pcxSize, textSize + 1)},
+        {"text starts at the end", Header(64, pcxSize, end, 1)},
+        {"text of 4 GiB", Header(64, pcxSize, 64 + pcxSize, 0xFFFFFFFFu)},
     };
     for (const Case& c : cases) {
         TFNT fnt;
         LoadOther(fnt);
+        const std::string before = HeaderBytes(fnt.FHeader);
         std::string message;
         try {
             fnt.LoadFromFile(Put("a.fnt", c.header + kPcx + kText));
@@ -249,9 +263,8 @@ TEST_F(FntTest, SectionsBeyondTheEndRaiseTheReadError) {
             message = e.what();
         }
         EXPECT_EQ(message, "Stream read error") << c.name;
-        EXPECT_EQ(HeaderBytes(fnt.FHeader), c.header) << c.name;
-        EXPECT_TRUE(fnt.FDefinition.Empty()) << c.name;
-        EXPECT_EQ(PcxBytes(fnt), c.imageFails ? kOtherPcx : kPcx) << c.name;
+        // Whichever section fails, nothing of the failed file is taken.
+        ExpectUnchanged(fnt, before, c.name);
     }
 }
 
@@ -271,10 +284,10 @@ TEST_F(FntTest, DeclaredSizesAreCheckedBeforeAnythingIsAllocated) {
     }
 }
 
-TEST_F(FntTest, MissingFileRaisesTheOpenErrorAfterEmptyingTheText) {
+TEST_F(FntTest, MissingFileRaisesTheOpenErrorAndChangesNothing) {
     TFNT fnt;
     LoadOther(fnt);
-    const TFntHeader before = fnt.FHeader;
+    const std::string before = HeaderBytes(fnt.FHeader);
     const std::string missing = (dir / "missing.fnt").string();
     try {
         fnt.LoadFromFile(missing);
@@ -282,47 +295,25 @@ TEST_F(FntTest, MissingFileRaisesTheOpenErrorAfterEmptyingTheText) {
     } catch (const EFOpenError& e) {
         EXPECT_THAT(e.what(), testing::HasSubstr(missing));
     }
-    EXPECT_TRUE(fnt.FDefinition.Empty());
-    EXPECT_EQ(HeaderBytes(fnt.FHeader), HeaderBytes(before));
-    EXPECT_EQ(PcxBytes(fnt), kOtherPcx);
+    ExpectUnchanged(fnt, before, "missing");
 }
 
-TEST_F(FntTest, EmptyFileBeforeAnyFontLoadsNothing) {
-    TFNT fnt;
-    EXPECT_EQ(HeaderBytes(fnt.FHeader), std::string(64, '\0'));
-    EXPECT_NO_THROW(fnt.LoadFromFile(Put("empty.fnt", "")));
-    EXPECT_EQ(HeaderBytes(fnt.FHeader), std::string(64, '\0'));
-    EXPECT_TRUE(fnt.FDefinition.Empty());
-    EXPECT_TRUE(fnt.FPCX.PCXData().Bytes().empty());
-}
-
-// A short file only replaces the header bytes it has: after a real font, an empty file still
-// finds that font's signature and offsets and fails reading its sections.
-TEST_F(FntTest, EmptyFileAfterAFontKeepsThatFontsHeader) {
-    const std::string empty = Put("empty.fnt", "");
-    {
+// A file too short to hold the header is no font, whatever the document held before (a stale
+// header once let an empty file "load" the previous font's offsets).
+TEST_F(FntTest, FilesShorterThanTheHeaderAreRefused) {
+    const std::string shortFiles[] = {"", kSig, kSig + "\x05\x06\x07\x08"s + U32(64),
+                                      Header(64, 0, 64, 0).substr(0, 63)};
+    for (const std::string& bytes : shortFiles) {
         TFNT fnt;
         LoadOther(fnt);
-        const TFntHeader before = fnt.FHeader;
-        EXPECT_THROW(fnt.LoadFromFile(empty), EReadError);
-        EXPECT_EQ(HeaderBytes(fnt.FHeader), HeaderBytes(before));
-        EXPECT_EQ(PcxBytes(fnt), kOtherPcx);
+        const std::string before = HeaderBytes(fnt.FHeader);
+        EXPECT_THROW(fnt.LoadFromFile(Put("short.fnt", bytes)), ENotAFont) << bytes.size();
+        ExpectUnchanged(fnt, before, "short");
     }
-    {
-        TFNT fnt;
-        fnt.FDefinition.Add("x");
-        fnt.SaveToFile((dir / "saved.fnt").string());
-        EXPECT_THROW(fnt.LoadFromFile(empty), EReadError);
-    }
-}
-
-TEST_F(FntTest, ShortFileOverwritesOnlyTheBytesItHas) {
-    TFNT fnt;
-    fnt.LoadFromFile(
-        Put("a.fnt", Header(64, 0, 64, 0, kSig, "\x00\x01\x00\x00"s, std::string(32, '\xAB'))));
-    fnt.LoadFromFile(Put("short.fnt", kSig + "\x05\x06\x07\x08"s + U32(64)));
-    EXPECT_EQ(HeaderBytes(fnt.FHeader),
-              Header(64, 0, 64, 0, kSig, "\x05\x06\x07\x08"s, std::string(32, '\xAB')));
+    TFNT fresh;
+    EXPECT_THROW(fresh.LoadFromFile(Put("empty.fnt", "")), ENotAFont);
+    EXPECT_EQ(HeaderBytes(fresh.FHeader), std::string(64, '\0'));
+    EXPECT_TRUE(fresh.FDefinition.Empty());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -11,11 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "FontTexts.h"
 #include "platform/Exceptions.h"
 
 namespace kalligon {
 namespace {
 
+using test::FontText;
 using testing::ElementsAre;
 
 TfntChar Ch(std::string glyph, std::int32_t startX, std::int32_t width) {
@@ -397,6 +399,8 @@ TEST(ParseDefinitionTest, TypeLine) {
         {"Type = ", TFontType::Variable, TFontType::Variable},
         {"Type: Variable", TFontType::Fixed, TFontType::Fixed},
         {"Types = Variable", TFontType::Fixed, TFontType::Variable},  // keys are prefixes
+        {"Type = \tVariable", TFontType::Fixed, TFontType::Variable},
+        {"Type\t=\tVariable\t", TFontType::Fixed, TFontType::Variable},
     };
     for (const TypeCase& c : cases) {
         TFontModel m;
@@ -475,12 +479,14 @@ TEST(ParseDefinitionTest, VariableMapLines) {
         {"9 21", Ch("9", -1, 21)},
         {"A 0 7 9", Ch("A", 0, 79)},
         {"A x 7", Ch("A", -1, 7)},
-        {"A\t0\t7", Ch("", -1, -1)},
-        {"A 0\t7", Ch("A", -1, -1)},
+        // A tab separates fields exactly like a space (real fonts use tabs).
+        {"A\t0\t7", Ch("A", 0, 7)},
+        {"A 0\t7", Ch("A", 0, 7)},
+        {"a\t\t0 \t8\t; tab", Ch("a", 0, 8)},
         {"b 7 6 ; small b", Ch("b", 7, 6)},
         {"b 7 6;c", Ch("b", 7, 6)},
         {"  C 13   8  ", Ch("C", 13, 8)},
-        {"\tD  13 8", Ch("D", 13, 8)},  // the glyph ends at the first space only
+        {"\tD  13 8", Ch("D", 13, 8)},
         {"Ab 0x10 $A", Ch("Ab", 16, 10)},
         {"a -3 -4", Ch("a", -3, -4)},
         {"\xE9\xFF 1 2", Ch("\xE9\xFF", 1, 2)},
@@ -499,7 +505,7 @@ TEST(ParseDefinitionTest, VariableMapLines) {
 TEST(ParseDefinitionTest, FixedMapLines) {
     const MapCase cases[] = {
         {"A 0 7", Ch("A", 0, 0)},        {"A", Ch("A", 0, 0)},
-        {"  Ab  ", Ch("Ab", 0, 0)},      {"A\t0\t7", Ch("A\t0\t7", 0, 0)},
+        {"  Ab  ", Ch("Ab", 0, 0)},      {"A\t0\t7", Ch("A", 0, 0)},
         {"0x5B ;'['", Ch("0x5B", 0, 0)}, {"\xC7\xE3 1 1", Ch("\xC7\xE3", 0, 0)},
     };
     for (const MapCase& c : cases) {
@@ -585,18 +591,6 @@ TEST(DefinitionRoundTripTest, VariableFontsWithSingleCharacterGlyphsReadBackIden
 // ---------------------------------------------------------------------------------------------
 // Texts of real font files
 
-std::string FontText(const std::string& name) {
-    std::ifstream in(std::string(KALLIGON_TEST_DATA) + "/fixtures/fonts/" + name, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-    auto u32 = [&](std::size_t at) {
-        return static_cast<std::size_t>(static_cast<unsigned char>(bytes.at(at))) |
-               static_cast<std::size_t>(static_cast<unsigned char>(bytes.at(at + 1))) << 8 |
-               static_cast<std::size_t>(static_cast<unsigned char>(bytes.at(at + 2))) << 16 |
-               static_cast<std::size_t>(static_cast<unsigned char>(bytes.at(at + 3))) << 24;
-    };
-    return bytes.substr(u32(24), u32(28));
-}
-
 struct FontCase {
     const char* file;
     Snapshot params;  // chars left empty; checked through count, first and last
@@ -628,13 +622,12 @@ TEST(ParseDefinitionTest, RealFontTexts) {
          10,
          Ch("0", 0, 15),
          Ch("9", 180, 15)},
-        // Tabs around the numbers; the type value keeps its tab and so is not recognised, and
-        // the tab-separated map lines become whole glyphs.
+        // Tabs around the numbers, after "Type =" and between the map fields.
         {"rush.fnt",
-         {8, 15, 0, 0, 0, 0, 14, TFontType::Fixed, {}},
+         {8, 15, 0, 0, 0, 0, 14, TFontType::Variable, {}},
          11,
-         Ch("0\t0\t8", 0, 0),
-         Ch("A\t80\t67", 0, 0)},
+         Ch("0", 0, 8),
+         Ch("A", 80, 67)},
     };
     for (const FontCase& c : cases) {
         TStringList lines;

@@ -10,9 +10,15 @@
 
 #include "document/Fnt.h"
 #include "document/FontModel.h"
+#include "engine/EngineDraw.h"
+#include "engine/FontDoctor.h"
+#include "engine/Slicer.h"
+#include "i18n/IniFile.h"
+#include "i18n/Languages.h"
 #include "pcx/Pcx.h"
 #include "platform/Exceptions.h"
 #include "platform/Streams.h"
+#include "platform/StringList.h"
 #include "raster/Image.h"
 
 namespace kalligon::fuzz {
@@ -42,6 +48,8 @@ private:
     const TImage& FImage;
 };
 
+constexpr std::uint64_t kHandOverLimit = 8 << 20;
+
 std::string TemporaryFileName() {
     const char* folder = std::getenv("TMPDIR");
     return std::string(folder != nullptr ? folder : "/tmp") + "/kalligon-fuzz-" +
@@ -63,7 +71,10 @@ void PcxBytes(const std::uint8_t* data, std::size_t size) {
     if (source.Position() != size / 2) {
         throw std::logic_error("stream position not given back");
     }
-    if (!pcx.Empty()) {
+    // The hand-over copies the whole raster, which a few stored bytes may declare at up to
+    // kMaxRasterBytes (decoding such a picture is bounded by the data, copying it is not):
+    // beyond a few MiB that is a measure of memcpy, not of this program.
+    if (!pcx.Empty() && pcx.DataSize() <= kHandOverLimit) {
         CheckingTarget target(pcx);
         pcx.AssignTo(target);
     }
@@ -87,6 +98,19 @@ void FontBytes(const std::uint8_t* data, std::size_t size) {
         std::remove(fileName.c_str());
         return;  // damaged sections: reported to the user
     }
+    // The game engine's view of it: the doctor, a preview of the characters it maps, slicing.
+    engine::DiagnoseFont(font.FDefinition, font.FPCX);
+    const engine::TEngineFont reading = engine::ReadEngineFont(font.FDefinition.Text());
+    const engine::TEnginePicture picture = engine::EnginePictureFromRaster(font.FPCX);
+    std::string sample = "A b\n\xC3\xA9";
+    for (const auto& [code, glyph] : reading.Glyphs()) {
+        if (code > 0 && code < 128 && sample.size() < 16) {
+            sample += static_cast<char>(code);
+        }
+    }
+    engine::DrawText(reading, picture, sample, {1, engine::TAlign::Center, 1});
+    engine::SliceColumns(picture, 2);
+
     TFontModel model;
     try {
         model.ParseDefinition(font.FDefinition);
@@ -96,6 +120,96 @@ void FontBytes(const std::uint8_t* data, std::size_t size) {
     model.ComposeDefinition(font.FDefinition);
     font.SaveToFile(fileName);
     std::remove(fileName.c_str());
+}
+
+namespace {
+
+TStringList Composed(const TFontModel& model) {
+    TStringList lines;
+    model.ComposeDefinition(lines);
+    return lines;
+}
+
+// The same font: parameters, type, and each character's glyph and cell (for a Fixed font the
+// cell follows from the index, whatever position an entry carries).
+bool SameFont(const TFontModel& a, const TFontModel& b) {
+    if (a.FCharWidth != b.FCharWidth || a.FCharHeight != b.FCharHeight ||
+        a.FSpacingX != b.FSpacingX || a.FSpacingY != b.FSpacingY || a.FOffsetX != b.FOffsetX ||
+        a.FOffsetY != b.FOffsetY || a.FColors != b.FColors || a.FFontType != b.FFontType ||
+        a.FChars.Count() != b.FChars.Count()) {
+        return false;
+    }
+    for (int i = 0; i < a.FChars.Count(); ++i) {
+        const TCharCell ca = a.CharCell(i);
+        const TCharCell cb = b.CharCell(i);
+        if (a.FChars[i].Glyph != b.FChars[i].Glyph || ca.Start != cb.Start ||
+            ca.Width != cb.Width) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void DefinitionBytes(const std::uint8_t* data, std::size_t size) {
+    TStringList lines;
+    lines.SetText(std::string_view(reinterpret_cast<const char*>(data), size));
+    TFontModel model;
+    model.New();
+    try {
+        model.ParseDefinition(lines);
+    } catch (const EConvertError&) {
+        // a [Def] number that is no number: reported to the user, the model keeps what it read
+    }
+    // What the editor saves must read back to the same font. Known exceptions, left to the
+    // font model's lenient reader: a Variable [Map] line without a space gives an entry
+    // without a glyph, written as " -1 -1", which reads back as the glyph "-1"; and a glyph
+    // holding "def" or "map" (any case) switches the reader's section when read back
+    // (regressions/definition/crash-4956... and crash-5c4e...).
+    for (int i = 0; i < model.FChars.Count(); ++i) {
+        std::string glyph = model.FChars[i].Glyph;
+        for (char& c : glyph) {
+            c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        }
+        if (glyph.empty() || glyph.find("def") != std::string::npos ||
+            glyph.find("map") != std::string::npos) {
+            return;
+        }
+    }
+    TFontModel reread;
+    reread.New();
+    reread.ParseDefinition(Composed(model));
+    if (!SameFont(reread, model)) {
+        throw std::logic_error("a composed definition does not read back to the same font");
+    }
+}
+
+void IniBytes(const std::uint8_t* data, std::size_t size) {
+    const std::string_view content(reinterpret_cast<const char*>(data), size);
+    const std::string_view section = kLanguageSection;
+    for (const TLanguageSetting& setting : kLanguageSettings) {
+        bool found = false;
+        const std::string value = ini::ReadValue(content, section, setting.Key, "-", &found);
+        if (value.size() > kIniMaxValueLength * 4) {
+            throw std::logic_error("a value longer than the limit");
+        }
+        if (!found && value != "-") {
+            throw std::logic_error("a missing key did not give the default");
+        }
+    }
+    (void)ini::IsUtf8Content(content);
+    // A value written is read back, and the file's other entries stay as they were.
+    const std::string updated = ini::WriteValue(content, section, "zOK", " written value ");
+    if (ini::ReadValue(updated, section, "zOK", "") != " written value ") {
+        throw std::logic_error("a written value does not read back");
+    }
+    for (const TLanguageSetting& setting : kLanguageSettings) {
+        if (setting.Key != "zOK" && ini::ReadValue(updated, section, setting.Key, "-") !=
+                                        ini::ReadValue(content, section, setting.Key, "-")) {
+            throw std::logic_error("writing one value changed another");
+        }
+    }
 }
 
 }  // namespace kalligon::fuzz

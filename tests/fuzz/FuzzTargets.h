@@ -1,18 +1,60 @@
 #pragma once
 // Entry points that feed arbitrary bytes to the readers. Each must return normally or raise one
 // of the program's own errors (kalligon::Exception); anything else - a crash, a sanitizer
-// report, a hang, a huge allocation - is a fault. Built into a deterministic test over mutated
-// fixtures, and into libFuzzer targets when the compiler is clang.
+// report, a hang, a huge allocation, a broken promise checked here (std::logic_error) - is a
+// fault. Built into a deterministic test over mutated fixtures and the saved regressions, and
+// into libFuzzer targets (fuzz_<name>) when the compiler is clang.
+//
+// kTargets lists every target by name; tests/fuzz/CMakeLists.txt builds one libFuzzer
+// executable per name and tests/fuzz/regressions/<name>/ holds the inputs that once failed.
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace kalligon::fuzz {
+
+using TTarget = void (*)(const std::uint8_t* data, std::size_t size);
 
 // The bytes as a PCX file: load, hand the raster over as a bitmap, save the bytes back.
 void PcxBytes(const std::uint8_t* data, std::size_t size);
 
-// The bytes as a font file: load, parse the definition text, compose it again, save.
+// The bytes as a font file: load, run the font doctor, draw a preview and slice the picture as
+// the game engine's view does, parse the definition text, compose it again, save.
 void FontBytes(const std::uint8_t* data, std::size_t size);
+
+// The bytes as a definition text alone: parse, compose, and check that the composed text
+// reads back to itself.
+void DefinitionBytes(const std::uint8_t* data, std::size_t size);
+
+// The bytes as an INI or language file: every language text read, then a value written and
+// read back.
+void IniBytes(const std::uint8_t* data, std::size_t size);
+
+// Targets that need Qt (kalligon-cli's library), built where Qt is found:
+// The bytes as a picture file through the reader kalligon-cli and the editor use (GIF only:
+// the other formats are Qt's own code).
+void GifBytes(const std::uint8_t* data, std::size_t size);
+// The bytes as a font file through `kalligon-cli check`'s analysis and `info`'s description.
+void CheckBytes(const std::uint8_t* data, std::size_t size);
+
+// The game engine's font reader and renderer (src/engine/) get their targets here, one
+// function each, added to kTargets and to the list in CMakeLists.txt.
+
+struct TNamedTarget {
+    std::string_view Name;
+    TTarget Run;
+};
+
+inline constexpr TNamedTarget kCoreTargets[] = {
+    {"pcx", PcxBytes},
+    {"font", FontBytes},
+    {"definition", DefinitionBytes},
+    {"ini", IniBytes},
+};
+inline constexpr TNamedTarget kQtTargets[] = {
+    {"gif", GifBytes},
+    {"check", CheckBytes},
+};
 
 }  // namespace kalligon::fuzz

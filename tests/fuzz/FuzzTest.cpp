@@ -7,6 +7,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#if KALLIGON_FUZZ_QT
+#include <QCoreApplication>
+#endif
 
 #include "FuzzTargets.h"
 #include "TestFiles.h"
@@ -102,5 +109,82 @@ TEST(Fuzz, EmptyAndTinyInputs) {
     }
 }
 
+std::vector<fuzz::TNamedTarget> AllTargets() {
+    std::vector<fuzz::TNamedTarget> targets(std::begin(fuzz::kCoreTargets),
+                                            std::end(fuzz::kCoreTargets));
+#if KALLIGON_FUZZ_QT
+    targets.insert(targets.end(), std::begin(fuzz::kQtTargets), std::end(fuzz::kQtTargets));
+#endif
+    return targets;
+}
+
+// Runs `file` through `target`; only the program's own errors may come out.
+void Replay(const fuzz::TNamedTarget& target, const fs::path& file) {
+    const Bytes bytes = test::ReadBytes(file);
+    try {
+        target.Run(bytes.data(), bytes.size());
+    } catch (const Exception&) {
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << target.Name << " on " << file << ": " << e.what();
+    }
+}
+
+std::vector<fs::path> FilesIn(const fs::path& folder) {
+    std::vector<fs::path> files;
+    if (fs::is_directory(folder)) {
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            if (entry.is_regular_file()) {
+                files.push_back(entry.path());
+            }
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Every input a fuzzer ever found failing stays in regressions/<target>/ and must keep passing.
+TEST(Fuzz, SavedRegressionsStayFixed) {
+    std::set<std::string> known;
+    for (const fuzz::TNamedTarget& target : AllTargets()) {
+        known.insert(std::string(target.Name));
+        for (const fs::path& file : FilesIn(fs::path(KALLIGON_FUZZ_REGRESSIONS) / target.Name)) {
+            Replay(target, file);
+        }
+    }
+    for (const auto& entry : fs::directory_iterator(KALLIGON_FUZZ_REGRESSIONS)) {
+        if (entry.is_directory()) {
+            EXPECT_TRUE(known.count(entry.path().filename().string()) != 0 || !KALLIGON_FUZZ_QT)
+                << "regressions for a target that does not exist: " << entry.path();
+        }
+    }
+}
+
+// The seeds the fuzzers start from: every real file through every target. Their promises
+// (a font's text reads back after composing, an INI value written reads back) hold on them.
+TEST(Fuzz, RealFilesPassEveryTarget) {
+    std::vector<fs::path> files = Fixtures("fonts");
+    for (const fs::path& file : Fixtures("pcx")) {
+        files.push_back(file);
+    }
+    for (const fs::path& file : FilesIn(fs::path(KALLIGON_TEST_DATA) / ".." / ".." / "languages")) {
+        files.push_back(file);
+    }
+    ASSERT_GT(files.size(), 10u);
+    for (const fuzz::TNamedTarget& target : AllTargets()) {
+        for (const fs::path& file : files) {
+            Replay(target, file);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kalligon
+
+#if KALLIGON_FUZZ_QT
+// Qt finds its image format plugins (GIF) through the application object.
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
+#endif

@@ -92,19 +92,11 @@ TEST(IniReadValue, CutsValuesAt2047Characters) {
 TEST_F(IniFileTest, MissingFileGivesTheDefault) {
     const TIniFile ini(file.string());
     EXPECT_EQ(ini.ReadString("Main", "Language", "Portuguese-BRZ"), "Portuguese-BRZ");
-    EXPECT_EQ(ini.ReadText("Main", "Language", "Portuguese-BRZ"), "Portuguese-BRZ");
 }
 
-TEST_F(IniFileTest, ReadTextDecodesWindows1252FilesAndKeepsUtf8Files) {
+TEST_F(IniFileTest, ReadStringKeepsTheBytesOfAWindows1252File) {
     WriteAll(file, "[Font]\r\nzFixed=Vari\xE1vel \x80\r\n");
     EXPECT_EQ(TIniFile(file.string()).ReadString("Font", "zFixed", ""), "Vari\xE1vel \x80");
-    EXPECT_EQ(TIniFile(file.string()).ReadText("Font", "zFixed", ""),
-              "Vari\xC3\xA1vel \xE2\x82\xAC");
-
-    WriteAll(file, "[Font]\r\nzFixed=Vari\xC3\xA1vel\r\n");
-    EXPECT_EQ(TIniFile(file.string()).ReadText("Font", "zFixed", ""), "Vari\xC3\xA1vel");
-    // The default is never re-encoded.
-    EXPECT_EQ(TIniFile(file.string()).ReadText("Font", "zNone", "\xC3\xA1"), "\xC3\xA1");
 }
 
 // ---- Writing -------------------------------------------------------------------------------

@@ -41,6 +41,42 @@ TEST_F(LanguageFolderTest, FolderAndFileNamesAreJoinedAsTheyAre) {
     EXPECT_EQ(LanguagesFolder().back(), '/');
 }
 
+// An unpacked or build-tree program keeps "Languages/" beside itself; an installed one finds
+// share/kalligon/languages/ from bin/. The folder beside the program wins when both exist.
+TEST(LanguagesFolderLookup, BesideTheProgramFirstThenTheInstalledFolder) {
+    EXPECT_EQ(InstalledLanguagesFolder(), "../share/kalligon/languages/");
+    struct Case {
+        const char* label;
+        bool beside;     // bin/Languages/ exists
+        bool installed;  // share/kalligon/languages/ exists
+        bool besideIsFile;
+        const char* expected;  // relative to the root
+    };
+    const Case cases[] = {
+        {"both", true, true, false, "bin/Languages/"},
+        {"installed only", false, true, false, "share/kalligon/languages/"},
+        {"beside only", true, false, false, "bin/Languages/"},
+        {"neither", false, false, false, "bin/Languages/"},
+        {"a file named Languages", false, true, true, "share/kalligon/languages/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        test::TempFolder temp{"kalligon-lookup"};
+        const fs::path root = temp.Path();
+        fs::create_directories(root / "bin");
+        if (c.beside) {
+            fs::create_directories(root / "bin" / "Languages");
+        }
+        if (c.besideIsFile) {
+            WriteAll(root / "bin" / "Languages", "");
+        }
+        if (c.installed) {
+            fs::create_directories(root / "share" / "kalligon" / "languages");
+        }
+        EXPECT_EQ(LanguagesFolder(root.string() + "/bin/"), root.string() + "/" + c.expected);
+    }
+}
+
 TEST_F(LanguageFolderTest, ListsMatchingNamesSortedIgnoringCase) {
     Touch("English.kgl");
     Touch("deutsch.kgl");
@@ -228,6 +264,23 @@ TEST(ShippedLanguages, AreCompleteUtf8Files) {
             EXPECT_TRUE(texts[Row(target)].ends_with(shortcut)) << name << " " << shortcut;
         }
     }
+}
+
+TEST(ShippedLanguages, CarryTheEditingTextsOlderFilesLack) {
+    const std::vector<std::string_view> keys = {"zInsert",      "zFit",        "zUndo",   "zRedo",
+                                                "zSaveChanges", "zSaveButton", "zDiscard"};
+    for (const char* name : {"English", "Portuguese-BRZ", "Spanish"}) {
+        const auto values =
+            ReadLanguageValues((kShipped / (std::string(name) + ".kgl")).string(), keys);
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            ASSERT_TRUE(values[i].has_value()) << name << " " << keys[i];
+            EXPECT_FALSE(values[i]->empty()) << name << " " << keys[i];
+        }
+        EXPECT_NE(values[4]->find("%1"), std::string::npos) << name;  // where the file name goes
+    }
+    // A key the file lacks reads as nothing, not as an empty text.
+    const auto missing = ReadLanguageValues((kShipped / "English.kgl").string(), {"zNoSuchKey"});
+    EXPECT_FALSE(missing[0].has_value());
 }
 
 TEST(ShippedLanguages, PortugueseKeepsTheWordingOfTheForms) {

@@ -3,11 +3,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "TestFiles.h"
 #include "pcx/Pcx.h"
 #include "platform/Exceptions.h"
 #include "raster/Bitmap.h"
@@ -208,23 +212,104 @@ TEST(PcxEncoder, PackedDataIsTheScanLinesTopFirstWithFillBytes) {
     EXPECT_EQ(Expand(data), bitmap.Bits());
 }
 
-TEST(PcxEncoder, RunCarriesAcrossScanLines) {
-    // 4 bytes a line, every byte 9: one run of 12 for three lines.
-    TPCXEncoder encoder;
-    encoder.Encode(Filled(4, 3, 8, 9));
-    const Bytes file = StreamBytes(encoder);
-    EXPECT_THAT(Bytes(file.begin() + 128, file.end() - 769), ElementsAreArray({0xCC, 0x09}));
-
-    // The last bytes of line 0 and the first of line 1 are one run.
-    TBitmap bitmap(4, 2, 8);
+TEST(PcxEncoder, RunsEndWithEveryPlaneLine) {
+    struct Case {
+        const char* name;
+        TBitmap bitmap;
+        Bytes data;  // after the header, palette block left out
+    };
+    TBitmap joined(4, 2, 8);  // line 0 ends and line 1 starts with 7
     const std::uint8_t line0[4] = {1, 2, 7, 7};
     const std::uint8_t line1[4] = {7, 3, 3, 3};
-    std::copy(line0, line0 + 4, bitmap.ScanLine(0));
-    std::copy(line1, line1 + 4, bitmap.ScanLine(1));
-    encoder.Encode(bitmap);
-    const Bytes second = StreamBytes(encoder);
-    EXPECT_THAT(Bytes(second.begin() + 128, second.end() - 769),
-                ElementsAreArray({0x01, 0x02, 0xC3, 0x07, 0xC3, 0x03}));
+    std::copy(line0, line0 + 4, joined.ScanLine(0));
+    std::copy(line1, line1 + 4, joined.ScanLine(1));
+    const std::vector<Case> cases = {
+        {"one value everywhere", Filled(4, 3, 8, 9), {0xC4, 9, 0xC4, 9, 0xC4, 9}},
+        {"equal bytes either side of a line end", joined, {1, 2, 0xC2, 7, 7, 0xC3, 3}},
+        // 64 bytes a line: a full run of 63, then the line's last byte on its own.
+        {"63 and the rest",
+         Filled(64, 2, 8, 0xD0),
+         {0xFF, 0xD0, 0xC1, 0xD0, 0xFF, 0xD0, 0xC1, 0xD0}},
+        // Every colour plane line is a line of its own: BytesPerLine 4 here.
+        {"colour planes", Filled(4, 1, 24, 5), {0xC4, 5, 0xC4, 5, 0xC4, 5}},
+    };
+    for (const Case& c : cases) {
+        TPCXEncoder encoder;
+        encoder.Encode(c.bitmap);
+        const Bytes file = StreamBytes(encoder);
+        const std::size_t trailer = c.bitmap.BitCount() == 8 ? 769 : 0;
+        EXPECT_THAT(Bytes(file.begin() + 128, file.end() - static_cast<std::ptrdiff_t>(trailer)),
+                    ElementsAreArray(c.data))
+            << c.name;
+    }
+}
+
+// Walks the data of an encoded file plane line by plane line, as a reader that decodes each
+// line on its own does; fails the test when a run reaches past the end of its line. Returns the
+// decoded lines one after another.
+Bytes ExpandLineByLine(const Bytes& file, std::size_t lines) {
+    const std::size_t bytesPerLine = U16(file, 66);
+    Bytes out;
+    std::size_t at = 128;
+    for (std::size_t line = 0; line < lines; ++line) {
+        std::size_t left = bytesPerLine;
+        while (left > 0) {
+            if (at >= file.size()) {
+                ADD_FAILURE() << "data ends in line " << line;
+                return out;
+            }
+            std::size_t count = 1;
+            std::uint8_t value = file[at++];
+            if (value >= 0xC0) {
+                count = value & 0x3F;
+                value = file.at(at++);
+            }
+            if (count > left) {
+                ADD_FAILURE() << "a run of " << count << " crosses the end of line " << line
+                              << " with " << left << " bytes left";
+                return out;
+            }
+            out.insert(out.end(), count, value);
+            left -= count;
+        }
+    }
+    return out;
+}
+
+TEST(PcxEncoder, NoRunCrossesALine) {
+    std::uint32_t seed = 40;
+    for (std::int32_t bits : {1, 4, 8, 24}) {
+        for (std::int32_t width : {1, 3, 7, 8, 13, 64, 130, 333}) {
+            const std::int32_t height = 1 + width % 4;
+            for (const TBitmap& bitmap :
+                 {Filled(width, height, bits, 0), Filled(width, height, bits, 0xC5),
+                  Random(width, height, bits, ++seed)}) {
+                SCOPED_TRACE(std::to_string(bits) + " bits, width " + std::to_string(width));
+                TPCXEncoder encoder;
+                encoder.Encode(bitmap);
+                const Bytes file = StreamBytes(encoder);
+                const std::size_t planes = file[65];
+                const Bytes lines =
+                    ExpandLineByLine(file, planes * static_cast<std::size_t>(height));
+                // The lines hold the scan lines: packed as they are, colour planes red, green,
+                // blue.
+                Bytes expected;
+                for (std::int32_t row = 0; row < height; ++row) {
+                    const std::uint8_t* line = bitmap.ScanLine(row);
+                    if (bits != 24) {
+                        expected.insert(expected.end(), line, line + bitmap.RowBytes());
+                        continue;
+                    }
+                    for (int channel : {2, 1, 0}) {
+                        for (std::int32_t i = 0; i < bitmap.RowBytes() / 3; ++i) {
+                            expected.push_back(line[3 * i + channel]);
+                        }
+                    }
+                }
+                EXPECT_EQ(lines, expected);
+            }
+        }
+    }
 }
 
 TEST(PcxEncoder, ColorPlanesAreRedGreenBluePerLine) {
@@ -515,6 +600,107 @@ TEST(PcxEncoderRoundTrip, EmptyBitmapEmptiesTheObject) {
     pcx.Assign(TBitmap());
     EXPECT_TRUE(pcx.Empty());
     EXPECT_EQ(pcx.PCXData().Bytes().size(), 0u);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Other readers: Pillow decodes line by line and refuses a run that crosses a line end
+
+namespace fs = std::filesystem;
+
+// Pixels top line first, as pillow_decode.py writes them: an index a pixel, or red, green, blue.
+Bytes TopDown(const TBitmap& bitmap) {
+    Bytes out;
+    for (std::int32_t y = 0; y < bitmap.Height(); ++y) {
+        const std::uint8_t* line = bitmap.ScanLine(y);
+        for (std::int32_t x = 0; x < bitmap.Width(); ++x) {
+            if (bitmap.BitCount() == 24) {
+                out.insert(out.end(), {line[3 * x + 2], line[3 * x + 1], line[3 * x]});
+            } else {
+                out.push_back(bitmap.PixelIndex(x, y));
+            }
+        }
+    }
+    return out;
+}
+
+// The picture stored in a fixture: a PCX file, or the image section of a font (offset and size
+// at bytes 16 and 20 of its header), decoded.
+TBitmap FixturePicture(const std::string& name) {
+    Bytes bytes = test::ReadBytes(fs::path(KALLIGON_TEST_DATA) / "fixtures" / name);
+    if (name.ends_with(".fnt") && bytes.size() >= 24) {
+        const std::size_t offset = U16(bytes, 16) | (U16(bytes, 18) << 16);
+        const std::size_t size = U16(bytes, 20) | (U16(bytes, 22) << 16);
+        bytes = Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(offset),
+                      bytes.begin() + static_cast<std::ptrdiff_t>(offset + size));
+    }
+    TMemoryStream stream;
+    stream.WriteBuffer(bytes.data(), bytes.size());
+    TPCX pcx;
+    pcx.LoadFromStream(stream);
+    return BitmapFromRaster(pcx);
+}
+
+// The line length Pillow reads with: it ignores BytesPerLine beyond rounding the pixel bytes
+// of a plane line up to an even number when the two differ. Where that is not the header's
+// BytesPerLine (1 and 8 bits whose pixel bytes leave 1 or 2 over a multiple of 4), Pillow
+// misreads every file with padded lines, whatever the runs; such pictures are left out below.
+std::size_t PillowLineLength(const TBitmap& bitmap, std::size_t bytesPerLine) {
+    const std::size_t bits = bitmap.BitCount() == 24 ? 8 : bitmap.BitCount();
+    std::size_t stride = (static_cast<std::size_t>(bitmap.Width()) * bits + 7) / 8;
+    if (stride != bytesPerLine) {
+        stride += stride % 2;
+    }
+    return stride;
+}
+
+TEST(PcxEncoderInPillow, EveryPictureDecodesAlike) {
+    // Pillow reads 1 and 8 bits in one plane and 24 bits as three planes.
+    std::vector<std::pair<std::string, TBitmap>> pictures;
+    std::uint32_t seed = 70;
+    const std::vector<std::pair<std::int32_t, std::vector<std::int32_t>>> widths = {
+        {1, {17, 24, 32, 50, 64, 250}},
+        {8, {3, 4, 7, 8, 64, 131}},
+        {24, {1, 2, 5, 7, 8, 9, 33, 64, 130}},
+    };
+    for (const auto& [bits, list] : widths) {
+        for (std::int32_t width : list) {
+            const std::string name = std::to_string(bits) + "bit-w" + std::to_string(width);
+            const std::int32_t height = 1 + width % 3;
+            pictures.emplace_back(name + "-zero", Filled(width, height, bits, 0));
+            pictures.emplace_back(name + "-full", Filled(width, height, bits, 0xFF));
+            pictures.emplace_back(name + "-random", Random(width, height, bits, ++seed));
+        }
+    }
+    // Real strips, and pictures of each depth from elsewhere.
+    for (const char* fixture :
+         {"fonts/f-4x6.fnt", "fonts/il_combo.fnt", "fonts/jg.fnt", "fonts/name1.fnt",
+          "fonts/rush.fnt", "fonts/wins.fnt", "pcx/mono-1x1.pcx", "pcx/rgb-8x3.pcx"}) {
+        TBitmap bitmap = FixturePicture(fixture);
+        ASSERT_FALSE(bitmap.Empty()) << fixture;
+        std::string name = fixture;
+        std::replace(name.begin(), name.end(), '/', '-');
+        pictures.emplace_back(name, std::move(bitmap));
+    }
+
+    const test::TempFolder folder("kalligon-pillow");
+    for (const auto& [name, bitmap] : pictures) {
+        TPCXEncoder encoder;
+        encoder.Encode(bitmap);
+        const Bytes file = StreamBytes(encoder);
+        ASSERT_EQ(PillowLineLength(bitmap, U16(file, 66)), U16(file, 66)) << name;
+        test::WriteBytes(folder.Path() / (name + ".pcx"), file);
+    }
+    const std::string command = std::string("/usr/bin/python3 '") + KALLIGON_PILLOW_DECODE + "' '" +
+                                folder.Path().string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command << " (needs python3-pil)";
+
+    for (const auto& [name, bitmap] : pictures) {
+        const fs::path error = folder.Path() / (name + ".error");
+        EXPECT_FALSE(fs::exists(error)) << name << ": Pillow refuses it: " << test::ReadAll(error);
+        if (!fs::exists(error)) {
+            EXPECT_EQ(test::ReadBytes(folder.Path() / (name + ".pixels")), TopDown(bitmap)) << name;
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

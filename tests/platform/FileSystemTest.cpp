@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <string>
 
 #include "TestFiles.h"
 #include "platform/Exceptions.h"
@@ -76,12 +81,141 @@ TEST_F(AtomicSaveTest, UncreatableTargetsRaiseTheCreateError) {
     EXPECT_THROW(SaveFileAtomically((dir / "folder.fnt").string(), [](TStream&) {}), EFCreateError);
 }
 
-TEST_F(AtomicSaveTest, SymbolicLinkKeepsPointingAtItsTarget) {
-    WriteAll(dir / "real.fnt", "old");
-    fs::create_symlink(dir / "real.fnt", target);
-    SaveFileAtomically(target.string(), [](TStream& s) { s.WriteBuffer("new", 3); });
-    EXPECT_TRUE(fs::is_symlink(target));
-    EXPECT_EQ(ReadAll(dir / "real.fnt"), "new");
+void SaveText(const fs::path& file, const std::string& text) {
+    SaveFileAtomically(file.string(), [&](TStream& s) { s.WriteBuffer(text.data(), text.size()); });
+}
+
+fs::perms Mode(const fs::path& file) {
+    return fs::status(file).permissions() & fs::perms::mask;
+}
+
+// Sets the process's umask for the life of the object.
+class Umask {
+public:
+    explicit Umask(mode_t mask) : FSaved(::umask(mask)) {}
+    ~Umask() { ::umask(FSaved); }
+    Umask(const Umask&) = delete;
+    Umask& operator=(const Umask&) = delete;
+
+private:
+    mode_t FSaved;
+};
+
+TEST_F(AtomicSaveTest, NewFileGetsTheUmaskAndAReplacedFileKeepsItsMode) {
+    const struct {
+        mode_t umask;
+        fs::perms created;  // 0666 less the umask
+    } cases[] = {{022, fs::perms(0644)}, {077, fs::perms(0600)}, {002, fs::perms(0664)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.umask);
+        const Umask mask(c.umask);
+        fs::remove(target);
+        SaveText(target, "new");
+        EXPECT_EQ(Mode(target), c.created);
+        // A replaced file keeps its mode whatever the umask, executable and all.
+        fs::permissions(target, fs::perms(0751));
+        SaveText(target, "again");
+        EXPECT_EQ(Mode(target), fs::perms(0751));
+        EXPECT_EQ(ReadAll(target), "again");
+    }
+    EXPECT_EQ(temp.Entries(), 1u);
+}
+
+TEST_F(AtomicSaveTest, SymbolicLinksAreFollowedToTheFileTheyName) {
+    fs::create_directory(dir / "sub");
+    WriteAll(dir / "sub" / "real.fnt", "old");
+    fs::permissions(dir / "sub" / "real.fnt", fs::perms(0604));
+    // A link, a relative link in another folder, a chain of two; and a link to a file that is
+    // not there yet, which the save creates.
+    fs::create_symlink(dir / "sub" / "real.fnt", target);
+    fs::create_symlink("sub/real.fnt", dir / "relative.fnt");
+    fs::create_symlink("font.fnt", dir / "chain.fnt");
+    fs::create_symlink("sub/later.fnt", dir / "dangling.fnt");
+    for (const char* link : {"font.fnt", "relative.fnt", "chain.fnt"}) {
+        SCOPED_TRACE(link);
+        SaveText(dir / link, link);
+        EXPECT_TRUE(fs::is_symlink(dir / link));
+        EXPECT_EQ(ReadAll(dir / "sub" / "real.fnt"), link);
+        EXPECT_EQ(Mode(dir / "sub" / "real.fnt"), fs::perms(0604));
+    }
+    SaveText(dir / "dangling.fnt", "created");
+    EXPECT_TRUE(fs::is_symlink(dir / "dangling.fnt"));
+    EXPECT_EQ(ReadAll(dir / "sub" / "later.fnt"), "created");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "sub"), {}), 2);
+}
+
+// An open file of this process, named through /proc as /dev/stdout names standard output; opened
+// as a shell opens a file it sends output to (no O_APPEND: the descriptor's offset counts).
+class OpenFile {
+public:
+    explicit OpenFile(const fs::path& file)
+        : FFd(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)) {}
+    ~OpenFile() { ::close(FFd); }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    std::string ProcName() const { return "/proc/self/fd/" + std::to_string(FFd); }
+    std::string DevName() const { return "/dev/fd/" + std::to_string(FFd); }
+    void Write(const std::string& text) const {
+        ASSERT_EQ(::write(FFd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    }
+
+private:
+    int FFd;
+};
+
+TEST_F(AtomicSaveTest, FileAProcessHoldsOpenIsWrittenInPlaceAfterWhatItHolds) {
+    const fs::path redirected = dir / "out.txt";
+    const OpenFile out(redirected);
+    out.Write("before\n");
+    struct stat before {};
+    ::stat(redirected.c_str(), &before);
+    fs::create_symlink(out.ProcName(), dir / "stdout");
+    for (const std::string& name : {out.ProcName(), out.DevName(), (dir / "stdout").string()}) {
+        SCOPED_TRACE(name);
+        SaveText(name, "saved\n");
+    }
+    out.Write("after\n");
+    struct stat after {};
+    ::stat(redirected.c_str(), &after);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the open file was replaced";
+    const std::string expected = "before\nsaved\nsaved\nsaved\nafter\n";
+    EXPECT_EQ(ReadAll(redirected), expected);
+    EXPECT_TRUE(fs::is_symlink(dir / "stdout"));
+
+    // Nothing reaches it when the writer fails, and a write error is an error.
+    EXPECT_THROW(SaveFileAtomically(out.ProcName(),
+                                    [](TStream& s) {
+                                        s.WriteBuffer("half", 4);
+                                        throw EWriteError();
+                                    }),
+                 EWriteError);
+    {
+        const test::FileSizeLimit limit(100);
+        EXPECT_THROW(SaveText(out.ProcName(), std::string(5000, 'x')), EWriteError);
+    }
+    EXPECT_EQ(ReadAll(redirected).substr(0, expected.size()), expected);
+    EXPECT_LE(fs::file_size(redirected), 100u);
+    EXPECT_EQ(temp.Entries(), 2u);
+}
+
+TEST_F(AtomicSaveTest, FifoIsWrittenInPlaceAndOneWithoutAReaderIsRefusedAtOnce) {
+    const fs::path fifo = dir / "pipe.fnt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    try {
+        SaveText(fifo, "lost");
+        FAIL() << "wrote to a FIFO nobody reads";
+    } catch (const EFCreateError& e) {
+        EXPECT_EQ(e.FileName(), fifo.string());
+    }
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    SaveText(fifo, "through the pipe");
+    char buffer[64] = {};
+    EXPECT_EQ(::read(reader, buffer, sizeof buffer), 16);
+    EXPECT_EQ(std::string(buffer), "through the pipe");
+    ::close(reader);
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_EQ(temp.Entries(), 1u);
 }
 
 TEST(FileNames, SplitsFolderAndName) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+
 #include <cstring>
 #include <filesystem>
 
@@ -90,6 +94,42 @@ TEST_F(FileStreamTest, OpenErrorNamesTheFileAndTheReason) {
                   "Cannot create file \"" + inMissingFolder + "\". No such file or directory");
     }
     EXPECT_THROW(TFileStream(dir.string(), TFileMode::OpenRead), EFOpenError);
+}
+
+// Each of these would block (a FIFO without a writer) or read something that is no file; the
+// open must refuse at once and say why.
+TEST_F(FileStreamTest, OpenReadRefusesAnythingButARegularFileWithoutWaiting) {
+    const std::string fifo = (dir / "pipe.fnt").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string socket = (dir / "s.fnt").string();
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socket.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+
+    const struct {
+        std::string name;
+        std::string reason;
+    } cases[] = {
+        {fifo, "Not a regular file (a FIFO)"},
+        {socket, "No such device or address"},  // the system refuses to open a socket
+        {"/dev/null", "Not a regular file (a character device)"},
+        {dir.string(), "Is a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            TFileStream f(c.name, TFileMode::OpenRead);
+            ADD_FAILURE() << "opened";
+        } catch (const EFOpenError& e) {
+            EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + c.name + "\". " + c.reason);
+            EXPECT_EQ(e.FileName(), c.name);
+        }
+        TMemoryStream m;
+        EXPECT_THROW(m.LoadFromFile(c.name), EFOpenError);
+    }
+    ::close(sock);
 }
 
 TEST_F(FileStreamTest, WritesAndReadsBack) {

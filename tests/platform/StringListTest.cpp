@@ -30,10 +30,33 @@ TEST(StringList, SplitsAtEveryKindOfLineBreak) {
         TStringList list;
         list.SetText(c.bytes);
         EXPECT_EQ(list.Lines(), c.lines) << testing::PrintToString(c.bytes);
+        // Every break is remembered: the text comes back byte for byte.
+        EXPECT_EQ(list.Text(), c.bytes) << testing::PrintToString(c.bytes);
     }
 }
 
-TEST(StringList, WritesEveryLineWithCrLf) {
+TEST(StringList, LinesKeepTheirOwnBreaks) {
+    TStringList list;
+    list.SetText("a\rb\nc\r\nd");
+    EXPECT_EQ(list.LineBreak(0), "\r");
+    EXPECT_EQ(list.LineBreak(1), "\n");
+    EXPECT_EQ(list.LineBreak(2), "\r\n");
+    EXPECT_EQ(list.LineBreak(3), "");
+    // An edited line keeps its break; a deleted one takes its break with it.
+    list[1] = "B";
+    list.Delete(2);
+    EXPECT_EQ(list.Text(), "a\rB\nd");
+    // A line added after a last line without a break: that line gets CR LF.
+    list.Add("e");
+    EXPECT_EQ(list.Text(), "a\rB\nd\r\ne\r\n");
+    EXPECT_THROW((void)list.LineBreak(4), EListError);
+
+    TStringList crlf{"a", "B", "d", "e"};
+    EXPECT_NE(list, crlf);  // same lines, other breaks
+    EXPECT_EQ(list.Lines(), crlf.Lines());
+}
+
+TEST(StringList, AddedLinesEndWithCrLf) {
     TStringList list{"[Def]", "", "\xE9"};
     EXPECT_EQ(list.Text(), "[Def]\r\n\r\n\xE9\r\n");
     TMemoryStream stream;

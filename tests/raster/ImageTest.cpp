@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <vector>
@@ -126,6 +127,29 @@ TEST(ImageAllocate, AcceptsAPictureOfExactlyTheLimit) {
     image.Allocate(16384, 16384, 8, 256);
     EXPECT_EQ(image.DataSize(), kMaxRasterBytes);
     EXPECT_NE(image.Data(), nullptr);
+}
+
+TEST(ImageAllocate, BuffersLeftUninitialisedAreWholeAndZeroedOnesClear) {
+    // The sizes cover small buffers and those placed on huge pages (2 MiB-aligned, rounded up).
+    // Every byte of an uninitialised buffer is written (ASan checks the bounds); a zeroed buffer
+    // of the same size obtained next must read 0 although the memory was just dirtied.
+    const std::int32_t widths[] = {5, 1 << 20, (8 << 20) + 3};
+    for (std::int32_t width : widths) {
+        TestImage image;
+        image.Allocate(width, 2, 8, 256, TBufferFill::Uninitialised);
+        ASSERT_NE(image.Data(), nullptr) << width;
+        std::memset(image.MutableData(), 0xAB, image.DataSize());
+        EXPECT_EQ(std::vector<std::uint8_t>(image.Palette(), image.Palette() + 1024),
+                  std::vector<std::uint8_t>(1024, 0))
+            << "the palette always starts zeroed";
+        image.FreeBuffers();
+        image.Allocate(width, 2, 8, 256, TBufferFill::Zeroed);
+        const std::uint8_t* data = image.Data();
+        EXPECT_EQ(std::count(data, data + image.DataSize(), 0), image.DataSize()) << width;
+    }
+    TestImage tooLarge;
+    EXPECT_THROW(tooLarge.Allocate(16384, 16385, 8, 0, TBufferFill::Uninitialised), EOutOfMemory);
+    ExpectEmpty(tooLarge);
 }
 
 TEST(ImageAllocate, ReplacesBuffersAlreadyHeld) {

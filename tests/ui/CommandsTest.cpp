@@ -11,11 +11,13 @@
 #include <QSlider>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -27,11 +29,6 @@
 namespace kalligon::test {
 namespace {
 
-void WriteBytes(const QString& path, const std::string& bytes) {
-    std::ofstream file(QFile::encodeName(path).toStdString(), std::ios::binary);
-    file << bytes;
-}
-
 std::vector<std::uint8_t> ImageSection(const QString& fontPath) {
     TFNT font;
     font.LoadFromFile(QFile::encodeName(fontPath).toStdString());
@@ -40,19 +37,10 @@ std::vector<std::uint8_t> ImageSection(const QString& fontPath) {
 
 class CommandsTest : public FileWindowTest {
 protected:
-    // A copy of a fixture font in the temporary folder, opened.
-    QString OpenCopy(const char* fixture, const char* name) {
-        const QString path = TempPath(name);
-        EXPECT_TRUE(QFile::copy(Fixture(fixture), path));
-        OpenFont(path);
-        EXPECT_TRUE(Dialogs.Errors.isEmpty());
-        return path;
-    }
-
     QStringList Cells() const {
         QStringList cells;
-        for (int i = 0; i < Form->CharMap->columnCount(); ++i) {
-            const QTableWidgetItem* item = Form->CharMap->item(0, i);
+        for (int i = 0; i < Form->Panel8->CharMap->columnCount(); ++i) {
+            const QTableWidgetItem* item = Form->Panel8->CharMap->item(0, i);
             cells << (item != nullptr ? item->text() : QString());
         }
         return cells;
@@ -73,12 +61,12 @@ TEST_F(CommandsTest, OpensEveryFixtureFontAndSavesItsImageSectionUnchanged) {
         ASSERT_TRUE(Dialogs.Errors.isEmpty()) << Dialogs.Errors.join(u'\n').toStdString();
         EXPECT_EQ(Form->StatusPanel0->text(), QString::fromLatin1(name));
         EXPECT_EQ(Form->Model().FFileName, QFile::encodeName(original).toStdString());
-        const TDisplayBitmap& bitmap = Form->Image1->Bitmap();
+        const TDisplayBitmap& bitmap = Form->ScrollBox1->Image1->Bitmap();
         ASSERT_FALSE(bitmap.Empty());
-        EXPECT_EQ(Form->Image1->size(), QSize(bitmap.Width() * 3, bitmap.Height() * 3));
+        EXPECT_EQ(Form->ScrollBox1->Image1->size(), QSize(bitmap.Width() * 3, bitmap.Height() * 3));
         EXPECT_GT(Form->Model().FChars.Count(), 0);
-        EXPECT_EQ(Form->CharMap->columnCount(), Form->Model().FChars.Count());
-        EXPECT_EQ(Form->CharWidth->text().toInt(), Form->Model().FCharWidth);
+        EXPECT_EQ(Form->Panel8->CharMap->columnCount(), Form->Model().FChars.Count());
+        EXPECT_EQ(Form->BasePanel->CharWidth->text().toInt(), Form->Model().FCharWidth);
 
         const QString saved = TempPath(name);
         Dialogs.FileAnswers.push_back(saved);
@@ -86,7 +74,8 @@ TEST_F(CommandsTest, OpensEveryFixtureFontAndSavesItsImageSectionUnchanged) {
         ASSERT_TRUE(Dialogs.Errors.isEmpty()) << Dialogs.Errors.join(u'\n').toStdString();
         EXPECT_EQ(ImageSection(saved), ImageSection(original));
         EXPECT_EQ(Form->Model().FFileName, QFile::encodeName(saved).toStdString());
-        EXPECT_EQ(Form->StatusPanel0->text(), QString::fromLatin1(name));  // Save As keeps it
+        EXPECT_EQ(Form->StatusPanel0->text(), QString::fromLatin1(name));
+        EXPECT_EQ(Form->windowTitle(), QString::fromLatin1(name) + QStringLiteral(" - Kalligon"));
 
         // The text section is the definition of the model as it stood.
         TStringList composed;
@@ -107,7 +96,7 @@ TEST_F(CommandsTest, FailedOpenReportsAndKeepsTheWindowAsItWas) {
     EXPECT_TRUE(Dialogs.Errors[0].contains(QStringLiteral("missing.fnt")));
     EXPECT_EQ(Form->Model().FChars.Count(), count);
     EXPECT_EQ(Form->StatusPanel0->text(), QStringLiteral("jg.fnt"));
-    EXPECT_FALSE(Form->Image1->Bitmap().Empty());
+    EXPECT_FALSE(Form->ScrollBox1->Image1->Bitmap().Empty());
 }
 
 TEST_F(CommandsTest, OpeningAFileNamedOnTheCommandLineReportsErrorsInTheBox) {
@@ -118,19 +107,6 @@ TEST_F(CommandsTest, OpeningAFileNamedOnTheCommandLineReportsErrorsInTheBox) {
     EXPECT_EQ(Form->StatusPanel0->text(), QStringLiteral("wins.fnt"));
 }
 
-// Sends a drag with `mime` over the window and drops it; returns whether the drag was accepted.
-bool DragAndDrop(QWidget* window, const QMimeData& mime) {
-    const QPoint at(window->width() / 2, window->height() / 2);
-    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(window, &enter);
-    if (!enter.isAccepted()) {
-        return false;
-    }
-    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(window, &drop);
-    return true;
-}
-
 TEST_F(CommandsTest, AFontFileDroppedOnTheWindowOpens) {
     EXPECT_TRUE(Form->acceptDrops());
     QMimeData font;
@@ -138,7 +114,7 @@ TEST_F(CommandsTest, AFontFileDroppedOnTheWindowOpens) {
     ASSERT_TRUE(DragAndDrop(Form, font));
     EXPECT_EQ(Form->StatusPanel0->text(), QStringLiteral("name1.fnt"));
     EXPECT_EQ(Form->Model().FChars.Count(), 63);
-    EXPECT_FALSE(Form->Image1->Bitmap().Empty());
+    EXPECT_FALSE(Form->ScrollBox1->Image1->Bitmap().Empty());
 
     // Anything but one local font file is refused before it is dropped.
     QMimeData picture;
@@ -163,22 +139,132 @@ TEST_F(CommandsTest, AFontFileDroppedOnTheWindowOpens) {
     EXPECT_EQ(Form->StatusPanel0->text(), QStringLiteral("name1.fnt"));
 }
 
-TEST_F(CommandsTest, AFileWithoutTheSignatureOpensAsAnEmptyFont) {
-    Form->CharWidth->setText(QStringLiteral("6"));
+// A font file of `pictureFixture` (a PCX under fixtures/) and the definition `lines`.
+std::string FontBytes(const QString& picture, std::initializer_list<std::string> lines,
+                      const QString& scratch) {
+    TFNT font;
+    font.FPCX.LoadFromFile(QFile::encodeName(picture).toStdString());
+    font.FDefinition = TStringList(lines);
+    font.SaveToFile(QFile::encodeName(scratch).toStdString());
+    const std::vector<std::uint8_t> bytes = ReadBytes(scratch);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// What the window shows of its font, to check that a failed command left all of it alone.
+struct TWindowState {
+    std::vector<TfntChar> Chars;
+    std::int32_t CharWidth, Colors;
+    TFontType Type;
+    std::string FileName;
+    std::vector<std::uint8_t> Picture;
+    QSize View;
+    QString Status, Title, Edit8;
+    int Column;
+
+    static TWindowState Of(TMainForm& form) {
+        TFontModel& model = form.Model();
+        return {std::vector<TfntChar>(model.FChars.begin(), model.FChars.end()),
+                model.FCharWidth,
+                model.FColors,
+                model.FFontType,
+                model.FFileName,
+                form.Fnt().FPCX.PCXData().Bytes(),
+                form.ScrollBox1->Image1->size(),
+                form.StatusPanel0->text(),
+                form.windowTitle(),
+                form.GroupBox3->Edit8->text(),
+                form.Panel8->CharMap->currentColumn()};
+    }
+    bool operator==(const TWindowState&) const = default;
+};
+
+TEST_F(CommandsTest, AFailedOpenLeavesTheFontAsItWasAndNamesTheFile) {
+    const QString pcx = Fixture("pcx/icon-8x1.pcx");
+    const std::string good = FontBytes(pcx, {"[Def]", "Size = 2,1", "[Map]", "a"}, TempPath("x"));
+    std::string pastEnd = good;
+    pastEnd[28] = '\x7F';  // the text section's size reaches far past the end of the file
+    struct Case {
+        const char* name;
+        std::string bytes;  // none: the file does not exist
+        const char* says;
+    };
+    const Case cases[] = {
+        {"missing.fnt", {}, "missing.fnt"},
+        {"past-end.fnt", pastEnd, "Stream read error"},
+        {"bad-number.fnt",
+         FontBytes(pcx, {"[Def]", "Type = Variable", "Size = 4,\xE9", "[Map]", "a 0 1"},
+                   TempPath("x")),
+         "'\xC3\xA9' is not a valid integer value"},  // the font's byte shown as Windows-1252
+    };
+    OpenFont(Fixture("fonts/f-4x6.fnt"));
+    Form->Panel8->CharMap->setCurrentCell(0, 5);
+    Form->Zoom->setValue(4);
+    const TWindowState before = TWindowState::Of(*Form);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.bytes.empty()) {
+            WriteBytes(TempPath(c.name), c.bytes);
+        }
+        Dialogs.Errors.clear();
+        OpenFont(TempPath(c.name));
+        ASSERT_EQ(Dialogs.Errors.size(), 1);
+        EXPECT_TRUE(Dialogs.Errors[0].contains(QString::fromLatin1(c.name)))
+            << Dialogs.Errors[0].toStdString();
+        EXPECT_TRUE(Dialogs.Errors[0].contains(QString::fromUtf8(c.says)))
+            << Dialogs.Errors[0].toStdString();
+        EXPECT_TRUE(TWindowState::Of(*Form) == before);
+    }
+}
+
+TEST_F(CommandsTest, AFileThatIsNoFontIsRefusedAndTheFontStays) {
+    OpenFont(Fixture("fonts/wins.fnt"));
+    const TWindowState before = TWindowState::Of(*Form);
     WriteBytes(TempPath("plain.fnt"), std::string(80, 'x'));
-    OpenFont(TempPath("plain.fnt"));
-    EXPECT_TRUE(Dialogs.Errors.isEmpty());
-    EXPECT_EQ(Form->Model().FChars.Count(), 0);
-    EXPECT_EQ(Form->CharMap->columnCount(), 1);
-    EXPECT_EQ(Form->Model().FCharWidth, 6);
-    EXPECT_TRUE(Form->Image1->Bitmap().Empty());
-    EXPECT_EQ(Form->StatusPanel0->text(), QStringLiteral("plain.fnt"));
+    WriteBytes(TempPath("empty.fnt"), std::string());
+    QFile::copy(Fixture("pcx/icon-8x1.pcx"), TempPath("picture.fnt"));
+    for (const char* name : {"plain.fnt", "empty.fnt", "picture.fnt"}) {
+        Dialogs.Errors.clear();
+        OpenFont(TempPath(name));
+        EXPECT_EQ(Dialogs.Errors, QStringList{QString::fromLatin1(name) +
+                                              QStringLiteral(" is not a MUGEN font file (.fnt)")});
+        EXPECT_TRUE(TWindowState::Of(*Form) == before) << name;
+    }
+    // A later Save still writes the font that was open, where it came from.
+    EXPECT_EQ(Form->Model().FFileName, QFile::encodeName(Fixture("fonts/wins.fnt")).toStdString());
+}
+
+TEST_F(CommandsTest, OpenReadsIntoANewFontAndSelectsItsFirstCharacter) {
+    // The second font names neither type nor size: they are the defaults, not the first font's.
+    WriteBytes(TempPath("bare.fnt"),
+               FontBytes(Fixture("pcx/icon-8x1.pcx"), {"[Map]", "a", "b"}, TempPath("x")));
+    OpenFont(Fixture("fonts/f-4x6.fnt"));
+    ASSERT_EQ(Form->Model().FFontType, TFontType::Variable);
+    Form->Panel8->CharMap->setCurrentCell(0, 7);
+    ASSERT_EQ(Form->Model().FCurrentChar, 7);
+
+    OpenFont(TempPath("bare.fnt"));
+    ASSERT_TRUE(Dialogs.Errors.isEmpty());
+    EXPECT_EQ(Form->Model().FFontType, TFontType::Fixed);
+    EXPECT_EQ(Form->BasePanel->ComboBox1->currentIndex(), 0);
+    EXPECT_EQ(Form->Model().FCharWidth, 0);
+    EXPECT_EQ(Form->BasePanel->CharWidth->text(), QStringLiteral("0"));
+    EXPECT_EQ(Form->Model().FCurrentChar, 0);
+    EXPECT_EQ(Form->Panel8->CharMap->currentColumn(), 0);
+
+    // The first character of a variable font is shown in the fields and the marker.
+    OpenFont(Fixture("fonts/f-4x6.fnt"));
+    const TfntChar first = Form->Model().FChars[0];
+    EXPECT_EQ(Form->Panel8->CharMap->currentColumn(), 0);
+    EXPECT_EQ(Form->GroupBox3->Edit8->text().toInt(), first.StartX);
+    EXPECT_EQ(Form->GroupBox3->Edit9->text().toInt(), first.Width);
+    EXPECT_EQ(Form->ScrollBox1->SelChar->x(), 3 * first.StartX);
+    EXPECT_TRUE(Form->ScrollBox1->SelChar->isVisible());
 }
 
 TEST_F(CommandsTest, CancelledOpenChangesNothing) {
     Form->SpeedButton2Click();
     EXPECT_EQ(Dialogs.FileRequests.size(), 1u);
-    EXPECT_TRUE(Form->Image1->Bitmap().Empty());
+    EXPECT_TRUE(Form->ScrollBox1->Image1->Bitmap().Empty());
     EXPECT_EQ(Form->StatusPanel0->text(), QString());
 }
 
@@ -193,13 +279,13 @@ TEST_F(CommandsTest, SaveCommandsDoNothingWithoutAPicture) {
 TEST_F(CommandsTest, SaveWritesTheCurrentFileWithoutAsking) {
     const QString path = OpenCopy("fonts/wins.fnt", "wins.fnt");
     const std::size_t requests = Dialogs.FileRequests.size();
-    Form->Cores->setText(QStringLiteral("77"));
+    Form->BasePanel->Cores->setText(QStringLiteral("77"));
     Form->SpeedButton3Click();
     EXPECT_EQ(Dialogs.FileRequests.size(), requests);
     EXPECT_TRUE(Dialogs.Questions.empty());
     TFNT saved;
     saved.LoadFromFile(QFile::encodeName(path).toStdString());
-    EXPECT_EQ(saved.FDefinition[3], "Colors = 77");
+    EXPECT_EQ(saved.FDefinition[3], "colors=77");  // the file's own spelling
     EXPECT_EQ(saved.FPCX.PCXData().Bytes(), ImageSection(Fixture("fonts/wins.fnt")));
 }
 
@@ -216,7 +302,8 @@ TEST_F(CommandsTest, SaveOfADeletedFileAsksForANameAndAddsTheExtension) {
     EXPECT_TRUE(QFile::exists(TempPath("renamed.fnt")));
     EXPECT_FALSE(QFile::exists(TempPath("renamed")));
     EXPECT_EQ(Form->Model().FFileName, QFile::encodeName(TempPath("renamed.fnt")).toStdString());
-    EXPECT_EQ(Form->StatusPanel0->text(), QStringLiteral("wins.fnt"));
+    EXPECT_EQ(Form->StatusPanel0->text(), QStringLiteral("renamed.fnt"));
+    EXPECT_EQ(Form->windowTitle(), QStringLiteral("renamed.fnt - Kalligon"));
 }
 
 TEST_F(CommandsTest, SaveAsOntoAnExistingFileAsksFirst) {
@@ -268,22 +355,23 @@ TEST_F(CommandsTest, FailedSaveAsReportsAndKeepsTheFileName) {
     EXPECT_EQ(Form->Model().FFileName, opened);
 }
 
-TEST_F(CommandsTest, NewEmptiesTheFontButKeepsTheDocumentAndZoom) {
+TEST_F(CommandsTest, NewStartsAnEmptyFontAndKeepsTheZoom) {
     OpenFont(Fixture("fonts/jg.fnt"));
     Form->Zoom->setValue(5);
-    const QSize imageSize = Form->Image1->size();
     Form->SpeedButton1Click();
-    EXPECT_TRUE(Form->Image1->Bitmap().Empty());
+    EXPECT_TRUE(Form->ScrollBox1->Image1->Bitmap().Empty());
     EXPECT_EQ(Form->Model().FChars.Count(), 1);
     EXPECT_EQ(Form->Model().FFileName, "");
     EXPECT_EQ(Form->StatusPanel0->text(), QString());
-    EXPECT_EQ(Form->CharWidth->text(), QStringLiteral("0"));
-    EXPECT_EQ(Form->ComboBox1->currentIndex(), 0);
-    EXPECT_EQ(Form->CharMap->columnCount(), 1);
+    EXPECT_EQ(Form->BasePanel->CharWidth->text(), QStringLiteral("0"));
+    EXPECT_EQ(Form->BasePanel->ComboBox1->currentIndex(), 0);
+    EXPECT_EQ(Form->Panel8->CharMap->columnCount(), 1);
     EXPECT_EQ(Form->Zoom->value(), 5);
-    EXPECT_EQ(Form->Image1->size(), imageSize);
-    EXPECT_FALSE(Form->Fnt().FDefinition.Empty());
-    EXPECT_EQ(Form->Fnt().FPCX.PCXData().Bytes(), ImageSection(Fixture("fonts/jg.fnt")));
+    EXPECT_EQ(Form->ScrollBox1->Image1->size(), QSize(0, 0));
+    EXPECT_FALSE(Form->ScrollBox1->SelChar->isVisible());
+    // A new font: neither the old definition lines nor the old picture stay behind to be saved.
+    EXPECT_TRUE(Form->Fnt().FDefinition.Empty());
+    EXPECT_TRUE(Form->Fnt().FPCX.PCXData().Bytes().empty());
 }
 
 TEST_F(CommandsTest, AddDeleteAndClearKeepTheGridInStep) {
@@ -291,37 +379,44 @@ TEST_F(CommandsTest, AddDeleteAndClearKeepTheGridInStep) {
     ASSERT_EQ(Cells(), (QStringList{"A", "B", "C"}));
 
     // Deleting the rightmost entry makes the new rightmost one current.
-    Form->CharMap->setCurrentCell(0, 2);
+    Form->Panel8->CharMap->setCurrentCell(0, 2);
     Form->SpeedButton6Click();
     EXPECT_EQ(Cells(), (QStringList{"A", "B"}));
     EXPECT_EQ(Form->Model().FCurrentChar, 1);
-    EXPECT_EQ(Form->CharMap->currentColumn(), 1);
-    EXPECT_EQ(Form->Edit8->text(), QStringLiteral("4"));
-    EXPECT_EQ(Form->Edit9->text(), QStringLiteral("5"));
+    EXPECT_EQ(Form->Panel8->CharMap->currentColumn(), 1);
+    EXPECT_EQ(Form->GroupBox3->Edit8->text(), QStringLiteral("4"));
+    EXPECT_EQ(Form->GroupBox3->Edit9->text(), QStringLiteral("5"));
 
-    // Deleting another entry keeps the index: the following entry becomes current while the
-    // edits still show the deleted one.
+    // Deleting another entry keeps the index: the following entry becomes current, and the
+    // edits and the marker show it; Enter then commits it unchanged.
     Form->SpeedButton5Click();
     Form->CharMapSetEditText(2, QStringLiteral("D"));
-    Form->CharMap->setCurrentCell(0, 0);
+    Form->Panel8->CharMap->setCurrentCell(0, 0);
     Form->SpeedButton6Click();
     EXPECT_EQ(Form->Model().FChars.Count(), 2);
     EXPECT_EQ(Form->Model().FChars[0].Glyph, "B");
     EXPECT_EQ(Form->Model().FCurrentChar, 0);
-    EXPECT_EQ(Form->Edit8->text(), QStringLiteral("0"));
-    EXPECT_EQ(Form->Edit9->text(), QStringLiteral("4"));
+    EXPECT_EQ(Form->Panel8->CharMap->currentColumn(), 0);
+    EXPECT_EQ(Form->GroupBox3->Edit8->text(), QStringLiteral("4"));
+    EXPECT_EQ(Form->GroupBox3->Edit9->text(), QStringLiteral("5"));
+    EXPECT_EQ(Form->ScrollBox1->SelChar->x(), 12);
+    EXPECT_EQ(Form->ScrollBox1->SelChar->width(), 15);
     EXPECT_EQ(Cells(), (QStringList{"B", "D"}));
+    Form->GroupBox3->Edit8->setFocus();
+    QTest::keyClick(Form->GroupBox3->Edit8, Qt::Key_Return);
+    EXPECT_EQ(Form->Model().FChars[0], (TfntChar{"B", 4, 5}));
+    EXPECT_EQ(Form->Model().FChars[1], (TfntChar{"D", 0, 0}));
 
     Form->SpeedButton7Click();
     EXPECT_EQ(Form->Model().FChars.Count(), 1);
     EXPECT_EQ(Form->Model().FChars[0], TfntChar{});
-    EXPECT_EQ(Form->CharMap->columnCount(), 1);
+    EXPECT_EQ(Form->Panel8->CharMap->columnCount(), 1);
 
     // The last entry deleted: one column stays, the table is empty, and Delete does nothing more.
     Form->SpeedButton6Click();
     Form->SpeedButton6Click();
     EXPECT_EQ(Form->Model().FChars.Count(), 0);
-    EXPECT_EQ(Form->CharMap->columnCount(), 1);
+    EXPECT_EQ(Form->Panel8->CharMap->columnCount(), 1);
     EXPECT_TRUE(Dialogs.Errors.isEmpty());
     Form->SpeedButton7Click();
     EXPECT_EQ(Form->Model().FChars.Count(), 1);
@@ -334,23 +429,131 @@ TEST_F(CommandsTest, OpenImageShowsThePictureAndSaveImageWritesItsBytes) {
     EXPECT_EQ(Dialogs.FileRequests.back().Title, QStringLiteral("Abrir PCX"));
     EXPECT_TRUE(
         Dialogs.FileRequests.back().Filter.startsWith(QStringLiteral("ZSoft PaintBrush (*.pcx)")));
-    EXPECT_FALSE(Form->Image1->Bitmap().Empty());
-    EXPECT_EQ(Form->Image1->size(), QSize(105, 37));  // until the zoom is applied
+    EXPECT_FALSE(Form->ScrollBox1->Image1->Bitmap().Empty());
     EXPECT_EQ(Form->StatusPanel0->text(), QString());
 
     // Edits do not reach the image: the exported bytes are the loaded file's.
-    Form->CharWidth->setText(QStringLiteral("9"));
+    Form->BasePanel->CharWidth->setText(QStringLiteral("9"));
     Dialogs.FileAnswers.push_back(TempPath("out"));
     Form->SpeedButton9Click();
     EXPECT_EQ(Dialogs.FileRequests.back().Title, QStringLiteral("Salvar PCX"));
     EXPECT_EQ(Dialogs.FileRequests.back().DefaultExt, QStringLiteral("pcx"));
     EXPECT_EQ(ReadBytes(TempPath("out.pcx")), ReadBytes(Fixture("pcx/icon-8x1.pcx")));
 
-    // After Open image a Save As saves the font; the status bar stays empty.
+    // After Open image a Save As saves the font.
     Dialogs.FileAnswers.push_back(TempPath("font.fnt"));
     Form->SpeedButton4Click();
     EXPECT_EQ(ImageSection(TempPath("font.fnt")), ReadBytes(Fixture("pcx/icon-8x1.pcx")));
-    EXPECT_EQ(Form->StatusPanel0->text(), QString());
+    EXPECT_EQ(Form->StatusPanel0->text(), QStringLiteral("font.fnt"));
+}
+
+// A PCX header of 2 bits per pixel, one plane: read and kept, but no picture to show.
+std::string UndisplayablePcx() {
+    std::string bytes(128, '\0');
+    bytes[0] = 10;  // manufacturer
+    bytes[1] = 5;   // version
+    bytes[2] = 1;   // run-length coded
+    bytes[3] = 2;   // bits per pixel
+    bytes[65] = 1;  // planes
+    bytes[66] = 2;  // bytes per line
+    return bytes + std::string(4, '\0');
+}
+
+TEST_F(CommandsTest, OpenImageRefusesAPictureItCannotShowAndKeepsTheFont) {
+    OpenFont(Fixture("fonts/jg.fnt"));
+    const TWindowState before = TWindowState::Of(*Form);
+    WriteBytes(TempPath("two-bit.pcx"), UndisplayablePcx());
+    WriteBytes(TempPath("broken.png"), "not a picture");
+    for (const char* name : {"two-bit.pcx", "broken.png", "missing.pcx"}) {
+        Dialogs.Errors.clear();
+        Dialogs.FileAnswers.push_back(TempPath(name));
+        Form->SpeedButton8Click();
+        ASSERT_EQ(Dialogs.Errors.size(), 1) << name;
+        EXPECT_TRUE(Dialogs.Errors[0].contains(QString::fromLatin1(name)))
+            << Dialogs.Errors[0].toStdString();
+        EXPECT_TRUE(TWindowState::Of(*Form) == before) << name;
+    }
+}
+
+TEST_F(CommandsTest, OpenImageTakesTheNewPictureSizeAtTheCurrentZoom) {
+    OpenFont(Fixture("fonts/jg.fnt"));
+    Form->Zoom->setValue(4);
+    Dialogs.FileAnswers.push_back(Fixture("pcx/icon-8x1.pcx"));
+    Form->SpeedButton8Click();
+    ASSERT_TRUE(Dialogs.Errors.isEmpty());
+    const TDisplayBitmap& bitmap = Form->ScrollBox1->Image1->Bitmap();
+    ASSERT_NE(bitmap.Width(), 0);
+    EXPECT_EQ(Form->ScrollBox1->Image1->size(), QSize(4 * bitmap.Width(), 4 * bitmap.Height()));
+    EXPECT_GE(Form->ScrollBox1->ScrollContent->width(), 4 * bitmap.Width());
+}
+
+TEST_F(CommandsTest, SaveImageAsksBeforeReplacingAFile) {
+    OpenFont(Fixture("fonts/wins.fnt"));
+    const QString target = TempPath("strip.pcx");
+    WriteBytes(target, "keep me");
+    Dialogs.FileAnswers.push_back(target);
+    Dialogs.QuestionAnswers.push_back(false);
+    Form->SpeedButton9Click();
+    ASSERT_EQ(Dialogs.Questions.size(), 1u);
+    EXPECT_TRUE(Dialogs.Questions[0].Text.contains(QStringLiteral("strip.pcx")));
+    EXPECT_EQ(ReadBytes(target), std::vector<std::uint8_t>({'k', 'e', 'e', 'p', ' ', 'm', 'e'}));
+
+    Dialogs.FileAnswers.push_back(target);
+    Dialogs.QuestionAnswers.push_back(true);
+    Form->SpeedButton9Click();
+    EXPECT_EQ(Dialogs.Questions.size(), 2u);
+    EXPECT_EQ(ReadBytes(target), ImageSection(Fixture("fonts/wins.fnt")));
+}
+
+TEST_F(CommandsTest, SaveAsMakesTheNewFileCurrentInTheStatusBarAndTitle) {
+    OpenCopy("fonts/wins.fnt", "wins.fnt");
+    EXPECT_EQ(Form->windowTitle(), QStringLiteral("wins.fnt - Kalligon"));
+    Dialogs.FileAnswers.push_back(TempPath("copy"));
+    Form->SpeedButton4Click();
+    EXPECT_EQ(Form->StatusPanel0->text(), QStringLiteral("copy.fnt"));
+    EXPECT_EQ(Form->windowTitle(), QStringLiteral("copy.fnt - Kalligon"));
+    // Save now writes the new file.
+    Form->BasePanel->Cores->setText(QStringLiteral("33"));
+    Form->SpeedButton3Click();
+    TFNT saved;
+    saved.LoadFromFile(QFile::encodeName(TempPath("copy.fnt")).toStdString());
+    TFontModel model;
+    model.ParseDefinition(saved.FDefinition);
+    EXPECT_EQ(model.FColors, 33);
+    Form->SpeedButton1Click();
+    EXPECT_EQ(Form->windowTitle(), QStringLiteral("Kalligon"));
+}
+
+TEST_F(CommandsTest, DefinitionTextKeepsEveryByteOfTheText) {
+    // 0x82 0xA0: a Shift-JIS glyph whose trail byte shows as a no-break space.
+    Define({"[Def]", "Type = Variable", "[Map]", "\x82\xA0 0 8",
+            "a\xA0"
+            "b 8 4"});
+    Dialogs.OnExec = [&](QDialog&) {
+        Forms.TextForm->Memo1->moveCursor(QTextCursor::End);
+        Forms.TextForm->Memo1->insertPlainText(QStringLiteral("\nz 12 3"));
+        return int(QDialog::Accepted);
+    };
+    Form->SpeedButton10Click();
+    ASSERT_TRUE(Dialogs.Errors.isEmpty());
+    ASSERT_EQ(Form->Model().FChars.Count(), 3);
+    EXPECT_EQ(Form->Model().FChars[0], (TfntChar{"\x82\xA0", 0, 8}));
+    EXPECT_EQ(Form->Model().FChars[1], (TfntChar{"a\xA0"
+                                                 "b",
+                                                 8, 4}));
+    EXPECT_EQ(Form->Model().FChars[2], (TfntChar{"z", 12, 3}));
+    EXPECT_EQ(Form->Fnt().FDefinition[3], "\x82\xA0 0 8");
+}
+
+TEST_F(CommandsTest, ErrorsQuoteTheFontsTextAsWindows1252) {
+    Define({"[Def]", "Size = 8,10", "[Map]", "a"});
+    Dialogs.OnExec = [&](QDialog&) {
+        Forms.TextForm->Memo1->setPlainText(QString::fromUtf8(u8"[Def]\nSize = é€,10\n"));
+        return int(QDialog::Accepted);
+    };
+    Form->SpeedButton10Click();
+    EXPECT_EQ(Dialogs.Errors,
+              QStringList{QString::fromUtf8(u8"'é€' is not a valid integer value")});
 }
 
 TEST_F(CommandsTest, DefinitionTextOkAppliesAndCancelDiscards) {
@@ -363,13 +566,15 @@ TEST_F(CommandsTest, DefinitionTextOkAppliesAndCancelDiscards) {
         return int(QDialog::Accepted);
     };
     const TFontModel before = Form->Model();
+    const TStringList lines = Form->Fnt().FDefinition;
     Form->SpeedButton10Click();
+    // The text as the font holds it, not a new layout.
     EXPECT_EQ(shown, QString::fromUtf8(u8"[Def]\nSize = 8,10\nSpacing = 1,0\nColors = 256\n"
-                                       u8"Offset = 0,1\nType = Variable\n\n[Map]\nA 0 7\né 7 6"));
+                                       u8"Offset = 0,1\nType = Variable\n[Map]\nA 0 7\né 7 6"));
+    // OK on the text as shown changes nothing, not even the document's lines.
     EXPECT_EQ(Form->Model().FChars, before.FChars);
     EXPECT_EQ(Form->Model().FColors, 256);
-    EXPECT_EQ(Form->Fnt().FDefinition.Count(), 10);
-    EXPECT_EQ(Form->Fnt().FDefinition[9], "\xE9 7 6");
+    EXPECT_EQ(Form->Fnt().FDefinition, lines);
 
     // Cancel after editing: nothing changes, and the next run shows the current state again.
     Dialogs.OnExec = [&](QDialog&) {
@@ -379,7 +584,7 @@ TEST_F(CommandsTest, DefinitionTextOkAppliesAndCancelDiscards) {
     Form->SpeedButton10Click();
     EXPECT_EQ(Form->Model().FCharWidth, 8);
     EXPECT_EQ(Form->Model().FChars.Count(), 2);
-    EXPECT_EQ(Form->Fnt().FDefinition.Count(), 10);
+    EXPECT_EQ(Form->Fnt().FDefinition, lines);
 
     // OK with edited text, lines split at LF alone too.
     Dialogs.OnExec = [&](QDialog&) {
@@ -391,15 +596,15 @@ TEST_F(CommandsTest, DefinitionTextOkAppliesAndCancelDiscards) {
     Form->SpeedButton10Click();
     EXPECT_TRUE(shown.startsWith(QStringLiteral("[Def]\nSize = 8,10\n")));
     EXPECT_EQ(Form->Model().FCharWidth, 4);
-    EXPECT_EQ(Form->CharWidth->text(), QStringLiteral("4"));
-    EXPECT_EQ(Form->ComboBox1->currentIndex(), 0);
+    EXPECT_EQ(Form->BasePanel->CharWidth->text(), QStringLiteral("4"));
+    EXPECT_EQ(Form->BasePanel->ComboBox1->currentIndex(), 0);
     EXPECT_EQ(Cells(), (QStringList{"q", "r"}));
     EXPECT_EQ(Form->Model().FColors, 256);  // not named: kept
     EXPECT_EQ(Form->Fnt().FDefinition.Count(), 6);
     EXPECT_TRUE(Dialogs.Errors.isEmpty());
 }
 
-TEST_F(CommandsTest, DefinitionTextWithABadNumberReportsAndLeavesTheGrid) {
+TEST_F(CommandsTest, DefinitionTextWithABadNumberReportsAndChangesNothing) {
     Define({"[Def]", "Size = 8,10", "Type = Fixed", "[Map]", "a", "b", "c"});
     Dialogs.OnExec = [&](QDialog&) {
         QString text = Forms.TextForm->Memo1->toPlainText();
@@ -409,10 +614,10 @@ TEST_F(CommandsTest, DefinitionTextWithABadNumberReportsAndLeavesTheGrid) {
     };
     Form->SpeedButton10Click();
     EXPECT_EQ(Dialogs.Errors, QStringList{QStringLiteral("'x' is not a valid integer value")});
-    EXPECT_EQ(Form->Model().FChars.Count(), 0);
-    EXPECT_EQ(Cells(), (QStringList{"a", "b", "c"}));  // controls not refreshed
-    EXPECT_EQ(Form->CharWidth->text(), QStringLiteral("8"));
-    EXPECT_EQ(Form->Fnt().FDefinition[1], "Size = x,10");
+    EXPECT_EQ(Form->Model().FChars.Count(), 3);
+    EXPECT_EQ(Cells(), (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(Form->BasePanel->CharWidth->text(), QStringLiteral("8"));
+    EXPECT_EQ(Form->Fnt().FDefinition[1], "Size = 8,10");
 
     // An empty text empties the table and keeps the parameters.
     Dialogs.OnExec = [&](QDialog&) {
@@ -422,7 +627,7 @@ TEST_F(CommandsTest, DefinitionTextWithABadNumberReportsAndLeavesTheGrid) {
     Form->SpeedButton10Click();
     EXPECT_EQ(Form->Fnt().FDefinition.Count(), 0);
     EXPECT_EQ(Form->Model().FCharWidth, 8);
-    EXPECT_EQ(Form->CharMap->columnCount(), 1);
+    EXPECT_EQ(Form->Panel8->CharMap->columnCount(), 1);
 }
 
 TEST_F(CommandsTest, AboutShowsTheAboutForm) {

@@ -59,7 +59,7 @@ TEST_F(ImportImageTest, IndexedPngSavedInTheFontKeepsPixelsAndPalette) {
         << Dialogs.Errors.join(QStringLiteral("\n")).toStdString();
     EXPECT_EQ(Dialogs.FileRequests.back().Filter.toStdString(),
               "ZSoft PaintBrush (*.pcx);;PNG, BMP, GIF (*.png *.bmp *.gif)");
-    EXPECT_FALSE(Form->Image1->Bitmap().Empty());
+    EXPECT_FALSE(Form->ScrollBox1->Image1->Bitmap().Empty());
 
     // The image object holds the encoder's bytes for the picture, decoded.
     const TBitmap expected = BitmapFromQImage(QImage(TempPath("strip.png")));
@@ -143,14 +143,14 @@ TEST_F(ImportImageTest, PalettesAreKeptAndTrueColourBecomesEightBit) {
         OpenImage(TempPath(c.file));
         ASSERT_TRUE(Dialogs.Errors.isEmpty())
             << Dialogs.Errors.join(QStringLiteral("\n")).toStdString();
-        EXPECT_FALSE(Form->Image1->Bitmap().Empty());
+        EXPECT_FALSE(Form->ScrollBox1->Image1->Bitmap().Empty());
         EXPECT_EQ(Form->Fnt().FPCX.BitCount(), c.bits);
         const TBitmap stored = BitmapFromRaster(Form->Fnt().FPCX);
         EXPECT_EQ(stored.Bits(), c.expected.Bits());
         EXPECT_EQ(stored.Palette(), ColorTable(c.expected));
-        EXPECT_EQ(Form->StatusPanel1->text().contains(QStringLiteral("8-bit")),
+        EXPECT_EQ(Form->StatusPanel3->text().contains(QStringLiteral("8-bit")),
                   c.file == std::string("colour.bmp"))
-            << Form->StatusPanel1->text().toStdString();
+            << Form->StatusPanel3->text().toStdString();
     }
     EXPECT_EQ(PaletteBitmapFromQImage(rgb).Palette(),
               (std::vector<TPaletteEntry>{{1, 2, 3}, {250, 128, 7}}));
@@ -171,7 +171,7 @@ TEST_F(ImportImageTest, UnreadablePictureShowsTheErrorAndChangesNothing) {
         << Dialogs.Errors[0].toStdString();
     EXPECT_TRUE(Dialogs.Errors[0].contains(QStringLiteral("broken.png")));
     EXPECT_EQ(Form->Fnt().FPCX.PCXData().Bytes(), before);
-    EXPECT_FALSE(Form->Image1->Bitmap().Empty());
+    EXPECT_FALSE(Form->ScrollBox1->Image1->Bitmap().Empty());
 
     OpenImage(TempPath("missing.gif"));
     ASSERT_EQ(Dialogs.Errors.size(), 2);

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QToolButton>
 
 #include <filesystem>
@@ -16,9 +17,13 @@
 #include "QtTestApplication.h"
 #include "TestFiles.h"
 #include "ui/AboutForm.h"
+#include "ui/CharGrid.h"
+#include "ui/DefinitionsPanel.h"
 #include "ui/Dialogs.h"
 #include "ui/GradientPanel.h"
 #include "ui/MainForm.h"
+#include "ui/PictureView.h"
+#include "ui/PositionGroup.h"
 #include "ui/TextForm.h"
 
 namespace kalligon {
@@ -37,6 +42,9 @@ public:
         return std::nullopt;
     }
     bool Question(QWidget*, const QString&, const QString&) override { return false; }
+    TSaveAnswer AskSave(QWidget*, const QString&, const TSaveButtons&) override {
+        return TSaveAnswer::Cancel;
+    }
     void Error(QWidget*, const QString& message) override { Errors.push_back(message); }
     int Exec(QDialog&) override { return 0; }
 
@@ -126,11 +134,11 @@ TEST_F(LanguageSetupTest, SavedLanguageIsSelectedAndEveryTextApplied) {
     EXPECT_EQ(form.BasePanel->Title(), "EN zDef");
     EXPECT_EQ(form.ZoomPanel->Title(), "EN zZoom");
     const std::pair<QLabel*, const char*> labels[] = {
-        {form.Label1, "EN zSizeType"},   {form.Label5, "EN zCharSize"},
-        {form.Label12, "EN zWidth"},     {form.Label13, "EN zHeight"},
-        {form.Label3, "EN zCharSpace"},  {form.Label4, "EN zOffset"},
-        {form.Label6, "EN zColorDepth"}, {form.Label7, "EN zStartPixel"},
-        {form.Label8, "EN zWidth"},      {form.Label9, "EN zChars"},
+        {form.BasePanel->Label1, "EN zSizeType"},   {form.BasePanel->Label5, "EN zCharSize"},
+        {form.BasePanel->Label12, "EN zWidth"},     {form.BasePanel->Label13, "EN zHeight"},
+        {form.BasePanel->Label3, "EN zCharSpace"},  {form.BasePanel->Label4, "EN zOffset"},
+        {form.BasePanel->Label6, "EN zColorDepth"}, {form.GroupBox3->Label7, "EN zStartPixel"},
+        {form.GroupBox3->Label8, "EN zWidth"},      {form.Panel8->Label9, "EN zChars"},
     };
     for (const auto& [label, text] : labels) {
         EXPECT_EQ(label->text(), text);
@@ -138,7 +146,7 @@ TEST_F(LanguageSetupTest, SavedLanguageIsSelectedAndEveryTextApplied) {
         EXPECT_GE(label->width(), label->sizeHint().width()) << text;
     }
     EXPECT_EQ(form.GroupBox3->title(), "EN zCharPos");
-    EXPECT_EQ(Items(form.ComboBox1), (QStringList{"EN zFixed", "EN zVariable"}));
+    EXPECT_EQ(Items(form.BasePanel->ComboBox1), (QStringList{"EN zFixed", "EN zVariable"}));
     const std::pair<QToolButton*, const char*> hints[] = {
         {form.SpeedButton1, "EN zNew"},     {form.SpeedButton2, "EN zOpen"},
         {form.SpeedButton3, "EN zSave"},    {form.SpeedButton4, "EN zSaveAs"},
@@ -165,7 +173,7 @@ TEST_F(LanguageSetupTest, NoExactMatchSelectsTheFirstLanguage) {
     WriteAll(settings, "[Main]\r\nLanguage=spanish\r\n");
     TMainForm& form = Start();
     EXPECT_EQ(form.ComboBox2->currentIndex(), 0);
-    EXPECT_EQ(form.Label1->text(), "EN zSizeType");
+    EXPECT_EQ(form.BasePanel->Label1->text(), "EN zSizeType");
 }
 
 TEST_F(LanguageSetupTest, WithoutSettingsThePortugueseFileIsChosen) {
@@ -173,26 +181,32 @@ TEST_F(LanguageSetupTest, WithoutSettingsThePortugueseFileIsChosen) {
     WriteAll(languages / "Portuguese-BRZ.kgl", LanguageFile("PT"));
     TMainForm& form = Start();
     EXPECT_EQ(form.ComboBox2->currentText(), "Portuguese-BRZ");
-    EXPECT_EQ(form.Label1->text(), "PT zSizeType");
+    EXPECT_EQ(form.BasePanel->Label1->text(), "PT zSizeType");
 }
 
-TEST_F(LanguageSetupTest, PickingALanguageWhileEditingAVariableFontTurnsTheListToFixed) {
+TEST_F(LanguageSetupTest, PickingALanguageKeepsTheFontTypeAndThePositionFields) {
     WriteAll(languages / "English.kgl", LanguageFile("EN"));
     WriteAll(languages / "Spanish.kgl", LanguageFile("ES"));
     TMainForm& form = Start();
     form.SpeedButton5Click();  // a second character
-    form.ComboBox1->setCurrentIndex(1);
-    ASSERT_TRUE(form.Edit8->isEnabled());
-    ASSERT_TRUE(form.Edit9->isEnabled());
+    form.BasePanel->ComboBox1->setCurrentIndex(1);
+    form.Panel8->CharMap->setCurrentCell(0, 1);
+    form.GroupBox3->Edit8->setText("12");
+    form.GroupBox3->Edit9->setText("5");
+    ASSERT_TRUE(form.GroupBox3->Edit8->isEnabled());
+    ASSERT_EQ(form.Model().FChars[1], (TfntChar{"", 12, 5}));
 
     Pick("Spanish");
-    EXPECT_EQ(form.Label1->text(), "ES zSizeType");
-    EXPECT_EQ(form.ComboBox1->currentIndex(), 0);
-    EXPECT_EQ(form.ComboBox1->currentText(), "ES zFixed");
-    EXPECT_EQ(form.Model().FFontType, TFontType::Fixed);
-    EXPECT_FALSE(form.Edit8->isEnabled());
-    EXPECT_FALSE(form.Edit9->isEnabled());
-    EXPECT_EQ(form.Model().FChars.Count(), 2);  // the character table is left alone
+    EXPECT_EQ(form.BasePanel->Label1->text(), "ES zSizeType");
+    EXPECT_EQ(Items(form.BasePanel->ComboBox1), (QStringList{"ES zFixed", "ES zVariable"}));
+    EXPECT_EQ(form.BasePanel->ComboBox1->currentIndex(), 1);
+    EXPECT_EQ(form.Model().FFontType, TFontType::Variable);
+    EXPECT_TRUE(form.GroupBox3->Edit8->isEnabled());
+    EXPECT_TRUE(form.GroupBox3->Edit9->isEnabled());
+    EXPECT_EQ(form.GroupBox3->Edit8->text(), "12");
+    EXPECT_EQ(form.GroupBox3->Edit9->text(), "5");
+    EXPECT_EQ(form.Model().FChars.Count(), 2);
+    EXPECT_EQ(form.Model().FChars[1], (TfntChar{"", 12, 5}));
 }
 
 TEST_F(LanguageSetupTest, MissingKeysBlankTheirTexts) {
@@ -201,7 +215,7 @@ TEST_F(LanguageSetupTest, MissingKeysBlankTheirTexts) {
     EXPECT_EQ(forms.TextForm->Button1->text(), "");
     EXPECT_EQ(forms.AboutForm->Button1->text(), "");
     EXPECT_EQ(forms.TextForm->Button2->text(), "X zCancel");
-    EXPECT_EQ(form.Label1->text(), "X zSizeType");
+    EXPECT_EQ(form.BasePanel->Label1->text(), "X zSizeType");
 }
 
 TEST_F(LanguageSetupTest, AVanishedLanguageFileChangesNothing) {
@@ -210,14 +224,14 @@ TEST_F(LanguageSetupTest, AVanishedLanguageFileChangesNothing) {
     TMainForm& form = Start();
     fs::remove(languages / "Spanish.kgl");
     Pick("Spanish");
-    EXPECT_EQ(form.Label1->text(), "EN zSizeType");
+    EXPECT_EQ(form.BasePanel->Label1->text(), "EN zSizeType");
     EXPECT_TRUE(dialogs.Errors.empty());
 }
 
 TEST_F(LanguageSetupTest, WithoutLanguageFilesTheBuiltInTextsStay) {
     TMainForm& form = Start();
     EXPECT_EQ(form.ComboBox2->count(), 0);
-    EXPECT_EQ(form.Label1->text(), "Tipo de tamanho:");
+    EXPECT_EQ(form.BasePanel->Label1->text(), "Tipo de tamanho:");
     EXPECT_EQ(forms.TextForm->Button2->text(), "Cancelar");
     EXPECT_EQ(form.FMsgFile, "");
 
@@ -228,7 +242,7 @@ TEST_F(LanguageSetupTest, WithoutLanguageFilesTheBuiltInTextsStay) {
     WriteAll(languages / "Spanish.kgl", LanguageFile("ES"));
     TMainForm& next = Start();
     EXPECT_EQ(next.ComboBox2->currentIndex(), 0);
-    EXPECT_EQ(next.Label1->text(), "EN zSizeType");
+    EXPECT_EQ(next.BasePanel->Label1->text(), "EN zSizeType");
 }
 
 TEST_F(LanguageSetupTest, TheLastPickIsChosenAgainAfterARestart) {
@@ -242,7 +256,7 @@ TEST_F(LanguageSetupTest, TheLastPickIsChosenAgainAfterARestart) {
 
     TMainForm& next = Start();
     EXPECT_EQ(next.ComboBox2->currentText(), "Spanish");
-    EXPECT_EQ(next.Label1->text(), "ES zSizeType");
+    EXPECT_EQ(next.BasePanel->Label1->text(), "ES zSizeType");
 }
 
 TEST_F(LanguageSetupTest, AFailedSettingsWriteKeepsTheWindowOpen) {

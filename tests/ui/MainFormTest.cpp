@@ -31,34 +31,34 @@ protected:
     }
 
     QString Cell(int column) const {
-        const QTableWidgetItem* item = Form->CharMap->item(0, column);
+        const QTableWidgetItem* item = Form->Panel8->CharMap->item(0, column);
         return item != nullptr ? item->text() : QString();
     }
 
     // The marker's left as the user sees it: relative to the scroll box's viewport.
     int MarkerViewLeft() const {
-        return Form->SelChar->x() - Form->ScrollBox1->horizontalScrollBar()->value();
+        return Form->ScrollBox1->SelChar->x() - Form->ScrollBox1->horizontalScrollBar()->value();
     }
 };
 
 TEST_F(MainFormTest, StartsWithOneEmptyFixedCharacterAndNoPicture) {
     EXPECT_EQ(Form->windowTitle(), QStringLiteral("Kalligon"));
-    EXPECT_TRUE(Form->Image1->Bitmap().Empty());
-    EXPECT_EQ(Form->CharMap->columnCount(), 1);
-    EXPECT_EQ(Form->CharMap->rowCount(), 1);
+    EXPECT_TRUE(Form->ScrollBox1->Image1->Bitmap().Empty());
+    EXPECT_EQ(Form->Panel8->CharMap->columnCount(), 1);
+    EXPECT_EQ(Form->Panel8->CharMap->rowCount(), 1);
     EXPECT_EQ(Cell(0), QString());
-    for (QLineEdit* edit : {Form->CharWidth, Form->CharHeight, Form->Space1, Form->Space2,
-                            Form->Off1, Form->Off2, Form->Cores}) {
+    for (QLineEdit* edit : {Form->BasePanel->CharWidth, Form->BasePanel->CharHeight,
+                            Form->BasePanel->Space1, Form->BasePanel->Space2, Form->BasePanel->Off1,
+                            Form->BasePanel->Off2, Form->BasePanel->Cores}) {
         EXPECT_EQ(edit->text(), QStringLiteral("0")) << edit->objectName().toStdString();
     }
-    EXPECT_EQ(Form->ComboBox1->currentIndex(), 0);
-    EXPECT_EQ(Form->ComboBox1->itemText(1), QString::fromUtf8(u8"Variável"));
+    EXPECT_EQ(Form->BasePanel->ComboBox1->currentIndex(), 0);
+    EXPECT_EQ(Form->BasePanel->ComboBox1->itemText(1), QString::fromUtf8(u8"Variável"));
     EXPECT_EQ(Form->StatusPanel0->text(), QString());
-    EXPECT_TRUE(Form->SelChar->isVisible());
-    EXPECT_EQ(Form->SelChar->geometry(), QRect(0, 0, 33, 25));  // until the first selection
-    EXPECT_EQ(Form->ScrollContent->size(), QSize(105, 37));     // holds picture and marker
-    EXPECT_FALSE(Form->Edit8->isEnabled());
-    EXPECT_FALSE(Form->Edit9->isEnabled());
+    EXPECT_FALSE(Form->ScrollBox1->SelChar->isVisible());  // no font open: nothing to mark
+    EXPECT_EQ(Form->ScrollBox1->Image1->size(), QSize(0, 0));
+    EXPECT_FALSE(Form->GroupBox3->Edit8->isEnabled());
+    EXPECT_FALSE(Form->GroupBox3->Edit9->isEnabled());
     EXPECT_EQ(Form->Model().FChars.Count(), 1);
     EXPECT_EQ(Form->Model().FChars[0], TfntChar{});
     EXPECT_EQ(Form->Model().FFontType, TFontType::Fixed);
@@ -70,24 +70,25 @@ TEST_F(MainFormTest, StartsWithOneEmptyFixedCharacterAndNoPicture) {
 
 TEST_F(MainFormTest, KeyFilterLetsOnlyDigitsMinusAndBackspaceThrough) {
     struct Case {
-        QLineEdit* TMainForm::*edit;
+        QLineEdit* TDefinitionsPanel::*edit;
         const char* typed;
         const char* text;
         std::int32_t TFontModel::*field;
         std::int32_t value;
     };
     const Case cases[] = {
-        {&TMainForm::CharWidth, "12a", "12", &TFontModel::FCharWidth, 12},
-        {&TMainForm::Space1, "5-", "5-", &TFontModel::FSpacingX, 0},
-        {&TMainForm::Space1, "-5", "-5", &TFontModel::FSpacingX, -5},
-        {&TMainForm::Space2, "-", "-", &TFontModel::FSpacingY, 0},
-        {&TMainForm::Off1, "x1 .2", "12", &TFontModel::FOffsetX, 12},
-        {&TMainForm::Off2, "-7", "-7", &TFontModel::FOffsetY, -7},
-        {&TMainForm::CharHeight, "2147483647", "2147483647", &TFontModel::FCharHeight, 2147483647},
-        {&TMainForm::Cores, "2147483648", "2147483648", &TFontModel::FColors, 0},
+        {&TDefinitionsPanel::CharWidth, "12a", "12", &TFontModel::FCharWidth, 12},
+        {&TDefinitionsPanel::Space1, "5-", "5-", &TFontModel::FSpacingX, 0},
+        {&TDefinitionsPanel::Space1, "-5", "-5", &TFontModel::FSpacingX, -5},
+        {&TDefinitionsPanel::Space2, "-", "-", &TFontModel::FSpacingY, 0},
+        {&TDefinitionsPanel::Off1, "x1 .2", "12", &TFontModel::FOffsetX, 12},
+        {&TDefinitionsPanel::Off2, "-7", "-7", &TFontModel::FOffsetY, -7},
+        {&TDefinitionsPanel::CharHeight, "2147483647", "2147483647", &TFontModel::FCharHeight,
+         2147483647},
+        {&TDefinitionsPanel::Cores, "2147483648", "2147483648", &TFontModel::FColors, 0},
     };
     for (const Case& c : cases) {
-        QLineEdit* edit = Form->*c.edit;
+        QLineEdit* edit = Form->BasePanel->*c.edit;
         edit->clear();
         edit->setFocus();
         QTest::keyClicks(edit, QString::fromLatin1(c.typed));
@@ -96,7 +97,7 @@ TEST_F(MainFormTest, KeyFilterLetsOnlyDigitsMinusAndBackspaceThrough) {
     }
 
     // Backspace and the keys that type nothing keep working; clearing gives 0.
-    QLineEdit* width = Form->CharWidth;
+    QLineEdit* width = Form->BasePanel->CharWidth;
     width->clear();
     QTest::keyClicks(width, QStringLiteral("123"));
     QTest::keyClick(width, Qt::Key_Backspace);
@@ -114,9 +115,10 @@ TEST_F(MainFormTest, KeyFilterLetsOnlyDigitsMinusAndBackspaceThrough) {
     EXPECT_EQ(Form->Model().FCharWidth, 0);
 }
 
-TEST_F(MainFormTest, KeyFilterSwallowsClipboardAndUndoKeys) {
-    QLineEdit* edit = Form->Edit8;
-    Form->ComboBox1->setCurrentIndex(1);  // the position edits take keys in a variable font
+TEST_F(MainFormTest, KeyFilterSwallowsClipboardKeysAndLeavesUndoToTheWindow) {
+    QLineEdit* edit = Form->GroupBox3->Edit8;
+    // The position edits take keys in a variable font.
+    Form->BasePanel->ComboBox1->setCurrentIndex(1);
     edit->setText(QStringLiteral("12"));
     QApplication::clipboard()->setText(QStringLiteral("99"));
     edit->setFocus();
@@ -129,8 +131,7 @@ TEST_F(MainFormTest, KeyFilterSwallowsClipboardAndUndoKeys) {
     const Press presses[] = {
         {Qt::Key_V, Qt::ControlModifier}, {Qt::Key_Insert, Qt::ShiftModifier},
         {Qt::Key_X, Qt::ControlModifier}, {Qt::Key_Delete, Qt::ShiftModifier},
-        {Qt::Key_C, Qt::ControlModifier}, {Qt::Key_Z, Qt::ControlModifier},
-        {Qt::Key_A, Qt::ControlModifier}, {Qt::Key_Y, Qt::ControlModifier},
+        {Qt::Key_C, Qt::ControlModifier}, {Qt::Key_A, Qt::ControlModifier},
     };
     for (const Press& press : presses) {
         QApplication::clipboard()->setText(QStringLiteral("99"));
@@ -138,80 +139,88 @@ TEST_F(MainFormTest, KeyFilterSwallowsClipboardAndUndoKeys) {
         EXPECT_EQ(edit->text(), QStringLiteral("12")) << press.key;
         EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("99")) << press.key;
     }
-    // Undo after typing would take the typed digit back; the filter keeps it.
+    // Ctrl+Z and Ctrl+Y undo and redo the font's last step, not the edit's own typing.
     edit->end(false);
     QTest::keyClick(edit, Qt::Key_3);
+    ASSERT_EQ(Form->Model().FChars[0].StartX, 123);
     QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Form->Model().FChars[0].StartX, 12);
+    EXPECT_EQ(edit->text(), QStringLiteral("12"));
+    QTest::keyClick(edit, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Form->Model().FChars[0].StartX, 123);
     EXPECT_EQ(edit->text(), QStringLiteral("123"));
 }
 
 TEST_F(MainFormTest, EnterInAnyFilteredEditCommitsThePositionEdits) {
-    Form->SpeedButton5Click();
-    Form->SpeedButton5Click();
-    Form->SpeedButton5Click();
-    Form->CharMap->setCurrentCell(0, 3);
-    ASSERT_EQ(Form->Model().FCurrentChar, 3);
-    Form->CharWidth->setFocus();
-    QTest::keyClicks(Form->CharWidth, QStringLiteral("8"));
-    EXPECT_EQ(Form->Edit8->text(), QStringLiteral("0"));  // not yet re-placed
-    QTest::keyClick(Form->CharWidth, Qt::Key_Return);
-    EXPECT_EQ(Form->Edit8->text(), QStringLiteral("24"));
-    EXPECT_EQ(Form->Edit9->text(), QStringLiteral("8"));
-    EXPECT_EQ(Form->SelChar->x(), 72);
-    EXPECT_EQ(Form->SelChar->width(), 24);
-    EXPECT_EQ(Form->Model().FCharWidth, 8);
-    // The entry took what the position edits showed before the Enter.
-    EXPECT_EQ(Form->Model().FChars[3].StartX, 0);
-    EXPECT_EQ(Form->Model().FChars[3].Width, 0);
+    Define({"[Def]", "Size = 4,6", "Type = Variable", "[Map]", "a 0 4", "b 4 4"});
+    Form->Panel8->CharMap->setCurrentCell(0, 1);
+    Form->GroupBox3->ShowPosition(9, 3);  // shown, not yet committed
+    Form->BasePanel->Space1->setFocus();
+    QTest::keyClick(Form->BasePanel->Space1, Qt::Key_Return);
+    EXPECT_EQ(Form->Model().FChars[1], (TfntChar{"b", 9, 3}));
+    EXPECT_EQ(Form->ScrollBox1->SelChar->x(), 27);
     EXPECT_TRUE(Dialogs.Errors.isEmpty());
 }
 
-TEST_F(MainFormTest, EnterWithAnEmptyTableReportsTheListIndexError) {
+TEST_F(MainFormTest, AFixedFontShowsEachCellByItsIndexAndEnterChangesNoEntry) {
+    Form->SpeedButton5Click();
+    Form->SpeedButton5Click();
+    Form->SpeedButton5Click();
+    Form->Panel8->CharMap->setCurrentCell(0, 3);
+    ASSERT_EQ(Form->Model().FCurrentChar, 3);
+    Form->BasePanel->CharWidth->setFocus();
+    QTest::keyClicks(Form->BasePanel->CharWidth, QStringLiteral("8"));
+    // The cell follows the width at once.
+    EXPECT_EQ(Form->GroupBox3->Edit8->text(), QStringLiteral("24"));
+    EXPECT_EQ(Form->GroupBox3->Edit9->text(), QStringLiteral("8"));
+    EXPECT_EQ(Form->ScrollBox1->SelChar->x(), 72);
+    EXPECT_EQ(Form->ScrollBox1->SelChar->width(), 24);
+    EXPECT_EQ(Form->Model().FCharWidth, 8);
+    QTest::keyClick(Form->BasePanel->CharWidth, Qt::Key_Return);
+    EXPECT_EQ(Form->Model().FChars[3], TfntChar{});  // the cell is the index's, not the entry's
+    EXPECT_TRUE(Dialogs.Errors.isEmpty());
+}
+
+TEST_F(MainFormTest, EnterWithAnEmptyTableCommitsNothingAndReportsNothing) {
     Form->SpeedButton6Click();
     ASSERT_EQ(Form->Model().FChars.Count(), 0);
-    EXPECT_EQ(Form->CharMap->columnCount(), 1);
-    Form->Space2->setFocus();
-    QTest::keyClick(Form->Space2, Qt::Key_Enter);
-    EXPECT_EQ(Dialogs.Errors, QStringList{QStringLiteral("List index out of bounds (0)")});
+    EXPECT_EQ(Form->Panel8->CharMap->columnCount(), 1);
+    Form->BasePanel->Space2->setFocus();
+    QTest::keyClick(Form->BasePanel->Space2, Qt::Key_Enter);
+    EXPECT_TRUE(Dialogs.Errors.isEmpty());
     EXPECT_EQ(Form->Model().FChars.Count(), 0);
 }
 
 TEST_F(MainFormTest, MarkerSitsOverTheFixedCell) {
     Define({"[Def]", "Size = 8,5", "Type = Fixed", "[Map]", "a", "b", "c", "d"});
     Form->Zoom->setValue(5);
-    Form->CharMap->setCurrentCell(0, 3);
-    EXPECT_EQ(Form->Edit8->text(), QStringLiteral("24"));
-    EXPECT_EQ(Form->Edit9->text(), QStringLiteral("8"));
+    Form->Panel8->CharMap->setCurrentCell(0, 3);
+    EXPECT_EQ(Form->GroupBox3->Edit8->text(), QStringLiteral("24"));
+    EXPECT_EQ(Form->GroupBox3->Edit9->text(), QStringLiteral("8"));
     EXPECT_EQ(MarkerViewLeft(), 120);
-    EXPECT_EQ(Form->SelChar->y(), 0);
-    EXPECT_EQ(Form->SelChar->width(), 40);
-    EXPECT_EQ(Form->SelChar->height(), 25);  // the zoom sets the height
+    EXPECT_EQ(Form->ScrollBox1->SelChar->y(), 0);
+    EXPECT_EQ(Form->ScrollBox1->SelChar->width(), 40);
+    EXPECT_EQ(Form->ScrollBox1->SelChar->height(), 25);  // the zoom sets the height
     Form->Zoom->setValue(6);
-    EXPECT_EQ(Form->SelChar->height(), 30);
+    EXPECT_EQ(Form->ScrollBox1->SelChar->height(), 30);
     EXPECT_EQ(MarkerViewLeft(), 144);
     EXPECT_EQ(Form->Model().FCurrentChar, 3);
 }
 
-TEST_F(MainFormTest, MarkerSitsOverTheVariableEntryShiftedByTheOffsets) {
-    struct Case {
-        const char* off1;
-        const char* off2;
-        int left;
-        int top;
-    };
-    const Case cases[] = {
-        {"2", "1", 48, 4}, {"", "-", 40, 0}, {"-", "", 40, 0}, {"-1", "-2", 36, -8}};
+TEST_F(MainFormTest, MarkerCoversTheGlyphColumnsWhateverTheOffset) {
+    // The offset is where the engine draws the text; the glyph stays where it is in the picture.
+    const char* offsets[][2] = {{"0", "0"}, {"1", "0"}, {"2", "1"}, {"-1", "-2"}, {"", "-"}};
     Define({"[Def]", "Type = Variable", "[Map]", "a 10 5"});
     Form->Zoom->setValue(4);
-    for (const Case& c : cases) {
-        Form->Off1->setText(QString::fromLatin1(c.off1));
-        Form->Off2->setText(QString::fromLatin1(c.off2));
+    for (const auto& offset : offsets) {
+        Form->BasePanel->Off1->setText(QString::fromLatin1(offset[0]));
+        Form->BasePanel->Off2->setText(QString::fromLatin1(offset[1]));
         Form->CharMapClick();
-        EXPECT_EQ(MarkerViewLeft(), c.left) << c.off1;
-        EXPECT_EQ(Form->SelChar->y(), c.top) << c.off2;
-        EXPECT_EQ(Form->SelChar->width(), 20);
-        EXPECT_EQ(Form->Edit8->text(), QStringLiteral("10"));
-        EXPECT_EQ(Form->Edit9->text(), QStringLiteral("5"));
+        EXPECT_EQ(MarkerViewLeft(), 40) << offset[0];                    // column 10
+        EXPECT_EQ(Form->ScrollBox1->SelChar->width(), 20) << offset[0];  // columns 10 .. 14
+        EXPECT_EQ(Form->ScrollBox1->SelChar->y(), 0) << offset[1];
+        EXPECT_EQ(Form->GroupBox3->Edit8->text(), QStringLiteral("10"));
+        EXPECT_EQ(Form->GroupBox3->Edit9->text(), QStringLiteral("5"));
     }
 }
 
@@ -219,135 +228,149 @@ TEST_F(MainFormTest, MarkerFollowsThePictureWhenScrolled) {
     OpenFont(Fixture("fonts/f-4x6.fnt"));
     ASSERT_TRUE(Dialogs.Errors.isEmpty());
     ASSERT_EQ(Form->Model().FFontType, TFontType::Variable);
-    Form->CharMap->setCurrentCell(0, 0);
-    Form->Edit8->setText(QStringLiteral("10"));
-    Form->Edit9->setText(QStringLiteral("5"));
-    Form->Off1->setText(QStringLiteral("2"));
-    Form->Off2->setText(QStringLiteral("1"));
+    Form->Panel8->CharMap->setCurrentCell(0, 0);
+    Form->GroupBox3->Edit8->setText(QStringLiteral("10"));
+    Form->GroupBox3->Edit9->setText(QStringLiteral("5"));
+    Form->BasePanel->Off1->setText(QStringLiteral("2"));
+    Form->BasePanel->Off2->setText(QStringLiteral("1"));
     Form->Zoom->setValue(4);
     QScrollBar* bar = Form->ScrollBox1->horizontalScrollBar();
-    ASSERT_EQ(MarkerViewLeft(), 48);
+    ASSERT_EQ(MarkerViewLeft(), 40);
     ASSERT_GE(bar->maximum(), 30);
     bar->setValue(30);
     Form->CharMapClick();
     EXPECT_EQ(bar->value(), 30);
-    EXPECT_EQ(MarkerViewLeft(), 18);
-    EXPECT_EQ(Form->SelChar->y(), 4);
+    EXPECT_EQ(MarkerViewLeft(), 10);
+    EXPECT_EQ(Form->ScrollBox1->SelChar->y(), 0);
     // A character out of sight is scrolled into view.
-    const int last = Form->CharMap->columnCount() - 1;
-    Form->CharMap->setCurrentCell(0, last);
+    const int last = Form->Panel8->CharMap->columnCount() - 1;
+    Form->Panel8->CharMap->setCurrentCell(0, last);
     EXPECT_GE(MarkerViewLeft(), 0);
-    EXPECT_LE(MarkerViewLeft() + Form->SelChar->width(), Form->ScrollBox1->viewport()->width());
+    EXPECT_LE(MarkerViewLeft() + Form->ScrollBox1->SelChar->width(),
+              Form->ScrollBox1->viewport()->width());
 }
 
-TEST_F(MainFormTest, DraggingTheMarkerCommitsTheStartPixel) {
+TEST_F(MainFormTest, DraggingTheMarkerCommitsWhereTheMouseIsReleased) {
+    OpenFont(Fixture("fonts/f-4x6.fnt"));  // a picture to drag over
     Define({"[Def]", "Size = 4,6", "Type = Variable", "[Map]", "a 0 5"});
     Form->ZoomChange();
-    ASSERT_EQ(Form->SelChar->geometry(), QRect(0, 0, 15, 18));
-    TGlyphMarker* marker = Form->SelChar;
+    TGlyphMarker* marker = Form->ScrollBox1->SelChar;
+    ASSERT_TRUE(marker->isVisible());
+    ASSERT_EQ(marker->geometry(), QRect(0, 0, 15, 18));
 
     QTest::mousePress(marker, Qt::LeftButton, {}, QPoint(10, 2));
-    QTest::mouseMove(marker, QPoint(5, 2));  // left edge to -5, start pixel still 0
-    EXPECT_EQ(marker->x(), -5);
-    EXPECT_EQ(Form->Edit8->text(), QStringLiteral("0"));
-    QTest::mouseMove(marker, QPoint(10, 2));  // the mouse stayed; the marker moved under it
-    EXPECT_EQ(Form->Edit8->text(), QStringLiteral("-1"));  // -5 div 3, toward zero
-    EXPECT_EQ(Form->Model().FChars[0].StartX, -1);
-    QTest::mouseRelease(marker, Qt::LeftButton, {}, QPoint(10, 2));
-    EXPECT_FALSE(Form->FDragging);
-    EXPECT_EQ(Form->Model().FChars[0].StartX, -1);
-    EXPECT_EQ(Form->Model().FChars[0].Width, 5);
-    EXPECT_EQ(marker->x(), -3);  // snapped to the committed start pixel
+    QTest::mouseMove(marker, QPoint(19, 2));  // 9 screen pixels right: column 3
+    EXPECT_EQ(marker->x(), 9);
+    EXPECT_EQ(Form->GroupBox3->Edit8->text(), QStringLiteral("3"));
+    EXPECT_EQ(Form->Model().FChars[0].StartX, 0);  // shown while dragging, not yet committed
+    // The marker moved under the mouse: released 4 pixels further right, at 13 (column 4.33).
+    QTest::mouseRelease(marker, Qt::LeftButton, {}, QPoint(14, 2));
+    EXPECT_FALSE(Form->ScrollBox1->FDragging);
+    EXPECT_EQ(Form->Model().FChars[0], (TfntChar{"a", 4, 5}));
+    EXPECT_EQ(Form->GroupBox3->Edit8->text(), QStringLiteral("4"));
+    EXPECT_EQ(marker->x(), 12);  // on the committed column, not back where it started
     EXPECT_TRUE(Dialogs.Errors.isEmpty());
+
+    // Left of the picture's first column, to the nearest column.
+    Form->SelCharMouseDown(0);
+    Form->SelCharMouseUp(-17);  // left edge at -5: column -1.67
+    EXPECT_EQ(Form->Model().FChars[0].StartX, -2);
+    EXPECT_EQ(marker->x(), -6);
 
     // Moves without a press do nothing.
     QTest::mouseMove(marker, QPoint(14, 2));
-    EXPECT_EQ(marker->x(), -3);
+    EXPECT_EQ(marker->x(), -6);
 }
 
-TEST_F(MainFormTest, DraggingWithAnOffsetDoesNotDrift) {
-    Define({"[Def]", "Size = 4,6", "Offset = 2,0", "Type = Variable", "[Map]", "a 10 5"});
+TEST_F(MainFormTest, DraggingWithAnOffsetSetsTheStartUnderTheMarker) {
+    Define({"[Def]", "Size = 4,6", "Offset = 1,0", "Type = Variable", "[Map]", "a 10 5"});
     Form->ZoomChange();
-    ASSERT_EQ(Form->SelChar->x(), 36);
-    for (int round = 0; round < 3; ++round) {
+    ASSERT_EQ(Form->ScrollBox1->SelChar->x(), 30);
+    for (int round = 0; round < 3; ++round) {  // a click without a move changes nothing
         Form->SelCharMouseDown(4);
         Form->SelCharMouseMove(4);
         Form->SelCharMouseUp(4);
     }
     EXPECT_EQ(Form->Model().FChars[0].StartX, 10);
-    EXPECT_EQ(Form->SelChar->x(), 36);
+    EXPECT_EQ(Form->ScrollBox1->SelChar->x(), 30);
+    Form->SelCharMouseDown(4);
+    Form->SelCharMouseUp(10);  // two columns right
+    EXPECT_EQ(Form->Model().FChars[0].StartX, 12);
+    EXPECT_EQ(Form->ScrollBox1->SelChar->x(), 36);
 }
 
-TEST_F(MainFormTest, DraggingAFixedCharacterSnapsBackToItsCell) {
+TEST_F(MainFormTest, DraggingAFixedCharacterChangesNothing) {
+    // A fixed font places every glyph by its index; there is no start to drag.
     Define({"[Def]", "Size = 8,6", "Type = Fixed", "[Map]", "a", "b"});
-    Form->CharMap->setCurrentCell(0, 1);
+    Form->Panel8->CharMap->setCurrentCell(0, 1);
     Form->SelCharMouseDown(0);
     Form->SelCharMouseMove(-30);
-    Form->SelCharMouseMove(0);
-    Form->SelCharMouseUp(0);
-    EXPECT_EQ(Form->SelChar->x(), 24);
-    EXPECT_EQ(Form->Model().FChars[1].StartX, 8);
-    EXPECT_EQ(Form->Model().FChars[1].Width, 8);
+    Form->SelCharMouseUp(-30);
+    EXPECT_EQ(Form->ScrollBox1->SelChar->x(), 24);
+    EXPECT_EQ(Form->Model().FChars[1], (TfntChar{"b", 0, 0}));
+    EXPECT_EQ(Form->GroupBox3->Edit8->text(), QStringLiteral("8"));
 }
 
-TEST_F(MainFormTest, ReleasingADragOnAnEmptyTableReportsAndEndsTheDrag) {
+TEST_F(MainFormTest, ReleasingADragOnAnEmptyTableEndsTheDragQuietly) {
+    Form->BasePanel->ComboBox1->setCurrentIndex(1);
     Form->SpeedButton6Click();
     Form->SelCharMouseDown(3);
     Form->SelCharMouseUp(3);
-    EXPECT_EQ(Dialogs.Errors, QStringList{QStringLiteral("List index out of bounds (0)")});
-    EXPECT_FALSE(Form->FDragging);
+    EXPECT_TRUE(Dialogs.Errors.isEmpty());
+    EXPECT_FALSE(Form->ScrollBox1->FDragging);
 }
 
 TEST_F(MainFormTest, TypingAPositionCommitsOnEveryNumber) {
     Define({"[Def]", "Type = Variable", "[Map]", "a 0 0", "b 0 0"});
-    Form->CharMap->setCurrentCell(0, 1);
-    Form->Edit8->setFocus();
-    Form->Edit8->selectAll();
-    QTest::keyClick(Form->Edit8, Qt::Key_1);
+    Form->Panel8->CharMap->setCurrentCell(0, 1);
+    Form->GroupBox3->Edit8->setFocus();
+    Form->GroupBox3->Edit8->selectAll();
+    QTest::keyClick(Form->GroupBox3->Edit8, Qt::Key_1);
     EXPECT_EQ(Form->Model().FChars[1].StartX, 1);
-    QTest::keyClicks(Form->Edit8, QStringLiteral("23"));
+    QTest::keyClicks(Form->GroupBox3->Edit8, QStringLiteral("23"));
     EXPECT_EQ(Form->Model().FChars[1].StartX, 123);
-    EXPECT_EQ(Form->SelChar->x(), 369);
+    EXPECT_EQ(Form->ScrollBox1->SelChar->x(), 369);
     // A lone minus commits nothing until the edit is left; then it commits 0.
-    Form->Edit9->setFocus();
-    Form->Edit9->selectAll();
-    QTest::keyClick(Form->Edit9, Qt::Key_7);
+    Form->GroupBox3->Edit9->setFocus();
+    Form->GroupBox3->Edit9->selectAll();
+    QTest::keyClick(Form->GroupBox3->Edit9, Qt::Key_7);
     EXPECT_EQ(Form->Model().FChars[1].Width, 7);
-    QTest::keyClick(Form->Edit9, Qt::Key_Backspace);
-    QTest::keyClick(Form->Edit9, Qt::Key_Minus);
+    QTest::keyClick(Form->GroupBox3->Edit9, Qt::Key_Backspace);
+    QTest::keyClick(Form->GroupBox3->Edit9, Qt::Key_Minus);
     EXPECT_EQ(Form->Model().FChars[1].Width, 7);
-    Form->Edit8->setFocus();  // leaving Edit9
+    Form->GroupBox3->Edit8->setFocus();  // leaving Edit9
     EXPECT_EQ(Form->Model().FChars[1].Width, 0);
-    EXPECT_EQ(Form->Edit9->text(), QStringLiteral("0"));
+    EXPECT_EQ(Form->GroupBox3->Edit9->text(), QStringLiteral("0"));
     EXPECT_EQ(Form->Model().FChars[0], (TfntChar{"a", 0, 0}));
 }
 
 TEST_F(MainFormTest, PositionEditsFollowTheFontTypeWhoeverChangesIt) {
-    EXPECT_FALSE(Form->Edit8->isEnabled());
-    Form->ComboBox1->setCurrentIndex(1);
-    EXPECT_TRUE(Form->Edit8->isEnabled());
-    EXPECT_TRUE(Form->Edit9->isEnabled());
+    EXPECT_FALSE(Form->GroupBox3->Edit8->isEnabled());
+    Form->BasePanel->ComboBox1->setCurrentIndex(1);
+    EXPECT_TRUE(Form->GroupBox3->Edit8->isEnabled());
+    EXPECT_TRUE(Form->GroupBox3->Edit9->isEnabled());
     EXPECT_EQ(Form->Model().FFontType, TFontType::Variable);
-    EXPECT_EQ(Form->Edit8->palette().color(QPalette::Active, QPalette::Base),
+    EXPECT_EQ(Form->GroupBox3->Edit8->palette().color(QPalette::Active, QPalette::Base),
               QApplication::palette().color(QPalette::Active, QPalette::Base));
     Define({"[Def]", "Type = Fixed", "[Map]"});
-    EXPECT_FALSE(Form->Edit9->isEnabled());
-    EXPECT_EQ(Form->Edit9->palette().color(QPalette::Disabled, QPalette::Base),
+    EXPECT_FALSE(Form->GroupBox3->Edit9->isEnabled());
+    EXPECT_EQ(Form->GroupBox3->Edit9->palette().color(QPalette::Disabled, QPalette::Base),
               QApplication::palette().color(QPalette::Button));
     Define({"[Def]", "type=VARIABLE"});
-    EXPECT_EQ(Form->ComboBox1->currentIndex(), 1);
-    EXPECT_TRUE(Form->Edit9->isEnabled());
+    EXPECT_EQ(Form->BasePanel->ComboBox1->currentIndex(), 1);
+    EXPECT_TRUE(Form->GroupBox3->Edit9->isEnabled());
+    Dialogs.SaveAnswers.push_back(TSaveAnswer::Discard);
     Form->SpeedButton1Click();
-    EXPECT_EQ(Form->ComboBox1->currentIndex(), 0);
-    EXPECT_FALSE(Form->Edit8->isEnabled());
+    EXPECT_EQ(Form->BasePanel->ComboBox1->currentIndex(), 0);
+    EXPECT_FALSE(Form->GroupBox3->Edit8->isEnabled());
 }
 
 TEST_F(MainFormTest, EditingACellSetsTheGlyphAsTyped) {
     Define({"[Def]", "Type = Variable", "[Map]", "a 0 1", "b 1 1"});
-    Form->CharMap->setFocus();
-    Form->CharMap->setCurrentCell(0, 1);
-    QTest::keyClick(Form->CharMap, Qt::Key_F2);
-    auto* editor = Form->CharMap->findChild<QLineEdit*>();
+    Form->Panel8->CharMap->setFocus();
+    Form->Panel8->CharMap->setCurrentCell(0, 1);
+    QTest::keyClick(Form->Panel8->CharMap, Qt::Key_F2);
+    auto* editor = Form->Panel8->CharMap->findChild<QLineEdit*>();
     ASSERT_NE(editor, nullptr);
     editor->selectAll();
     QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_Eacute, QString::fromUtf8(u8"é"),
@@ -371,38 +394,39 @@ TEST_F(MainFormTest, GlyphBytesSurviveTheGrid) {
 TEST_F(MainFormTest, ZoomScalesThePictureAndTheMarkerHeight) {
     OpenFont(Fixture("fonts/jg.fnt"));
     ASSERT_TRUE(Dialogs.Errors.isEmpty());
-    const TDisplayBitmap& bitmap = Form->Image1->Bitmap();
+    const TDisplayBitmap& bitmap = Form->ScrollBox1->Image1->Bitmap();
     ASSERT_FALSE(bitmap.Empty());
     for (int z : {10, 3, 7}) {
         Form->Zoom->setValue(z);
-        EXPECT_EQ(Form->Image1->size(), QSize(bitmap.Width() * z, bitmap.Height() * z));
-        EXPECT_EQ(Form->SelChar->height(), z * Form->Model().FCharHeight);
-        EXPECT_EQ(Form->ScrollContent->width(), bitmap.Width() * z);
+        EXPECT_EQ(Form->ScrollBox1->Image1->size(), QSize(bitmap.Width() * z, bitmap.Height() * z));
+        EXPECT_EQ(Form->ScrollBox1->SelChar->height(), z * Form->Model().FCharHeight);
+        EXPECT_EQ(Form->ScrollBox1->ScrollContent->width(), bitmap.Width() * z);
     }
     Form->Zoom->setValue(11);
     EXPECT_EQ(Form->Zoom->value(), 10);
     // An empty picture gives a control of 0 x 0.
     Form->SpeedButton1Click();
     Form->ZoomChange();
-    EXPECT_EQ(Form->Image1->size(), QSize(0, 0));
+    EXPECT_EQ(Form->ScrollBox1->Image1->size(), QSize(0, 0));
 }
 
 TEST_F(MainFormTest, ChangingTheHeightResizesTheMarkerOnlyWithTheZoom) {
     Define({"[Def]", "Size = 4,6", "[Map]", "a"});
     Form->ZoomChange();
-    EXPECT_EQ(Form->SelChar->height(), 18);
-    Form->CharHeight->setText(QStringLiteral("10"));
+    EXPECT_EQ(Form->ScrollBox1->SelChar->height(), 18);
+    Form->BasePanel->CharHeight->setText(QStringLiteral("10"));
     Form->CharMapClick();
-    EXPECT_EQ(Form->SelChar->height(), 18);
+    EXPECT_EQ(Form->ScrollBox1->SelChar->height(), 18);
     Form->Zoom->setValue(4);
-    EXPECT_EQ(Form->SelChar->height(), 40);
+    EXPECT_EQ(Form->ScrollBox1->SelChar->height(), 40);
 }
 
 TEST_F(MainFormTest, ClickingTheCellOfAnEmptyTableOnlySelects) {
     Form->SpeedButton6Click();
-    Form->CharMap->setCurrentCell(0, 0);
-    const QRect cell = Form->CharMap->visualRect(Form->CharMap->model()->index(0, 0));
-    QTest::mouseClick(Form->CharMap->viewport(), Qt::LeftButton, {}, cell.center());
+    Form->Panel8->CharMap->setCurrentCell(0, 0);
+    const QRect cell =
+        Form->Panel8->CharMap->visualRect(Form->Panel8->CharMap->model()->index(0, 0));
+    QTest::mouseClick(Form->Panel8->CharMap->viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(Form->Model().FCurrentChar, 0);
     Form->CharMapSetEditText(0, QStringLiteral("q"));
     EXPECT_EQ(Form->Model().FChars.Count(), 0);
@@ -421,9 +445,9 @@ TEST_F(MainFormTest, ShortcutsRunTheFileCommands) {
         {Qt::CTRL | Qt::Key_O, false, QStringLiteral("Abrir Fonte")},
         {Qt::CTRL | Qt::SHIFT | Qt::Key_S, true, QStringLiteral("Salvar Fonte")},
     };
-    Form->CharWidth->setFocus();
+    Form->BasePanel->CharWidth->setFocus();
     for (const Case& c : cases) {
-        QTest::keyClick(Form->CharWidth, c.keys.key(), c.keys.keyboardModifiers());
+        QTest::keyClick(Form->BasePanel->CharWidth, c.keys.key(), c.keys.keyboardModifiers());
         ASSERT_EQ(Dialogs.FileRequests.size(), before + 1);
         EXPECT_EQ(Dialogs.FileRequests.back().Save, c.save);
         EXPECT_EQ(Dialogs.FileRequests.back().Title, c.title);
@@ -432,7 +456,7 @@ TEST_F(MainFormTest, ShortcutsRunTheFileCommands) {
     // Ctrl+N: New.
     QTest::keyClick(Form, Qt::Key_N, Qt::ControlModifier);
     EXPECT_EQ(Form->StatusPanel0->text(), QString());
-    EXPECT_TRUE(Form->Image1->Bitmap().Empty());
+    EXPECT_TRUE(Form->ScrollBox1->Image1->Bitmap().Empty());
 }
 
 }  // namespace

@@ -4,8 +4,11 @@
 // and the window fixtures.
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QDialog>
+#include <QDropEvent>
 #include <QFile>
+#include <QMimeData>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -13,20 +16,31 @@
 
 #include <cstdint>
 #include <deque>
+#include <fstream>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "QtTestApplication.h"
 #include "TestFiles.h"
+#include "ui/CharGrid.h"
+#include "ui/DefinitionsPanel.h"
 #include "ui/Dialogs.h"
 #include "ui/MainForm.h"
+#include "ui/PictureView.h"
+#include "ui/PositionGroup.h"
 
 namespace kalligon::test {
 
 // The bytes of a file named as Qt names it.
 inline std::vector<std::uint8_t> ReadBytes(const QString& path) {
     return ReadBytes(std::filesystem::path(QFile::encodeName(path).toStdString()));
+}
+
+inline void WriteBytes(const QString& path, const std::string& bytes) {
+    std::ofstream file(QFile::encodeName(path).toStdString(), std::ios::binary);
+    file << bytes;
 }
 
 class TScriptedDialogs : public TDialogs {
@@ -45,12 +59,15 @@ public:
     // Answers, taken front first; an empty queue answers "cancelled" / No.
     std::deque<std::optional<QString>> FileAnswers;
     std::deque<bool> QuestionAnswers;
+    // Answers to the unsaved-changes question; an empty queue answers Cancel.
+    std::deque<TSaveAnswer> SaveAnswers;
     // Runs instead of a modal form; returns its result. Unset: Rejected.
     std::function<int(QDialog&)> OnExec;
 
     std::vector<TFileRequest> FileRequests;
     std::vector<TQuestion> Questions;
     QStringList Errors;
+    QStringList SaveQuestions;
     int ExecCount = 0;
 
     std::optional<QString> OpenFile(QWidget*, const QString& title,
@@ -70,6 +87,15 @@ public:
         }
         const bool answer = QuestionAnswers.front();
         QuestionAnswers.pop_front();
+        return answer;
+    }
+    TSaveAnswer AskSave(QWidget*, const QString& text, const TSaveButtons&) override {
+        SaveQuestions << text;
+        if (SaveAnswers.empty()) {
+            return TSaveAnswer::Cancel;
+        }
+        const TSaveAnswer answer = SaveAnswers.front();
+        SaveAnswers.pop_front();
         return answer;
     }
     void Error(QWidget*, const QString& message) override { Errors << message; }
@@ -94,6 +120,19 @@ private:
         return std::make_optional(name);
     }
 };
+
+// Sends a drag with `mime` over the window and drops it; returns whether the drag was accepted.
+inline bool DragAndDrop(QWidget* window, const QMimeData& mime) {
+    const QPoint at(window->width() / 2, window->height() / 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &enter);
+    if (!enter.isAccepted()) {
+        return false;
+    }
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &drop);
+    return true;
+}
 
 // A shown main window with its two dialogs, answering through scripted dialogs.
 class WindowTest : public ::testing::Test {
@@ -136,6 +175,15 @@ protected:
     }
 
     QString TempPath(const char* name) const { return Temp.filePath(QString::fromLatin1(name)); }
+
+    // A copy of a fixture font in the temporary folder, opened.
+    QString OpenCopy(const char* fixture, const char* name) {
+        const QString path = TempPath(name);
+        EXPECT_TRUE(QFile::copy(Fixture(fixture), path));
+        OpenFont(path);
+        EXPECT_TRUE(Dialogs.Errors.isEmpty());
+        return path;
+    }
 
     QTemporaryDir Temp;
 };

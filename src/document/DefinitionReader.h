@@ -1,0 +1,58 @@
+#pragma once
+// The editor's reading of a definition text, one line at a time. TFontModel::ParseDefinition
+// feeds it every line; the lossless save feeds it the lines it writes, to check that each line
+// still reads as the model says.
+//
+// The reader is deliberately lenient about sections: "def" or "map" anywhere in a line switches,
+// comment lines included, and nothing ever leaves [Map] again. Files in use rely on it.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "document/FontModel.h"
+
+namespace kalligon {
+
+// The [Def] keys a line can set.
+enum class TDefKey { None, Size, Spacing, Colors, Offset, Type };
+
+// The parameters and type as a text sets them, with the two section flags.
+struct TDefinitionState {
+    std::int32_t CharWidth = 0;
+    std::int32_t CharHeight = 0;
+    std::int32_t SpacingX = 0;
+    std::int32_t SpacingY = 0;
+    std::int32_t Colors = 0;
+    std::int32_t OffsetX = 0;
+    std::int32_t OffsetY = 0;
+    TFontType FontType = TFontType::Fixed;
+    bool InDef = false;
+    bool InMap = false;
+
+    // The parameters and type of `model`, sections off.
+    static TDefinitionState Of(const TFontModel& model);
+    // Stores parameters and type into `model`.
+    void StoreTo(TFontModel& model) const;
+    // True when `key`'s values are the same in both.
+    bool SameValue(TDefKey key, const TDefinitionState& other) const;
+};
+
+// What one line did.
+struct TLineReading {
+    TDefKey Key = TDefKey::None;  // the [Def] key the line names (also when its value reads as
+                                  // nothing, as "Type = other" does)
+    bool IsChar = false;          // the line is an entry of the table...
+    TfntChar Entry;               // ...this one
+};
+
+// Reads `line` in `state` and moves `state` on. A [Def] number that cannot be read raises
+// EConvertError; `state` then holds what the line set before the failing number.
+TLineReading ReadDefinitionLine(TDefinitionState& state, const std::string& line);
+
+// Blanks that separate [Map] fields and surround [Def] values: space and tab.
+inline bool IsFieldSeparator(char c) {
+    return c == ' ' || c == '\t';
+}
+
+}  // namespace kalligon

@@ -1,0 +1,412 @@
+// Writing the model as definition text. A model read from a text gets that text back with only
+// the lines its changes concern rewritten; see ComposeDefinition in FontModel.h.
+
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "document/DefinitionReader.h"
+#include "document/FontModel.h"
+#include "document/TextUtil.h"
+#include "platform/Convert.h"
+#include "platform/Exceptions.h"
+
+namespace kalligon {
+
+namespace {
+
+constexpr TDefKey kKeys[] = {TDefKey::Size, TDefKey::Spacing, TDefKey::Colors, TDefKey::Offset,
+                             TDefKey::Type};
+
+std::size_t KeyIndex(TDefKey key) {
+    return static_cast<std::size_t>(key) - 1;
+}
+
+const char* TypeName(TFontType type) {
+    return type == TFontType::Fixed ? "Fixed" : "Variable";
+}
+
+// The value part of a key line as the fixed layout writes it.
+std::string ValueText(TDefKey key, const TDefinitionState& s) {
+    switch (key) {
+        case TDefKey::Size:
+            return IntToStr(s.CharWidth) + "," + IntToStr(s.CharHeight);
+        case TDefKey::Spacing:
+            return IntToStr(s.SpacingX) + "," + IntToStr(s.SpacingY);
+        case TDefKey::Colors:
+            return IntToStr(s.Colors);
+        case TDefKey::Offset:
+            return IntToStr(s.OffsetX) + "," + IntToStr(s.OffsetY);
+        case TDefKey::Type:
+            return TypeName(s.FontType);
+        case TDefKey::None:
+            break;
+    }
+    return {};
+}
+
+std::string KeyLine(TDefKey key, const TDefinitionState& s) {
+    static const char* const names[] = {"Size", "Spacing", "Colors", "Offset", "Type"};
+    return std::string(names[KeyIndex(key)]) + " = " + ValueText(key, s);
+}
+
+// The key line with its value replaced and everything around the value (key spelling, blanks,
+// a comment) kept. Nothing when the line has no "=".
+std::optional<std::string> KeepingTheLine(const std::string& line, TDefKey key,
+                                          const TDefinitionState& s) {
+    const std::size_t equals = line.find('=');
+    if (equals == std::string::npos) {
+        return std::nullopt;
+    }
+    std::size_t from = equals + 1;
+    while (from < line.size() && IsFieldSeparator(line[from])) {
+        ++from;
+    }
+    std::size_t to = line.find(';', from);
+    if (to == std::string::npos) {
+        to = line.size();
+    }
+    while (to > from && IsBlank(line[to - 1])) {
+        --to;
+    }
+    std::string value = ValueText(key, s);
+    const std::string old = line.substr(from, to - from);
+    if (key == TDefKey::Type && !old.empty() && old == LowerAscii(old)) {
+        value = LowerAscii(value);  // "type = variable" stays in small letters
+    }
+    return line.substr(0, from) + value + line.substr(to);
+}
+
+// The entry's line with the glyph and, in a variable font, the two numbers replaced; the
+// blanks between them and what follows the width (a comment) kept. Nothing when the line does
+// not hold a glyph and two numbers in that order.
+std::optional<std::string> KeepingTheLine(const std::string& line, const TfntChar& entry,
+                                          TFontType type) {
+    std::size_t pos = 0;
+    while (pos < line.size() && IsBlank(line[pos])) {
+        ++pos;
+    }
+    const std::size_t glyphStart = pos;
+    while (pos < line.size() && !IsFieldSeparator(line[pos])) {
+        ++pos;
+    }
+    std::string result = line.substr(0, glyphStart) + entry.Glyph;
+    if (type == TFontType::Fixed) {
+        return result + line.substr(pos);
+    }
+    const std::string numbers[] = {IntToStr(entry.StartX), IntToStr(entry.Width)};
+    for (const std::string& number : numbers) {
+        const std::size_t gapStart = pos;
+        while (pos < line.size() && IsFieldSeparator(line[pos])) {
+            ++pos;
+        }
+        const std::size_t tokenStart = pos;
+        while (pos < line.size() && !IsFieldSeparator(line[pos]) && line[pos] != ';') {
+            ++pos;
+        }
+        if (tokenStart == gapStart || pos == tokenStart) {
+            return std::nullopt;
+        }
+        result += line.substr(gapStart, tokenStart - gapStart) + number;
+    }
+    return result + line.substr(pos);
+}
+
+// What the first pass learns about the source text.
+struct TSourceMap {
+    std::vector<TLineReading> Readings;        // of every line read, under the source's own type
+    int LastSetter[5] = {-1, -1, -1, -1, -1};  // last line naming each key
+    int DefMarker = -1;                        // first line that switched [Def] on before [Map]
+    int LastDefKey = -1;                       // last key line before [Map]
+    int MapMarker = -1;                        // first line that switched [Map] on
+    int LastCharLine = -1;
+};
+
+TSourceMap MapSource(const TFontModel& model) {
+    TSourceMap map;
+    TDefinitionState state;
+    state.FontType = model.FSourceType;
+    const int readTo = model.FSourceReadTo;
+    map.Readings.resize(static_cast<std::size_t>(readTo));
+    for (int i = 0; i < readTo; ++i) {
+        const bool wasInDef = state.InDef;
+        const bool wasInMap = state.InMap;
+        TLineReading reading = ReadDefinitionLine(state, model.FSource[i]);
+        if (!wasInMap && state.InMap) {
+            map.MapMarker = i;
+        }
+        if (!wasInDef && state.InDef && !state.InMap && map.DefMarker < 0) {
+            map.DefMarker = i;
+        }
+        if (reading.Key != TDefKey::None) {
+            map.LastSetter[KeyIndex(reading.Key)] = i;
+            if (!state.InMap) {
+                map.LastDefKey = i;
+            }
+        }
+        if (reading.IsChar) {
+            map.LastCharLine = i;
+        }
+        map.Readings[static_cast<std::size_t>(i)] = std::move(reading);
+    }
+    return map;
+}
+
+class TLosslessWriter {
+public:
+    TLosslessWriter(const TFontModel& model, TStringList& out)
+        : FModel(model), FOut(out), FTarget(TDefinitionState::Of(model)) {}
+
+    void Write();
+
+private:
+    // Reads `line` in a copy of the running state. Nothing when a number in it cannot be read.
+    std::optional<TDefinitionState> Try(const std::string& line, TLineReading* reading) const {
+        TDefinitionState trial = FState;
+        try {
+            TLineReading r = ReadDefinitionLine(trial, line);
+            if (reading != nullptr) {
+                *reading = std::move(r);
+            }
+        } catch (const EConvertError&) {
+            return std::nullopt;
+        }
+        return trial;
+    }
+
+    void Emit(const std::string& line, const std::string& lineBreak) {
+        if (std::optional<TDefinitionState> next = Try(line, nullptr)) {
+            FState = *next;
+        } else {
+            // An unreadable line stays as it is; what it set before failing stays too.
+            try {
+                ReadDefinitionLine(FState, line);
+            } catch (const EConvertError&) {
+            }
+        }
+        FOut.Add(line, lineBreak);
+    }
+
+    // A line the source does not have takes the break of the line before it. When that is a
+    // last line without a break, it gets the text's usual break and the new line none.
+    void EmitNew(const std::string& line) {
+        std::string lineBreak = TStringList::kCrLf;
+        const int last = FOut.Count() - 1;
+        if (last >= 0) {
+            lineBreak = FOut.LineBreak(last);
+            if (lineBreak.empty()) {
+                FOut.SetLineBreak(last, UsualBreak());
+            }
+        }
+        Emit(line, lineBreak);
+    }
+    std::string UsualBreak() const {
+        for (int i = FOut.Count() - 1; i >= 0; --i) {
+            if (!FOut.LineBreak(i).empty()) {
+                return FOut.LineBreak(i);
+            }
+        }
+        return TStringList::kCrLf;
+    }
+
+    bool Matches(const TLineReading& r, const TfntChar& e) const {
+        if (!r.IsChar || r.Entry.Glyph != e.Glyph) {
+            return false;
+        }
+        // A fixed font's cells come from the index: start and width in the line mean nothing.
+        return FState.FontType == TFontType::Fixed ||
+               (r.Entry.StartX == e.StartX && r.Entry.Width == e.Width);
+    }
+
+    std::string CharLineFor(int source, const TfntChar& entry);
+    std::string KeyLineFor(int source, TDefKey key);
+    void EmitNewKeys();
+    void EmitFreeEntries(const std::vector<int>& indexes);
+
+    const TFontModel& FModel;
+    TStringList& FOut;
+    const TDefinitionState FTarget;  // what the model holds
+    TDefinitionState FState;         // what the lines written so far set
+    TSourceMap FMap;
+    bool FNeedsKey[5] = {};
+};
+
+std::string TLosslessWriter::CharLineFor(int source, const TfntChar& entry) {
+    const std::string& line = FModel.FSource[source];
+    const TfntChar& read = FMap.Readings[static_cast<std::size_t>(source)].Entry;
+    TLineReading now;
+    const bool unchanged = read == entry;
+    if (unchanged && Try(line, &now) && Matches(now, entry)) {
+        return line;
+    }
+    std::optional<std::string> candidates[] = {KeepingTheLine(line, entry, FState.FontType),
+                                               CharLine(entry)};
+    for (const auto& candidate : candidates) {
+        if (candidate && Try(*candidate, &now) && Matches(now, entry)) {
+            return *candidate;
+        }
+    }
+    // No line reads back as this entry (an empty glyph, say): an untouched line stays as it is.
+    return unchanged ? line : CharLine(entry);
+}
+
+std::string TLosslessWriter::KeyLineFor(int source, TDefKey key) {
+    const std::string& line = FModel.FSource[source];
+    const std::optional<std::string> candidates[] = {line, KeepingTheLine(line, key, FTarget),
+                                                     KeyLine(key, FTarget)};
+    for (const auto& candidate : candidates) {
+        if (!candidate) {
+            continue;
+        }
+        const std::optional<TDefinitionState> next = Try(*candidate, nullptr);
+        if (next && next->SameValue(key, FTarget)) {
+            return *candidate;
+        }
+    }
+    return KeyLine(key, FTarget);
+}
+
+void TLosslessWriter::EmitNewKeys() {
+    for (const TDefKey key : kKeys) {
+        if (FNeedsKey[KeyIndex(key)]) {
+            EmitNew(KeyLine(key, FTarget));
+        }
+    }
+}
+
+void TLosslessWriter::EmitFreeEntries(const std::vector<int>& indexes) {
+    for (const int index : indexes) {
+        EmitNew(CharLine(FModel.FChars[index]));
+    }
+}
+
+void TLosslessWriter::Write() {
+    FMap = MapSource(FModel);
+    const TStringList& source = FModel.FSource;
+    const int readTo = FModel.FSourceReadTo;
+
+    // Keys no line names get a line of their own when the model's value is not what a text
+    // without them gives (0, Fixed).
+    const TDefinitionState defaults;
+    bool anyNewKey = false;
+    for (const TDefKey key : kKeys) {
+        const bool needed = FMap.LastSetter[KeyIndex(key)] < 0 && !defaults.SameValue(key, FTarget);
+        FNeedsKey[KeyIndex(key)] = needed;
+        anyNewKey = anyNewKey || needed;
+    }
+    // They go after the last key line of [Def], else after its marker, else into a [Def] of
+    // their own in front of [Map] (or at the end).
+    const int keysAfter = FMap.LastDefKey >= 0 ? FMap.LastDefKey : FMap.DefMarker;
+    const bool newDefSection = anyNewKey && keysAfter < 0;
+
+    // Entries keep their lines as long as those come in table order; the others are written
+    // after the line of the entry before them.
+    std::vector<int> owner(static_cast<std::size_t>(readTo), -1);
+    std::map<int, std::vector<int>> after;  // source line -> entries written after it
+    std::vector<int> leading;               // entries before the first entry with a line
+    int lastLine = -1;
+    const int count = FModel.FChars.Count();
+    for (int i = 0; i < count; ++i) {
+        const int line = FModel.FChars[i].SourceLine;
+        if (line > lastLine && line < readTo &&
+            FMap.Readings[static_cast<std::size_t>(line)].IsChar) {
+            owner[static_cast<std::size_t>(line)] = i;
+            lastLine = line;
+        } else if (lastLine >= 0) {
+            after[lastLine].push_back(i);
+        } else {
+            leading.push_back(i);
+        }
+    }
+    // Leading entries go in front of the first kept entry; with none kept, where the map's
+    // last entry was, else after the [Map] marker, else into a [Map] of their own at the end.
+    int leadingBefore = -1;
+    int leadingAfter = -1;
+    if (!leading.empty()) {
+        if (lastLine >= 0) {
+            for (int line = 0; line < readTo; ++line) {
+                if (owner[static_cast<std::size_t>(line)] >= 0) {
+                    leadingBefore = line;
+                    break;
+                }
+            }
+        } else if (FMap.LastCharLine >= 0) {
+            leadingAfter = FMap.LastCharLine;
+        } else {
+            leadingAfter = FMap.MapMarker;
+        }
+    }
+
+    const int total = source.Count();
+    for (int i = 0; i < total; ++i) {
+        if (newDefSection && i == FMap.MapMarker) {
+            EmitNew("[Def]");
+            EmitNewKeys();
+        }
+        if (i == leadingBefore) {
+            EmitFreeEntries(leading);
+        }
+        const std::string& line = source[i];
+        const std::string& lineBreak = source.LineBreak(i);
+        if (i >= readTo) {
+            Emit(line, lineBreak);  // beyond a failed read: not the model's, kept as it is
+            continue;
+        }
+        const TLineReading& reading = FMap.Readings[static_cast<std::size_t>(i)];
+        if (reading.IsChar) {
+            const int entry = owner[static_cast<std::size_t>(i)];
+            if (entry >= 0) {
+                Emit(CharLineFor(i, FModel.FChars[entry]), lineBreak);
+            }
+            // A line whose entry was deleted is dropped.
+        } else if (reading.Key != TDefKey::None && FMap.LastSetter[KeyIndex(reading.Key)] == i) {
+            Emit(KeyLineFor(i, reading.Key), lineBreak);
+        } else {
+            Emit(line, lineBreak);
+        }
+        if (i == keysAfter) {
+            EmitNewKeys();
+        }
+        if (const auto it = after.find(i); it != after.end()) {
+            EmitFreeEntries(it->second);
+        }
+        if (i == leadingAfter) {
+            EmitFreeEntries(leading);
+        }
+    }
+    if (newDefSection && FMap.MapMarker < 0) {
+        EmitNew("[Def]");
+        EmitNewKeys();
+    }
+    if (!leading.empty() && leadingBefore < 0 && leadingAfter < 0) {
+        EmitNew("[Map]");
+        EmitFreeEntries(leading);
+    }
+}
+
+}  // namespace
+
+std::string CharLine(const TfntChar& entry) {
+    return entry.Glyph + " " + IntToStr(entry.StartX) + " " + IntToStr(entry.Width);
+}
+
+void TFontModel::ComposeDefinition(TStringList& lines) const {
+    TStringList out;
+    if (FSource.Empty()) {
+        const TDefinitionState s = TDefinitionState::Of(*this);
+        out.Add("[Def]");
+        for (const TDefKey key : kKeys) {
+            out.Add(KeyLine(key, s));
+        }
+        out.Add("");
+        out.Add("[Map]");
+        for (const TfntChar& entry : FChars) {
+            out.Add(CharLine(entry));
+        }
+    } else {
+        TLosslessWriter(*this, out).Write();
+    }
+    lines = std::move(out);
+}
+
+}  // namespace kalligon

@@ -1,0 +1,401 @@
+#include "engine/EngineFont.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "document/TextUtil.h"
+
+namespace kalligon::engine {
+
+namespace {
+
+constexpr auto npos = std::string_view::npos;
+
+bool IsUnicodeSpace(char32_t c) {
+    switch (c) {
+        case '\t':
+        case '\n':
+        case '\v':
+        case '\f':
+        case '\r':
+        case ' ':
+        case 0x85:
+        case 0xA0:
+        case 0x1680:
+        case 0x2028:
+        case 0x2029:
+        case 0x202F:
+        case 0x205F:
+        case 0x3000:
+            return true;
+        default:
+            return c >= 0x2000 && c <= 0x200A;
+    }
+}
+
+// White space between map tokens: ASCII only, and no vertical tab.
+bool IsTokenSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
+}
+
+bool IsContinuation(unsigned char b) {
+    return (b & 0xC0) == 0x80;
+}
+
+// The character that ends `text`, decoded backwards as the engine does.
+TRune LastRune(std::string_view text) {
+    const std::size_t size = text.size();
+    const auto last = static_cast<unsigned char>(text[size - 1]);
+    if (last < 0x80) {
+        return {last, 1};
+    }
+    std::size_t start = size - 1;
+    const std::size_t limit = size >= 4 ? size - 4 : 0;
+    while (start > limit && IsContinuation(static_cast<unsigned char>(text[start]))) {
+        --start;
+    }
+    const TRune rune = DecodeRune(text, start);
+    if (start + rune.Size != size) {
+        return {kReplacementRune, 1};
+    }
+    return rune;
+}
+
+std::string_view BeforeComment(std::string_view line) {
+    return line.substr(0, line.find(';'));
+}
+
+std::uint16_t ClampU16(std::int32_t value) {
+    return static_cast<std::uint16_t>(std::clamp<std::int32_t>(value, 0, 65535));
+}
+
+// The lower-cased name of a section header line ("[Def]" -> "def"); empty when the line is
+// none. The name runs up to and including a first space, so "[Def ]" names "def ".
+std::string SectionName(std::string_view line) {
+    if (line.empty() || line[0] != '[') {
+        return {};
+    }
+    const std::string_view header = EngineTrim(BeforeComment(line));
+    if (header.empty() || header.back() != ']') {
+        return {};
+    }
+    std::string_view inside = header.substr(1, header.find(']') - 1);
+    const std::size_t space = inside.find(' ');
+    if (space != npos) {
+        inside = inside.substr(0, space + 1);
+    }
+    return LowerAscii(inside);
+}
+
+// Up to three white-space separated tokens.
+int Tokens(std::string_view body, std::string_view (&tokens)[3]) {
+    int count = 0;
+    std::size_t at = 0;
+    while (count < 3) {
+        while (at < body.size() && IsTokenSpace(body[at])) {
+            ++at;
+        }
+        if (at >= body.size()) {
+            break;
+        }
+        const std::size_t from = at;
+        while (at < body.size() && !IsTokenSpace(body[at])) {
+            ++at;
+        }
+        tokens[count++] = body.substr(from, at - from);
+    }
+    return count;
+}
+
+// "0x41" -> 0x41: hex digits up to the first other character, in 32-bit wrapping arithmetic.
+std::int32_t HexCode(std::string_view token) {
+    std::uint32_t code = 0;
+    for (const char c : token.substr(2)) {
+        std::uint32_t digit = 0;
+        if (c >= '0' && c <= '9') {
+            digit = static_cast<std::uint32_t>(c - '0');
+        } else if (c >= 'a' && c <= 'f') {
+            digit = static_cast<std::uint32_t>(c - 'a' + 10);
+        } else if (c >= 'A' && c <= 'F') {
+            digit = static_cast<std::uint32_t>(c - 'A' + 10);
+        } else {
+            break;
+        }
+        code = code << 4 | digit;
+    }
+    return static_cast<std::int32_t>(code);
+}
+
+bool IsHexToken(std::string_view token) {
+    return token.size() >= 2 && token[0] == '0' && (token[1] == 'x' || token[1] == 'X');
+}
+
+// "a, b": the trimmed parts of a comma list.
+std::vector<std::string_view> CommaParts(std::string_view value) {
+    std::vector<std::string_view> parts;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t comma = value.find(',', from);
+        parts.push_back(EngineTrim(value.substr(from, comma == npos ? npos : comma - from)));
+        if (comma == npos) {
+            return parts;
+        }
+        from = comma + 1;
+    }
+}
+
+class TReader {
+public:
+    TReader(std::string_view text, TEngineFont& font) : FFont(font), FLines(EngineLines(text)) {}
+
+    void Read() {
+        std::size_t i = 0;
+        bool mapDone = false;
+        bool defDone = false;
+        for (;;) {
+            std::string name;
+            for (; i < FLines.size(); ++i) {
+                name = SectionName(FLines[i]);
+                if (!name.empty()) {
+                    FFont.Sections.push_back({static_cast<int>(i), name});
+                    ++i;
+                    break;
+                }
+            }
+            if (name.empty()) {
+                return;
+            }
+            if (name == "map" && !mapDone) {
+                mapDone = true;
+                FFont.HasMap = true;
+                FFont.MapLine = static_cast<int>(i) - 1;
+                ReadMap(i);
+            } else if (name == "def" && !defDone) {
+                defDone = true;
+                FFont.HasDef = true;
+                FFont.DefLine = static_cast<int>(i) - 1;
+                ReadDef(i);
+            }
+        }
+    }
+
+private:
+    bool EndsSection(std::size_t i) const { return !FLines[i].empty() && FLines[i][0] == '['; }
+
+    void ReadMap(std::size_t& i) {
+        std::uint16_t position = 0;
+        const std::uint16_t sizeWidth = FFont.SizeWidth;
+        for (; i < FLines.size(); ++i) {
+            if (EndsSection(i)) {
+                FFont.MapEndLine = static_cast<int>(i);
+                break;
+            }
+            TMapLine entry;
+            entry.Line = static_cast<int>(i);
+            std::string_view tokens[3];
+            const int count = Tokens(BeforeComment(FLines[i]), tokens);
+            if (count > 0) {
+                entry.HasGlyph = true;
+                entry.Token = std::string(tokens[0]);
+                entry.HexCode = IsHexToken(tokens[0]);
+                entry.Code =
+                    entry.HexCode ? HexCode(tokens[0]) : static_cast<unsigned char>(tokens[0][0]);
+                if (count > 1) {
+                    entry.HasStart = true;
+                    position = ClampU16(EngineAtoi(tokens[1]));
+                }
+                entry.Glyph.Start = position;
+                if (count > 2) {
+                    entry.HasWidth = true;
+                    std::int32_t width = EngineAtoi(tokens[2]);
+                    entry.RawWidth = width;
+                    if (width < 0) {
+                        // The engine moves the position by the position plus the width here,
+                        // and then takes the width's absolute value.
+                        const auto sum =
+                            static_cast<std::int32_t>(static_cast<std::uint32_t>(position) -
+                                                      static_cast<std::uint32_t>(width));
+                        position = static_cast<std::uint16_t>(position + ClampU16(sum));
+                        width = static_cast<std::int32_t>(0U - static_cast<std::uint32_t>(width));
+                    }
+                    entry.Glyph.Width = ClampU16(width);
+                    position = static_cast<std::uint16_t>(position + entry.Glyph.Width - sizeWidth);
+                } else {
+                    entry.Glyph.Width = sizeWidth;
+                }
+                FFont.SetGlyph(entry.Code, entry.Glyph);
+            }
+            position = static_cast<std::uint16_t>(position + sizeWidth);
+            FFont.MapLines.push_back(std::move(entry));
+        }
+    }
+
+    void ReadDef(std::size_t& i) {
+        std::unordered_map<std::string, std::string> values;
+        for (; i < FLines.size(); ++i) {
+            if (EndsSection(i)) {
+                break;
+            }
+            const std::string_view body = EngineTrim(BeforeComment(FLines[i]));
+            const std::size_t keyEnd = body.find_first_of("= \t");
+            if (keyEnd == npos || keyEnd == 0) {
+                continue;
+            }
+            TDefLine line;
+            line.Line = static_cast<int>(i);
+            line.Key = LowerAscii(body.substr(0, keyEnd));
+            const std::size_t equals = body.find('=');
+            line.HasEquals = equals != npos;
+            if (line.HasEquals) {
+                line.Value = std::string(EngineTrim(body.substr(equals + 1)));
+            }
+            line.Used = values.emplace(line.Key, line.Value).second;
+            FFont.DefLines.push_back(std::move(line));
+        }
+        const auto value = [&](const char* key) -> std::string {
+            const auto found = values.find(key);
+            return found == values.end() ? std::string() : found->second;
+        };
+        const auto pair = [&](const char* key, auto& first, auto& second, auto convert) {
+            const std::string text = value(key);
+            const std::vector<std::string_view> parts = CommaParts(text);
+            if (!parts[0].empty()) {
+                first = convert(EngineAtoi(parts[0]));
+            }
+            if (parts.size() > 1 && !parts[1].empty()) {
+                second = convert(EngineAtoi(parts[1]));
+            }
+        };
+        const auto same = [](std::int32_t v) { return v; };
+        FFont.Type = LowerAscii(value("type"));
+        if (values.count("banktype") != 0) {
+            FFont.BankType = LowerAscii(value("banktype"));
+        }
+        pair("size", FFont.SizeWidth, FFont.SizeHeight, ClampU16);
+        pair("spacing", FFont.SpacingX, FFont.SpacingY, same);
+        FFont.RawColors = EngineAtoi(value("colors"));
+        FFont.Colors = std::clamp<std::int32_t>(FFont.RawColors, 1, 255);
+        pair("offset", FFont.OffsetX, FFont.OffsetY, same);
+        FFont.File = value("file");
+    }
+
+    TEngineFont& FFont;
+    std::vector<std::string_view> FLines;
+};
+
+}  // namespace
+
+TRune DecodeRune(std::string_view text, std::size_t at) {
+    const auto byte = [&](std::size_t k) -> unsigned {
+        return at + k < text.size() ? static_cast<unsigned char>(text[at + k]) : 0x100U;
+    };
+    const unsigned b0 = byte(0);
+    const auto in = [](unsigned b, unsigned low, unsigned high) { return b >= low && b <= high; };
+    if (b0 < 0x80) {
+        return {b0, 1};
+    }
+    const TRune bad{kReplacementRune, 1};
+    if (in(b0, 0xC2, 0xDF)) {
+        return in(byte(1), 0x80, 0xBF) ? TRune{(b0 & 0x1F) << 6 | (byte(1) & 0x3F), 2} : bad;
+    }
+    if (in(b0, 0xE0, 0xEF)) {
+        const unsigned low = b0 == 0xE0 ? 0xA0 : 0x80;
+        const unsigned high = b0 == 0xED ? 0x9F : 0xBF;
+        if (!in(byte(1), low, high) || !in(byte(2), 0x80, 0xBF)) {
+            return bad;
+        }
+        return {(b0 & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F), 3};
+    }
+    if (in(b0, 0xF0, 0xF4)) {
+        const unsigned low = b0 == 0xF0 ? 0x90 : 0x80;
+        const unsigned high = b0 == 0xF4 ? 0x8F : 0xBF;
+        if (!in(byte(1), low, high) || !in(byte(2), 0x80, 0xBF) || !in(byte(3), 0x80, 0xBF)) {
+            return bad;
+        }
+        return {
+            (b0 & 0x07) << 18 | (byte(1) & 0x3F) << 12 | (byte(2) & 0x3F) << 6 | (byte(3) & 0x3F),
+            4};
+    }
+    return bad;
+}
+
+std::string_view EngineTrim(std::string_view text) {
+    while (!text.empty()) {
+        const TRune rune = DecodeRune(text, 0);
+        if (!IsUnicodeSpace(rune.Code)) {
+            break;
+        }
+        text.remove_prefix(rune.Size);
+    }
+    while (!text.empty()) {
+        const TRune rune = LastRune(text);
+        if (!IsUnicodeSpace(rune.Code)) {
+            break;
+        }
+        text.remove_suffix(rune.Size);
+    }
+    return text;
+}
+
+std::int32_t EngineAtoi(std::string_view text) {
+    text = EngineTrim(text);
+    if (text.empty()) {
+        return 0;
+    }
+    const bool negative = text[0] == '-';
+    const std::string_view digits = (text[0] == '-' || text[0] == '+') ? text.substr(1) : text;
+    std::int64_t n = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') {
+            break;
+        }
+        n = n * 10 + (c - '0');
+        if (n > std::numeric_limits<std::int32_t>::max()) {
+            return negative ? std::numeric_limits<std::int32_t>::min()
+                            : std::numeric_limits<std::int32_t>::max();
+        }
+    }
+    return static_cast<std::int32_t>(negative ? -n : n);
+}
+
+const TEngineGlyph* TEngineFont::Find(std::int32_t code) const {
+    const auto found = FGlyphs.find(code);
+    return found == FGlyphs.end() ? nullptr : &found->second;
+}
+
+void TEngineFont::SetGlyph(std::int32_t code, TEngineGlyph glyph) {
+    FGlyphs[code] = glyph;
+}
+
+std::int32_t TEngineFont::BankColors() const {
+    if (Colors <= 0) {
+        return 0;
+    }
+    return std::min<std::int32_t>(255, (Colors + 15) / 16 * 16);
+}
+
+std::int32_t TEngineFont::BankCount() const {
+    const std::int32_t block = BankColors();
+    return block == 0 ? 0 : 255 / block;
+}
+
+std::vector<std::string_view> EngineLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t lf = text.find('\n', from);
+        lines.push_back(EngineTrim(text.substr(from, lf == npos ? npos : lf - from)));
+        if (lf == npos) {
+            return lines;
+        }
+        from = lf + 1;
+    }
+}
+
+TEngineFont ReadEngineFont(std::string_view text) {
+    TEngineFont font;
+    TReader(text, font).Read();
+    return font;
+}
+
+}  // namespace kalligon::engine

@@ -1,0 +1,51 @@
+#include "engine/Slicer.h"
+
+#include <algorithm>
+
+namespace kalligon::engine {
+
+std::vector<TSlice> SliceColumns(const TEnginePicture& picture, std::int32_t gap) {
+    gap = std::max<std::int32_t>(1, gap);
+    std::vector<bool> visible(static_cast<std::size_t>(picture.Width), false);
+    for (std::int32_t y = 0; y < picture.Height; ++y) {
+        for (std::int32_t x = 0; x < picture.Width; ++x) {
+            if (picture.At(x, y) != 0) {
+                visible[static_cast<std::size_t>(x)] = true;
+            }
+        }
+    }
+    std::vector<TSlice> slices;
+    std::int32_t runStart = -1;  // first column of the glyph being collected
+    std::int32_t runEnd = -1;    // one past its last visible column
+    for (std::int32_t x = 0; x <= picture.Width; ++x) {
+        const bool on = x < picture.Width && visible[static_cast<std::size_t>(x)];
+        if (on) {
+            if (runStart < 0) {
+                runStart = x;
+            }
+            runEnd = x + 1;
+        } else if (runStart >= 0 && (x - runEnd + 1 >= gap || x == picture.Width)) {
+            slices.push_back({runStart, runEnd - runStart});
+            runStart = -1;
+        }
+    }
+    return slices;
+}
+
+int ApplySlices(TFontModel& model, const std::vector<TSlice>& slices) {
+    // A fixed font's characters keep the cells they showed.
+    for (int i = 0; i < model.FChars.Count(); ++i) {
+        const TCharCell cell = model.CharCell(i);
+        model.FChars[i].StartX = static_cast<std::int32_t>(cell.Start);
+        model.FChars[i].Width = static_cast<std::int32_t>(cell.Width);
+    }
+    model.FFontType = TFontType::Variable;
+    const int count = std::min<int>(model.FChars.Count(), static_cast<int>(slices.size()));
+    for (int i = 0; i < count; ++i) {
+        model.FChars[i].StartX = slices[static_cast<std::size_t>(i)].Start;
+        model.FChars[i].Width = slices[static_cast<std::size_t>(i)].Width;
+    }
+    return count;
+}
+
+}  // namespace kalligon::engine

@@ -1,0 +1,261 @@
+#include "ui/EditCommands.h"
+
+#include <utility>
+
+#include "ui/FontText.h"
+
+namespace kalligon {
+
+namespace {
+
+QString Quoted(const std::string& glyph) {
+    return QLatin1Char('\'') + FontTextToQString(glyph) + QLatin1Char('\'');
+}
+
+const char* ParameterName(TFontParameter parameter) {
+    switch (parameter) {
+        case TFontParameter::CharWidth:
+            return "change of the character width";
+        case TFontParameter::CharHeight:
+            return "change of the character height";
+        case TFontParameter::SpacingX:
+        case TFontParameter::SpacingY:
+            return "change of the spacing";
+        case TFontParameter::OffsetX:
+        case TFontParameter::OffsetY:
+            return "change of the offset";
+        case TFontParameter::Colors:
+            break;
+    }
+    return "change of the number of colours";
+}
+
+}  // namespace
+
+// --- Parameters and type ---
+
+TSetParameterCommand::TSetParameterCommand(TFontDocument& document, TFontParameter parameter,
+                                           std::int32_t value, int session)
+    : FDocument(document),
+      FParameter(parameter),
+      FOld(ParameterValue(document.Model(), parameter)),
+      FNew(value),
+      FSession(session) {
+    setText(QString::fromLatin1(ParameterName(parameter)));
+}
+
+void TSetParameterCommand::redo() {
+    ParameterField(FDocument.Model(), FParameter) = FNew;
+    FDocument.NotifyModelChanged();
+}
+
+void TSetParameterCommand::undo() {
+    ParameterField(FDocument.Model(), FParameter) = FOld;
+    FDocument.NotifyModelChanged();
+}
+
+bool TSetParameterCommand::mergeWith(const QUndoCommand* other) {
+    const auto* next = static_cast<const TSetParameterCommand*>(other);
+    if (FSession == 0 || next->FSession != FSession || next->FParameter != FParameter) {
+        return false;
+    }
+    FNew = next->FNew;
+    setObsolete(FNew == FOld);
+    return true;
+}
+
+TSetFontTypeCommand::TSetFontTypeCommand(TFontDocument& document, TFontType type)
+    : FDocument(document), FOld(document.Model().FFontType), FNew(type) {
+    setText(QStringLiteral("change of the font type"));
+}
+
+void TSetFontTypeCommand::redo() {
+    FDocument.Model().FFontType = FNew;
+    FDocument.NotifyModelChanged();
+}
+
+void TSetFontTypeCommand::undo() {
+    FDocument.Model().FFontType = FOld;
+    FDocument.NotifyModelChanged();
+}
+
+// --- Characters ---
+
+TSetPositionCommand::TSetPositionCommand(TFontDocument& document, int index, std::int32_t start,
+                                         std::int32_t width, int session)
+    : FDocument(document),
+      FIndex(index),
+      FOldStart(document.Model().FChars[index].StartX),
+      FOldWidth(document.Model().FChars[index].Width),
+      FNewStart(start),
+      FNewWidth(width),
+      FSession(session) {
+    setText(QStringLiteral("move of ") + Quoted(document.Model().FChars[index].Glyph));
+}
+
+void TSetPositionCommand::Set(std::int32_t start, std::int32_t width) {
+    TFontModel& model = FDocument.Model();
+    TfntChar& entry = model.FChars[FIndex];
+    entry.StartX = start;
+    entry.Width = width;
+    model.FCurrentChar = FIndex;
+    FDocument.NotifyModelChanged();
+}
+
+void TSetPositionCommand::redo() {
+    Set(FNewStart, FNewWidth);
+}
+
+void TSetPositionCommand::undo() {
+    Set(FOldStart, FOldWidth);
+}
+
+bool TSetPositionCommand::mergeWith(const QUndoCommand* other) {
+    const auto* next = static_cast<const TSetPositionCommand*>(other);
+    if (FSession == 0 || next->FSession != FSession || next->FIndex != FIndex) {
+        return false;
+    }
+    FNewStart = next->FNewStart;
+    FNewWidth = next->FNewWidth;
+    setObsolete(FNewStart == FOldStart && FNewWidth == FOldWidth);
+    return true;
+}
+
+TInsertCharCommand::TInsertCharCommand(TFontDocument& document, int index, TfntChar entry)
+    : FDocument(document),
+      FIndex(index),
+      FEntry(std::move(entry)),
+      FOldCurrent(document.Model().FCurrentChar) {
+    setText(index == document.Model().FChars.Count()
+                ? QStringLiteral("adding a character")
+                : QStringLiteral("insertion before ") +
+                      Quoted(document.Model().FChars[index].Glyph));
+}
+
+void TInsertCharCommand::redo() {
+    TFontModel& model = FDocument.Model();
+    model.FChars.Insert(FIndex, FEntry);
+    model.FCurrentChar = FIndex;
+    FDocument.NotifyModelChanged();
+}
+
+void TInsertCharCommand::undo() {
+    TFontModel& model = FDocument.Model();
+    model.FChars.Delete(FIndex);
+    model.FCurrentChar = FOldCurrent;
+    FDocument.NotifyModelChanged();
+}
+
+TDeleteCharCommand::TDeleteCharCommand(TFontDocument& document, int index)
+    : FDocument(document), FIndex(index), FEntry(document.Model().FChars[index]) {
+    setText(QStringLiteral("deletion of ") + Quoted(FEntry.Glyph));
+}
+
+void TDeleteCharCommand::redo() {
+    TFontModel& model = FDocument.Model();
+    model.FChars.Delete(FIndex);
+    // The character now at the deleted one's place, or the new last one.
+    model.FCurrentChar = std::max(0, std::min(FIndex, model.FChars.Count() - 1));
+    FDocument.NotifyModelChanged();
+}
+
+void TDeleteCharCommand::undo() {
+    TFontModel& model = FDocument.Model();
+    model.FChars.Insert(FIndex, FEntry);
+    model.FCurrentChar = FIndex;
+    FDocument.NotifyModelChanged();
+}
+
+TRenameCharCommand::TRenameCharCommand(TFontDocument& document, int index, std::string glyph,
+                                       int session)
+    : FDocument(document),
+      FIndex(index),
+      FOld(document.Model().FChars[index].Glyph),
+      FNew(std::move(glyph)),
+      FSession(session) {
+    setText(QStringLiteral("renaming of ") + Quoted(FOld));
+}
+
+void TRenameCharCommand::redo() {
+    FDocument.Model().FChars[FIndex].Glyph = FNew;
+    FDocument.Model().FCurrentChar = FIndex;
+    FDocument.NotifyModelChanged();
+}
+
+void TRenameCharCommand::undo() {
+    FDocument.Model().FChars[FIndex].Glyph = FOld;
+    FDocument.Model().FCurrentChar = FIndex;
+    FDocument.NotifyModelChanged();
+}
+
+bool TRenameCharCommand::mergeWith(const QUndoCommand* other) {
+    const auto* next = static_cast<const TRenameCharCommand*>(other);
+    if (FSession == 0 || next->FSession != FSession || next->FIndex != FIndex) {
+        return false;
+    }
+    FNew = next->FNew;
+    setObsolete(FNew == FOld);
+    return true;
+}
+
+TClearCharsCommand::TClearCharsCommand(TFontDocument& document)
+    : FDocument(document),
+      FOld(document.Model().FChars),
+      FOldCurrent(document.Model().FCurrentChar) {
+    setText(QStringLiteral("clearing the characters"));
+}
+
+void TClearCharsCommand::redo() {
+    FDocument.Model().Clear();
+    FDocument.Model().FCurrentChar = 0;
+    FDocument.NotifyModelChanged();
+}
+
+void TClearCharsCommand::undo() {
+    FDocument.Model().FChars = FOld;
+    FDocument.Model().FCurrentChar = FOldCurrent;
+    FDocument.NotifyModelChanged();
+}
+
+// --- Whole definition and picture ---
+
+TReplaceDefinitionCommand::TReplaceDefinitionCommand(TFontDocument& document, TStringList lines,
+                                                     TFontModel model)
+    : FDocument(document), FLines(std::move(lines)), FModel(std::move(model)) {
+    setText(QStringLiteral("definition text"));
+}
+
+void TReplaceDefinitionCommand::Swap() {
+    std::swap(FDocument.Fnt().FDefinition, FLines);
+    // The file the font belongs to is no part of its definition.
+    FModel.FFileName = FDocument.Model().FFileName;
+    std::swap(FDocument.Model(), FModel);
+    FDocument.NotifyModelChanged();
+}
+
+void TReplaceDefinitionCommand::redo() {
+    Swap();
+}
+
+void TReplaceDefinitionCommand::undo() {
+    Swap();
+}
+
+TReplacePictureCommand::TReplacePictureCommand(TFontDocument& document, const TPCX& picture)
+    : FDocument(document), FOld(std::make_unique<TPCX>()), FNew(std::make_unique<TPCX>()) {
+    FOld->Assign(document.Fnt().FPCX);
+    FNew->Assign(picture);
+    setText(QStringLiteral("opening an image"));
+}
+
+void TReplacePictureCommand::redo() {
+    FDocument.Fnt().FPCX.Assign(*FNew);
+    FDocument.NotifyPictureChanged();
+}
+
+void TReplacePictureCommand::undo() {
+    FDocument.Fnt().FPCX.Assign(*FOld);
+    FDocument.NotifyPictureChanged();
+}
+
+}  // namespace kalligon

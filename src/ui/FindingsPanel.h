@@ -1,0 +1,48 @@
+#pragma once
+// TFindingsPanel: what the font doctor finds in the font as it stands in the editor, one line a
+// finding, errors first. Activating a finding (double click or Enter) reports its definition
+// line and character so that the window can select the character or show the line.
+
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+#include "engine/FontDoctor.h"
+
+class QLabel;
+class QListWidget;
+
+namespace kalligon {
+
+class TFindingsPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFindingsPanel(QWidget* parent = nullptr);
+
+    // Runs the doctor on the definition text (bytes as they would be saved) and the picture
+    // facts. Linear in the text; never raises.
+    void Diagnose(const std::string& text, const engine::TPictureFacts& picture) noexcept;
+    void SetFindings(std::vector<engine::TFinding> findings);
+
+    const std::vector<engine::TFinding>& Findings() const { return FFindings; }
+    // Caption: "%d findings" style text and the one for a clean font.
+    void SetTexts(const QString& caption, const QString& clean);
+
+    QListWidget* List;  // one row per finding
+    QLabel* Caption;    // "Findings:" and the count
+
+signals:
+    // A finding was activated: its 1-based line (0 when none) and character (8-bit, may be
+    // empty).
+    void FindingActivated(int line, const std::string& glyph);
+
+private:
+    void UpdateCaption();
+
+    std::vector<engine::TFinding> FFindings;
+    QString FCaption = QStringLiteral("Findings");
+    QString FClean = QStringLiteral("no findings: the game shows this font as the editor does");
+};
+
+}  // namespace kalligon

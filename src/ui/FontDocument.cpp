@@ -1,0 +1,107 @@
+#include "ui/FontDocument.h"
+
+#include <QUndoStack>
+
+#include <utility>
+
+#include "ui/EditCommands.h"
+
+namespace kalligon {
+
+std::int32_t& ParameterField(TFontModel& model, TFontParameter parameter) {
+    switch (parameter) {
+        case TFontParameter::CharWidth:
+            return model.FCharWidth;
+        case TFontParameter::CharHeight:
+            return model.FCharHeight;
+        case TFontParameter::SpacingX:
+            return model.FSpacingX;
+        case TFontParameter::SpacingY:
+            return model.FSpacingY;
+        case TFontParameter::OffsetX:
+            return model.FOffsetX;
+        case TFontParameter::OffsetY:
+            return model.FOffsetY;
+        case TFontParameter::Colors:
+            break;
+    }
+    return model.FColors;
+}
+
+std::int32_t ParameterValue(const TFontModel& model, TFontParameter parameter) {
+    return ParameterField(const_cast<TFontModel&>(model), parameter);
+}
+
+TFontDocument::TFontDocument(QObject* parent)
+    : QObject(parent),
+      FFnt(std::make_unique<TFNT>()),
+      FModel(std::make_unique<TFontModel>()),
+      FHistory(new QUndoStack(this)) {}
+
+TFontDocument::~TFontDocument() = default;
+
+void TFontDocument::Reset(std::unique_ptr<TFNT> fnt, TFontModel model) {
+    FHistory->clear();
+    FFnt = std::move(fnt);
+    *FModel = std::move(model);
+    emit PictureChanged();
+    emit ModelChanged();
+}
+
+void TFontDocument::MarkSaved() {
+    FHistory->setClean();
+}
+
+bool TFontDocument::Modified() const {
+    return !FHistory->isClean();
+}
+
+void TFontDocument::SetParameter(TFontParameter parameter, std::int32_t value, int session) {
+    if (ParameterValue(*FModel, parameter) != value) {
+        FHistory->push(new TSetParameterCommand(*this, parameter, value, session));
+    }
+}
+
+void TFontDocument::SetFontType(TFontType type) {
+    if (FModel->FFontType != type) {
+        FHistory->push(new TSetFontTypeCommand(*this, type));
+    }
+}
+
+void TFontDocument::SetPosition(int index, std::int32_t start, std::int32_t width, int session) {
+    const TfntChar& entry = FModel->FChars[index];
+    if (entry.StartX != start || entry.Width != width) {
+        FHistory->push(new TSetPositionCommand(*this, index, start, width, session));
+    }
+}
+
+void TFontDocument::InsertChar(int index, TfntChar entry) {
+    if (index != FModel->FChars.Count()) {
+        (void)FModel->FChars[index];  // raises for an index that names no entry
+    }
+    FHistory->push(new TInsertCharCommand(*this, index, std::move(entry)));
+}
+
+void TFontDocument::DeleteChar(int index) {
+    FHistory->push(new TDeleteCharCommand(*this, index));
+}
+
+void TFontDocument::RenameChar(int index, std::string glyph, int session) {
+    if (FModel->FChars[index].Glyph != glyph) {
+        FHistory->push(new TRenameCharCommand(*this, index, std::move(glyph), session));
+    }
+}
+
+void TFontDocument::ClearChars() {
+    FHistory->push(new TClearCharsCommand(*this));
+}
+
+void TFontDocument::ReplaceDefinition(TStringList lines, TFontModel model) {
+    FHistory->push(new TReplaceDefinitionCommand(*this, std::move(lines), std::move(model)));
+}
+
+void TFontDocument::ReplacePicture(const TPCX& picture) {
+    FHistory->push(new TReplacePictureCommand(*this, picture));
+}
+
+}  // namespace kalligon

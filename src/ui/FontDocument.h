@@ -1,0 +1,79 @@
+#pragma once
+// TFontDocument: the font being edited - the font file (TFNT: picture and definition lines), the
+// font model and the history of edits. Every edit goes through one of the edit methods below and
+// becomes one step of the history (QUndoStack), which the window undoes and redoes; the
+// history's clean state is the document's saved state. Views observe the two signals and show
+// the model; they never change it themselves.
+//
+// Error contract: an edit that raises (an index that names no entry) changes nothing.
+
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "document/Fnt.h"
+#include "document/FontModel.h"
+#include "platform/StringList.h"
+
+class QUndoStack;
+
+namespace kalligon {
+
+// The seven numeric parameters of a font, in the order the definitions panel shows them.
+enum class TFontParameter { CharWidth, CharHeight, SpacingX, SpacingY, OffsetX, OffsetY, Colors };
+
+// The model's field for `parameter`.
+std::int32_t& ParameterField(TFontModel& model, TFontParameter parameter);
+std::int32_t ParameterValue(const TFontModel& model, TFontParameter parameter);
+
+class TFontDocument : public QObject {
+    Q_OBJECT
+public:
+    explicit TFontDocument(QObject* parent = nullptr);
+    ~TFontDocument() override;
+
+    TFontModel& Model() { return *FModel; }
+    const TFontModel& Model() const { return *FModel; }
+    TFNT& Fnt() { return *FFnt; }
+    QUndoStack& History() { return *FHistory; }
+
+    // Replaces the whole font (Open, New) and starts a fresh history, clean.
+    void Reset(std::unique_ptr<TFNT> fnt, TFontModel model);
+    // The font was written to its file: the present state is the saved one.
+    void MarkSaved();
+    bool Modified() const;
+
+    // --- Edits: each one step of the history ---
+    // Typing steps that share `session` (not 0) with the step before merge into it, so one
+    // visit to an edit is one step however many keys were typed.
+    void SetParameter(TFontParameter parameter, std::int32_t value, int session = 0);
+    void SetFontType(TFontType type);
+    void SetPosition(int index, std::int32_t start, std::int32_t width, int session = 0);
+    // Inserts `entry` before `index` (index = count appends).
+    void InsertChar(int index, TfntChar entry);
+    void DeleteChar(int index);
+    void RenameChar(int index, std::string glyph, int session = 0);
+    void ClearChars();
+    // The definition text dialog's OK: the definition lines and the model they were read into.
+    void ReplaceDefinition(TStringList lines, TFontModel model);
+    // Open image: the picture, already read and checked to be displayable.
+    void ReplacePicture(const TPCX& picture);
+
+    // For the edit steps: the model or the picture changed.
+    void NotifyModelChanged() { emit ModelChanged(); }
+    void NotifyPictureChanged() { emit PictureChanged(); }
+
+signals:
+    void ModelChanged();
+    void PictureChanged();
+
+private:
+    std::unique_ptr<TFNT> FFnt;
+    std::unique_ptr<TFontModel> FModel;
+    QUndoStack* FHistory;
+};
+
+}  // namespace kalligon

@@ -1,0 +1,15 @@
+#include "ui/FontText.h"
+
+#include "platform/Encoding.h"
+
+namespace kalligon {
+
+QString FontTextToQString(const std::string& bytes) {
+    return QString::fromUtf8(Windows1252ToUtf8(bytes));
+}
+
+std::string QStringToFontText(const QString& text) {
+    return Utf8ToWindows1252(text.toUtf8().toStdString());
+}
+
+}  // namespace kalligon

@@ -1,0 +1,212 @@
+#include "ui/PictureView.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <utility>
+
+#include "ui/GlyphMarker.h"
+#include "ui/ImageView.h"
+
+namespace kalligon {
+
+namespace {
+
+// Widget coordinates are ints and Qt limits sizes to QWIDGETSIZE_MAX.
+int ClampCoordinate(std::int64_t value) {
+    return static_cast<int>(std::clamp<std::int64_t>(value, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+}
+
+int ClampSize(std::int64_t value) {
+    return static_cast<int>(std::clamp<std::int64_t>(value, 0, QWIDGETSIZE_MAX));
+}
+
+}  // namespace
+
+TCellOutlines::TCellOutlines(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void TCellOutlines::SetCells(std::vector<TCharCell> cells, int zoom) {
+    FCells = std::move(cells);
+    FZoom = zoom;
+    update();
+}
+
+void TCellOutlines::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.setPen(QPen(QColor(0x40, 0xA0, 0xFF, 110), 1));
+    painter.setBrush(Qt::NoBrush);
+    const QRect exposed = event->rect();
+    for (const TCharCell& cell : FCells) {
+        const std::int64_t left = cell.Start * FZoom;
+        const std::int64_t width = cell.Width * FZoom;
+        if (width <= 0 || left > exposed.right() || left + width <= exposed.left()) {
+            continue;
+        }
+        painter.drawRect(ClampCoordinate(left), 0, ClampSize(width - 1), height() - 1);
+    }
+}
+
+TPictureView::TPictureView(QWidget* parent) : QScrollArea(parent) {
+    setObjectName(QStringLiteral("ScrollBox1"));
+    setWidgetResizable(false);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ScrollContent = new QWidget;
+    ScrollContent->setObjectName(QStringLiteral("ScrollContent"));
+    Image1 = new TImageView(ScrollContent);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(0, 0, 105, 37);
+    Outlines = new TCellOutlines(ScrollContent);
+    Outlines->setObjectName(QStringLiteral("Outlines"));
+    Outlines->setGeometry(Image1->geometry());
+    Image1->setMouseTracking(true);
+    Image1->installEventFilter(this);
+    SelChar = new TGlyphMarker(ScrollContent);
+    SelChar->setObjectName(QStringLiteral("SelChar"));
+    SelChar->setGeometry(0, 0, 33, 25);
+    SelChar->hide();
+    setWidget(ScrollContent);
+    ScrollContent->resize(Image1->size());
+
+    connect(SelChar, &TGlyphMarker::MouseDown, this, &TPictureView::MarkerMouseDown);
+    connect(SelChar, &TGlyphMarker::MouseMove, this, &TPictureView::MarkerMouseMove);
+    connect(SelChar, &TGlyphMarker::MouseUp, this, &TPictureView::MarkerMouseUp);
+}
+
+void TPictureView::PictureChanged() {
+    const TDisplayBitmap& bitmap = Image1->Bitmap();
+    Image1->resize(ClampSize(std::int64_t{bitmap.Width()} * FZoom),
+                   ClampSize(std::int64_t{bitmap.Height()} * FZoom));
+    Image1->PictureChanged();
+    Outlines->setGeometry(Image1->geometry());
+    Outlines->SetCells(Outlines->Cells(), FZoom);
+    UpdateScrollContent();
+}
+
+void TPictureView::SetZoom(int zoom, std::int64_t charHeight) {
+    const int old = FZoom;
+    FZoom = std::max(1, zoom);
+    // The picture pixel under the anchor (the mouse, for a wheel zoom) stays under it.
+    const QPoint anchor = FZoomAnchor;
+    FZoomAnchor = QPoint(-1, -1);
+    const int scrollX = horizontalScrollBar()->value();
+    const int scrollY = verticalScrollBar()->value();
+    PictureChanged();
+    SelChar->resize(SelChar->width(), ClampSize(FZoom * charHeight));
+    UpdateScrollContent();
+    if (anchor.x() >= 0 && old != FZoom) {
+        horizontalScrollBar()->setValue(
+            ClampCoordinate(std::int64_t{scrollX + anchor.x()} * FZoom / old - anchor.x()));
+        verticalScrollBar()->setValue(
+            ClampCoordinate(std::int64_t{scrollY + anchor.y()} * FZoom / old - anchor.y()));
+    }
+}
+
+void TPictureView::ShowCells(std::vector<TCharCell> cells) {
+    Outlines->SetCells(std::move(cells), FZoom);
+}
+
+int TPictureView::FitZoom() const {
+    const int pictureHeight = Image1->Bitmap().Height();
+    if (pictureHeight <= 0) {
+        return FZoom;
+    }
+    // The horizontal scroll bar takes its height from the view when the strip is wider.
+    const int available = viewport()->height() - horizontalScrollBar()->sizeHint().height();
+    return std::clamp(available / pictureHeight, 1, 10);
+}
+
+bool TPictureView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Image1) {
+        if (event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonPress) {
+            const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+            const int x = at.x() / FZoom;
+            const int y = at.y() / FZoom;
+            emit PointerMoved(x, y);
+            if (event->type() == QEvent::MouseButtonPress &&
+                static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+                emit PictureClicked(x);
+            }
+        } else if (event->type() == QEvent::Leave) {
+            emit PointerMoved(-1, -1);
+        }
+    }
+    return QScrollArea::eventFilter(watched, event);
+}
+
+void TPictureView::wheelEvent(QWheelEvent* event) {
+    if ((event->modifiers() & Qt::ControlModifier) == 0 || event->angleDelta().y() == 0) {
+        QScrollArea::wheelEvent(event);
+        return;
+    }
+    event->accept();
+    FZoomAnchor = event->position().toPoint();  // wheel events arrive through the viewport
+    emit ZoomRequested(std::clamp(FZoom + (event->angleDelta().y() > 0 ? 1 : -1), 1, 10));
+    FZoomAnchor = QPoint(-1, -1);
+}
+
+void TPictureView::ShowMarker(const TCharCell& cell, bool visible, bool reveal) {
+    // Content coordinates: the marker scrolls with the picture. It covers exactly the picture
+    // columns of the cell; the font's Offset is where the engine draws the text, not a shift of
+    // the glyphs in the picture.
+    SelChar->setGeometry(ClampCoordinate(FZoom * cell.Start), 0, ClampSize(FZoom * cell.Width),
+                         SelChar->height());
+    SelChar->setVisible(visible);
+    UpdateScrollContent();
+    if (visible && reveal) {
+        ensureWidgetVisible(SelChar, 0, 0);
+    }
+}
+
+void TPictureView::UpdateScrollContent() {
+    int right = Image1->geometry().right() + 1;
+    int bottom = Image1->geometry().bottom() + 1;
+    if (SelChar->isVisibleTo(ScrollContent)) {
+        right = std::max(right, SelChar->geometry().right() + 1);
+        bottom = std::max(bottom, SelChar->geometry().bottom() + 1);
+    }
+    ScrollContent->resize(std::max(0, right), std::max(0, bottom));
+}
+
+void TPictureView::MarkerMouseDown(int x) {
+    // A fixed font places every glyph by its index: there is no start to drag.
+    FDragging = FDragEnabled;
+    FDragStartX = x;
+}
+
+std::int32_t TPictureView::MarkerStartPixel() const {
+    // The picture column under the marker's left edge, to the nearest column.
+    const std::int64_t doubled = 2 * std::int64_t{SelChar->x()} + FZoom;
+    const std::int64_t twice = 2 * std::int64_t{FZoom};
+    const std::int64_t start = doubled >= 0 ? doubled / twice : -((-doubled + twice - 1) / twice);
+    return static_cast<std::int32_t>(start);
+}
+
+void TPictureView::DragMarkerTo(int x) {
+    SelChar->move(SelChar->x() + x - FDragStartX, SelChar->y());
+}
+
+void TPictureView::MarkerMouseMove(int x) {
+    if (!FDragging) {
+        return;
+    }
+    DragMarkerTo(x);
+    emit MarkerDragged(MarkerStartPixel());
+}
+
+void TPictureView::MarkerMouseUp(int x) {
+    if (!FDragging) {
+        return;
+    }
+    DragMarkerTo(x);
+    FDragging = false;
+    emit MarkerReleased(MarkerStartPixel());
+}
+
+}  // namespace kalligon

@@ -1,0 +1,96 @@
+#pragma once
+// ScrollBox1, the picture view: the font's picture enlarged by the zoom (Image1) with the glyph
+// marker (SelChar) over the selected character's columns, both scrolling together. The view
+// shows what it is handed; dragging the marker reports the start pixel under it while the mouse
+// moves and once more when it is released, and changes nothing itself.
+
+#include <QScrollArea>
+
+#include <cstdint>
+#include <vector>
+
+#include "document/FontModel.h"
+
+namespace kalligon {
+
+class TGlyphMarker;
+class TImageView;
+
+// A faint outline of every character's cell over the picture, so gaps and overlaps show. It
+// takes no mouse input: clicks reach the picture below.
+class TCellOutlines : public QWidget {
+    Q_OBJECT
+public:
+    explicit TCellOutlines(QWidget* parent = nullptr);
+    // Picture columns of each cell, and the zoom they are shown at.
+    void SetCells(std::vector<TCharCell> cells, int zoom);
+    const std::vector<TCharCell>& Cells() const { return FCells; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::vector<TCharCell> FCells;
+    int FZoom = 1;
+};
+
+class TPictureView : public QScrollArea {
+    Q_OBJECT
+public:
+    explicit TPictureView(QWidget* parent = nullptr);
+
+    // Call after Image1's bitmap changed: the picture takes its size at the current zoom.
+    void PictureChanged();
+    // Zoom `zoom` (pixels per picture pixel); the marker takes `charHeight` rows of it.
+    void SetZoom(int zoom, std::int64_t charHeight);
+    int Zoom() const { return FZoom; }
+    // Places the marker over the picture columns of `cell` and, when `reveal`, scrolls it into
+    // sight; `visible` false hides it.
+    void ShowMarker(const TCharCell& cell, bool visible, bool reveal = true);
+    // Whether a press on the marker starts a drag (a variable font).
+    void SetDragEnabled(bool enabled) { FDragEnabled = enabled; }
+    // The cells of every character, outlined over the picture.
+    void ShowCells(std::vector<TCharCell> cells);
+    // The largest zoom (1 to 10) at which the whole height of the picture fits in the view.
+    int FitZoom() const;
+
+    // The mouse on the marker, in its own x coordinate.
+    void MarkerMouseDown(int x);
+    void MarkerMouseMove(int x);
+    void MarkerMouseUp(int x);
+
+    QWidget* ScrollContent;   // scrolls Image1 and SelChar together
+    TImageView* Image1;       // the font's picture, enlarged by the zoom
+    TGlyphMarker* SelChar;    // hatched marker over the selected glyph
+    TCellOutlines* Outlines;  // every character's cell
+
+    bool FDragging = false;        // the marker is being dragged
+    std::int32_t FDragStartX = 0;  // mouse x in the marker where the drag began
+
+signals:
+    // The start pixel under the marker while it is dragged, and where it was released.
+    void MarkerDragged(std::int32_t start);
+    void MarkerReleased(std::int32_t start);
+    // The picture pixel the mouse points at (x, y), or (-1, -1) when it left the picture.
+    void PointerMoved(int x, int y);
+    // The picture was clicked at picture column x.
+    void PictureClicked(int x);
+    // Ctrl + mouse wheel asks for zoom `zoom`; the view keeps the pixel under the mouse in place
+    // once SetZoom is called with it.
+    void ZoomRequested(int zoom);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    void DragMarkerTo(int x);
+    std::int32_t MarkerStartPixel() const;
+    void UpdateScrollContent();  // sizes the scrolled area to hold Image1 and SelChar
+
+    int FZoom = 3;
+    bool FDragEnabled = false;
+    QPoint FZoomAnchor{-1, -1};  // viewport point kept in place by the next zoom
+};
+
+}  // namespace kalligon

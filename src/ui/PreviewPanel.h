@@ -1,0 +1,104 @@
+#pragma once
+// TPreviewPanel: a sample text drawn as the game engine draws it, with the font as it stands in
+// the editor. Sample text, palette bank, alignment, scale and background are the user's; the
+// origin (where the engine would be told to draw) is marked with a small cross.
+//
+// The owner hands over the definition text on every edit (SetDefinition) and the picture when it
+// changes (SetPicture); both redraw at once. Reading a 2,000-character text and drawing a line
+// take well under a millisecond, so no redraw is deferred.
+
+#include <QColor>
+#include <QImage>
+#include <QWidget>
+
+#include <string>
+
+#include "engine/EngineDraw.h"
+#include "engine/EngineFont.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QSpinBox;
+
+namespace kalligon {
+
+class TImage;
+
+// The drawn text on its background, the origin marked.
+class TPreviewCanvas : public QWidget {
+    Q_OBJECT
+public:
+    explicit TPreviewCanvas(QWidget* parent = nullptr);
+
+    void SetRaster(const engine::TTextRaster& raster);
+    // An invalid colour means a checkerboard.
+    void SetBackground(const QColor& color);
+
+    const QImage& Image() const { return FImage; }  // the drawn text, index 0 transparent
+    QPoint Origin() const { return FOrigin; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QImage FImage;
+    QPoint FOrigin;
+    QColor FBackground;
+};
+
+class TPreviewPanel : public QWidget {
+    Q_OBJECT
+public:
+    static inline const char* const kDefaultSample = "ABC abc 0123456789";
+
+    explicit TPreviewPanel(QWidget* parent = nullptr);
+
+    // The definition text as it would be saved (bytes, lines with their breaks).
+    void SetDefinition(const std::string& text);
+    // The font's picture; a picture the engine cannot draw (not 8 bits) draws nothing.
+    void SetPicture(const TImage& image);
+    void ClearPicture();
+
+    QString SampleText() const;
+    void SetSampleText(const QString& text);
+
+    // Texts of the labels and the choices, from the language file.
+    void SetTexts(const QString& sample, const QString& bank, const QString& align,
+                  const QString& scale, const QString& background, const QStringList& alignNames,
+                  const QStringList& backgroundNames);
+
+    // For tests and the status line: what is drawn now.
+    const engine::TTextRaster& Raster() const { return FRaster; }
+    std::int32_t BankCount() const { return FFont.BankCount(); }
+    // The picture as the engine holds it (empty when it cannot draw it).
+    const engine::TEnginePicture& Picture() const { return FPicture; }
+
+    QLineEdit* Sample;       // sample text
+    QSpinBox* Bank;          // palette bank, 0 .. banks - 1
+    QComboBox* Align;        // left, centre, right
+    QSpinBox* Scale;         // 1x .. 4x
+    QComboBox* Background;   // checkerboard, black, white, grey
+    TPreviewCanvas* Canvas;  // the drawing
+    QLabel* Message;         // why nothing is drawn, when it is not
+
+signals:
+    // The sample text changed (the owner remembers it).
+    void SampleTextChanged(const QString& text);
+
+private:
+    void Redraw() noexcept;
+    void UpdateBanks();
+
+    engine::TEngineFont FFont;
+    engine::TEnginePicture FPicture;
+    engine::TTextRaster FRaster;
+    QLabel* FSampleLabel;
+    QLabel* FBankLabel;
+    QLabel* FAlignLabel;
+    QLabel* FScaleLabel;
+    QLabel* FBackgroundLabel;
+};
+
+}  // namespace kalligon

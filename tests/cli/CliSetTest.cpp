@@ -1,0 +1,131 @@
+// kalligon-cli set: a font edited from a script through the editor's own document code.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CliTestUtil.h"
+#include "cli/Cli.h"
+
+namespace kalligon::testing {
+namespace {
+
+TRun Set(std::vector<std::string> args) {
+    args.insert(args.begin(), "set");
+    std::ostringstream out;
+    std::ostringstream err;
+    TRun run;
+    run.status = cli::RunCli(args, out, err);
+    run.out = out.str();
+    run.err = err.str();
+    return run;
+}
+
+std::string TextOf(const std::string& file) {
+    const Bytes text = TextSection(ReadBytes(file));
+    return std::string(text.begin(), text.end());
+}
+
+// A font with the given text and the picture of a fixture.
+void FontWithText(const std::string& file, const std::string& text) {
+    const Bytes source = ReadBytes(kFonts + "name1.fnt");
+    Bytes pcx = ImageSection(source);
+    Bytes font(64, 0);
+    std::copy(source.begin(), source.begin() + 64, font.begin());
+    font.insert(font.end(), pcx.begin(), pcx.end());
+    font.insert(font.end(), text.begin(), text.end());
+    PutU32(font, 16, 64);
+    PutU32(font, 20, static_cast<std::uint32_t>(pcx.size()));
+    PutU32(font, 24, static_cast<std::uint32_t>(64 + pcx.size()));
+    PutU32(font, 28, static_cast<std::uint32_t>(text.size()));
+    WriteBytes(file, font);
+}
+
+TEST(CliSet, WithoutOptionsEveryFixtureKeepsItsTextAndPicture) {
+    ScratchDir dir;
+    for (const std::string& name : kFixtureFonts) {
+        const std::string font = kFonts + name + ".fnt";
+        const TRun run = Set({font, "-o", dir / "out.fnt"});
+        ASSERT_EQ(run.status, 0) << name << run.err;
+        const Bytes original = ReadBytes(font);
+        const Bytes saved = ReadBytes(dir / "out.fnt");
+        EXPECT_EQ(ImageSection(saved), ImageSection(original)) << name;
+        EXPECT_EQ(TextSection(saved), TextSection(original)) << name;
+    }
+}
+
+TEST(CliSet, OptionsRewriteOnlyTheirLines) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> options;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"comments and credits stay",
+         "; by someone\r\n[Def]\r\nSize = 8,8\r\nType = Variable\r\n\r\n[Map]\r\nA 0 7 ; a\r\n"
+         "; end\r\n",
+         {"--size", "9,10", "--colors", "16"},
+         "; by someone\r\n[Def]\r\nSize = 9,10\r\nType = Variable\r\nColors = 16\r\n\r\n[Map]\r\n"
+         "A 0 7 ; a\r\n; end\r\n"},
+        {"tabs and LF only",
+         "[Def]\nSize =\t8,15\t\nType = \tVariable\n[Map]\n0\t0\t8\n1\t8\t8\n",
+         {"--char", "1=9,7"},
+         "[Def]\nSize =\t8,15\t\nType = \tVariable\n[Map]\n0\t0\t8\n1\t9\t7\n"},
+        {"an extra section stays; a new character follows the last line",
+         "[Def]\r\nType = Variable\r\n[Map]\r\nA 0 4\r\n[KOF99]\r\n",
+         {"--char", "B=4,4", "--char", "A=0,3"},
+         "[Def]\r\nType = Variable\r\n[Map]\r\nA 0 3\r\n[KOF99]\r\nB 4 4\r\n"},
+        {"Shift-JIS bytes and lone CR",
+         "[Def]\rType = Variable\r[Map]\r\x82\xA0 0 16\r\x83\x41 16 16\r",
+         {"--offset", "1,0", "--char", "\x83\x41=16,15"},
+         "[Def]\rType = Variable\rOffset = 1,0\r[Map]\r\x82\xA0 0 16\r\x83\x41 16 15\r"},
+        {"a type change rewrites what it changes",
+         "[def]\r\ntype = fixed\r\n[map]\r\nA\r\nB\r\n",
+         {"--type", "variable"},
+         "[def]\r\ntype = variable\r\n[map]\r\nA 0 0\r\nB 0 0\r\n"},
+    };
+    ScratchDir dir;
+    for (const Case& c : cases) {
+        FontWithText(dir / "in.fnt", c.text);
+        std::vector<std::string> args = {dir / "in.fnt"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.insert(args.end(), {"-o", dir / "out.fnt"});
+        const TRun run = Set(args);
+        ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
+        EXPECT_EQ(TextOf(dir / "out.fnt"), c.expected) << c.name;
+        EXPECT_EQ(ImageSection(ReadBytes(dir / "out.fnt")), ImageSection(ReadBytes(dir / "in.fnt")))
+            << c.name;
+    }
+}
+
+TEST(CliSet, BadArgumentsAndFilesWriteNothing) {
+    ScratchDir dir;
+    const std::string font = kFonts + "wins.fnt";
+    WriteText(dir / "plain.fnt", std::string(100, 'x'));
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{font, "--size", "8", "-o", dir / "out.fnt"}, "--size takes two numbers"},
+        {{font, "--colors", "many", "-o", dir / "out.fnt"}, "--colors takes a number"},
+        {{font, "--type", "proportional", "-o", dir / "out.fnt"}, "--type takes fixed or variable"},
+        {{font, "--char", "A", "-o", dir / "out.fnt"}, "--char takes GLYPH=START,WIDTH"},
+        {{font, "--char"}, "--char needs"},
+        {{font}, "set takes one font file and -o FILE"},
+        {{dir / "plain.fnt", "-o", dir / "out.fnt"}, "plain.fnt is not a MUGEN font file (.fnt)"},
+        {{dir / "missing.fnt", "-o", dir / "out.fnt"}, "missing.fnt"},
+    };
+    for (const Case& c : cases) {
+        const TRun run = Set(c.args);
+        EXPECT_EQ(run.status, 2) << c.message;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(dir.Files(), std::vector<std::string>{"plain.fnt"});
+}
+
+}  // namespace
+}  // namespace kalligon::testing

@@ -1,0 +1,205 @@
+#include "engine/EngineFont.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace kalligon::engine {
+namespace {
+
+using Glyphs = std::map<std::int32_t, TEngineGlyph>;
+
+Glyphs AllGlyphs(const TEngineFont& font) {
+    return Glyphs(font.Glyphs().begin(), font.Glyphs().end());
+}
+
+// A font text: "[Def]", the given key lines, "[Map]", the map lines, joined by CR LF.
+std::string Font(const std::vector<std::string>& def, const std::vector<std::string>& map) {
+    std::string text = "[Def]\r\n";
+    for (const std::string& line : def) {
+        text += line + "\r\n";
+    }
+    text += "[Map]\r\n";
+    for (const std::string& line : map) {
+        text += line + "\r\n";
+    }
+    return text;
+}
+
+TEST(EngineMap, RunningPositionCodesAndTokens) {
+    const std::vector<std::string> size3 = {"Size = 3,5"};
+    struct Case {
+        const char* name;
+        std::string text;
+        Glyphs glyphs;
+    };
+    const std::vector<Case> cases = {
+        {"each line moves by Size width",
+         Font(size3, {"A", "B", "C"}),
+         {{'A', {0, 3}}, {'B', {3, 3}}, {'C', {6, 3}}}},
+        {"blank and comment lines move it too",
+         Font(size3, {"A", "", "; note", "B"}),
+         {{'A', {0, 3}}, {'B', {9, 3}}}},
+        {"a start sets it, a width moves it past the glyph",
+         Font(size3, {"A 10 2", "B", "C 20", "D"}),
+         {{'A', {10, 2}}, {'B', {12, 3}}, {'C', {20, 3}}, {'D', {23, 3}}}},
+        {"a negative width is taken whole but pushes the position to 2 x (start + width)",
+         Font(size3, {"A 10 -2", "B"}),
+         {{'A', {10, 2}}, {'B', {24, 3}}}},
+        {"numbers clamp to 16 bits and read leading digits",
+         Font(size3, {"A 70000 2", "B -5 9px", "C 4 -0"}),
+         {{'A', {65535, 2}}, {'B', {0, 9}}, {'C', {4, 0}}}},
+        {"hex codes, in either case, up to the first non-digit",
+         Font(size3, {"0x41 0 1", "0X5b 1 1", "0x4g 2 1", "0x 3 1", "0xFFFFFFFFF 4 1"}),
+         {{'A', {0, 1}}, {'[', {1, 1}}, {4, {2, 1}}, {0, {3, 1}}, {-1, {4, 1}}}},
+        {"a literal token counts its first byte only",
+         Font(size3, {"AB 0 1", "\xC3\xA9 1 1", "\xE9 2 1"}),
+         {{'A', {0, 1}}, {0xC3, {1, 1}}, {0xE9, {2, 1}}}},
+        {"tabs, comments after the tokens, a fourth token ignored",
+         Font(size3, {"A\t1\t2", "B 5 1 ; wide", "C 8 1 9"}),
+         {{'A', {1, 2}}, {'B', {5, 1}}, {'C', {8, 1}}}},
+        {"a later line for the same character replaces the earlier one",
+         Font(size3, {"A 0 1", "0x41 4 2"}),
+         {{'A', {4, 2}}}},
+        {"a line starting with '[' ends the map",
+         Font(size3, {"A", "[ 3 3", "B"}),
+         {{'A', {0, 3}}}},
+        {"a second [Map] is not read", Font(size3, {"A", "[Map]", "B"}), {{'A', {0, 3}}}},
+        {"[Map] before [Def]: Size width is still 0",
+         "[Map]\nA\nB 4\nC 8 2\nD\n[Def]\nSize = 3,5\n",
+         {{'A', {0, 0}}, {'B', {4, 0}}, {'C', {8, 2}}, {'D', {10, 0}}}},
+        {"white space trimmed from the lines, Unicode spaces included",
+         "[Def]\n  Size = 3,5 \t\n\t[Map]  \nA 0 2\xC2\xA0\n",
+         {{'A', {0, 2}}}},
+    };
+    for (const Case& c : cases) {
+        const TEngineFont font = ReadEngineFont(c.text);
+        EXPECT_EQ(AllGlyphs(font), c.glyphs) << c.name;
+    }
+}
+
+TEST(EngineMap, RecordsEveryLineOfTheMapWithItsPlace) {
+    const TEngineFont font = ReadEngineFont(Font({"Size=3,5"}, {"A 4", "", "0x42 ; b", "[x", "C"}));
+    EXPECT_EQ(font.MapLine, 2);
+    EXPECT_EQ(font.MapEndLine, 6);
+    ASSERT_EQ(font.MapLines.size(), 3u);
+    EXPECT_EQ(font.MapLines[0].Line, 3);
+    EXPECT_TRUE(font.MapLines[0].HasStart);
+    EXPECT_FALSE(font.MapLines[0].HasWidth);
+    EXPECT_FALSE(font.MapLines[1].HasGlyph);
+    EXPECT_EQ(font.MapLines[2].Token, "0x42");
+    EXPECT_TRUE(font.MapLines[2].HexCode);
+    EXPECT_EQ(font.MapLines[2].Glyph, (TEngineGlyph{10, 3}));
+}
+
+TEST(EngineDef, ParametersAsTheEngineReadsThem) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::uint16_t sizeW, sizeH;
+        std::int32_t spacingX, spacingY, offsetX, offsetY, colors;
+    };
+    const std::vector<Case> cases = {
+        {"ordinary", Font({"Size = 8,9", "Spacing = -1,2", "Colors = 32", "Offset = 3,-4"}, {}), 8,
+         9, -1, 2, 3, -4, 32},
+        {"lower case keys, no spaces", "[def]\nsize=8,9\nspacing=1,1\ncolors=16\n", 8, 9, 1, 1, 0,
+         0, 16},
+        {"leading digits only, missing parts 0",
+         Font({"Size = 12px, 8x8", "Spacing = 2", "Offset = ,5"}, {}), 12, 8, 2, 0, 0, 5, 1},
+        {"clamps", Font({"Size = 70000,-3", "Colors = 300"}, {}), 65535, 0, 0, 0, 0, 0, 255},
+        {"Colors 0 or missing reads 1", Font({"Colors = 0"}, {}), 0, 0, 0, 0, 0, 0, 1},
+        {"the first line of a key wins, even one without '='",
+         Font({"Size 3,4", "Size = 5,5", "Colors = 16", "colors = 48"}, {}), 0, 0, 0, 0, 0, 0, 16},
+        {"comments, tabs and a value with spaces",
+         Font({"Size\t=\t4 , 6 ; cell", "Spacing = 1 , 2"}, {}), 4, 6, 1, 2, 0, 0, 1},
+        {"a key ends at the first space: 'Colours' is another key, 'Size x' is Size",
+         Font({"Colours = 32", "Size x = 4,4"}, {}), 4, 4, 0, 0, 0, 0, 1},
+        {"a section header with a space is another section", "[Def ]\nSize = 4,4\n", 0, 0, 0, 0, 0,
+         0, 0},
+        {"CR-only line breaks make one line and no [Def]", "[Def]\rSize = 4,4\rColors = 16\r", 0, 0,
+         0, 0, 0, 0, 0},
+        {"numbers past 32 bits saturate", Font({"Spacing = 99999999999,-99999999999"}, {}), 0, 0,
+         2147483647, -2147483647 - 1, 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        const TEngineFont font = ReadEngineFont(c.text);
+        EXPECT_EQ(font.SizeWidth, c.sizeW) << c.name;
+        EXPECT_EQ(font.SizeHeight, c.sizeH) << c.name;
+        EXPECT_EQ(font.SpacingX, c.spacingX) << c.name;
+        EXPECT_EQ(font.SpacingY, c.spacingY) << c.name;
+        EXPECT_EQ(font.OffsetX, c.offsetX) << c.name;
+        EXPECT_EQ(font.OffsetY, c.offsetY) << c.name;
+        EXPECT_EQ(font.Colors, c.colors) << c.name;
+        EXPECT_EQ(font.HasDef, c.colors != 0) << c.name;
+    }
+}
+
+TEST(EngineDef, SectionsTypeAndFile) {
+    const TEngineFont font = ReadEngineFont(
+        "; comment\n[DEF] ; params\nType = TrueType\nBankType = Sprite\nFile = x.sff\n"
+        "[Def]\nSize = 9,9\n[Other thing]\n[map]\n");
+    EXPECT_EQ(font.DefLine, 1);
+    EXPECT_EQ(font.MapLine, 8);
+    EXPECT_EQ(font.Type, "truetype");
+    EXPECT_EQ(font.BankType, "sprite");
+    EXPECT_EQ(font.File, "x.sff");
+    EXPECT_EQ(font.SizeWidth, 0) << "only the first [Def] counts";
+    std::vector<std::string> names;
+    for (const TSectionLine& s : font.Sections) {
+        names.push_back(s.Name);
+    }
+    EXPECT_THAT(names, ::testing::ElementsAre("def", "def", "other ", "map"));
+}
+
+TEST(EngineBanks, BlockAndCountFromColors) {
+    struct Case {
+        std::string colors;
+        std::int32_t block, count;
+    };
+    const std::vector<Case> cases = {{"1", 16, 15},   {"16", 16, 15},  {"17", 32, 7},
+                                     {"48", 48, 5},   {"49", 64, 3},   {"80", 80, 3},
+                                     {"112", 112, 2}, {"113", 128, 1}, {"256", 255, 1}};
+    for (const Case& c : cases) {
+        const TEngineFont font = ReadEngineFont("[Def]\nColors = " + c.colors + "\n");
+        EXPECT_EQ(font.BankColors(), c.block) << c.colors;
+        EXPECT_EQ(font.BankCount(), c.count) << c.colors;
+    }
+    const TEngineFont none = ReadEngineFont("[Map]\nA\n");
+    EXPECT_EQ(none.BankCount(), 0) << "no [Def]: no banks (the engine divides by zero)";
+}
+
+TEST(EngineText, AtoiTrimAndRunes) {
+    EXPECT_EQ(EngineAtoi(" -12abc"), -12);
+    EXPECT_EQ(EngineAtoi("+7"), 7);
+    EXPECT_EQ(EngineAtoi("- 7"), 0);
+    EXPECT_EQ(EngineAtoi("0x10"), 0);
+    EXPECT_EQ(EngineTrim("\v\xC2\x85 a b\xE3\x80\x80\t"), "a b");
+    EXPECT_EQ(EngineTrim("a\xA0"), "a\xA0") << "a lone Latin-1 byte is no space";
+    struct Case {
+        std::string text;
+        char32_t code;
+        std::size_t size;
+    };
+    const std::vector<Case> runes = {
+        {"A", 'A', 1},
+        {"\xC3\xA9", 0xE9, 2},
+        {"\xE2\x82\xAC", 0x20AC, 3},
+        {"\xF0\x9F\x98\x80", 0x1F600, 4},
+        {"\xE9", 0xFFFD, 1},
+        {"\xC3", 0xFFFD, 1},
+        {"\xC0\x80", 0xFFFD, 1},
+        {"\xED\xA0\x80", 0xFFFD, 1},
+        {"\xF4\x90\x80\x80", 0xFFFD, 1},
+    };
+    for (const Case& c : runes) {
+        const TRune rune = DecodeRune(c.text, 0);
+        EXPECT_EQ(rune.Code, c.code) << c.text;
+        EXPECT_EQ(rune.Size, c.size) << c.text;
+    }
+}
+
+}  // namespace
+}  // namespace kalligon::engine

@@ -1,0 +1,201 @@
+#include "engine/FontDoctor.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "document/Fnt.h"
+#include "engine/EditorReading.h"
+
+namespace kalligon::engine {
+namespace {
+
+using ::testing::IsEmpty;
+
+// A 20 x 4 strip, every pixel colour 5.
+TEnginePicture Strip() {
+    TEnginePicture picture;
+    picture.Width = 20;
+    picture.Height = 4;
+    picture.Pixels.assign(80, 5);
+    return picture;
+}
+
+std::vector<TFinding> Diagnose(const std::string& text) {
+    static const TEnginePicture strip = Strip();
+    return DiagnoseDefinition(text, {strip.Width, strip.Height, &strip});
+}
+
+// "[Def]" with the given lines first (the engine takes the first line of a key), then a clean
+// variable font's parameters, then "[Map]" and the map lines; LF line breaks. The [Map] line is
+// line 8 plus the number of extra [Def] lines.
+std::string Font(const std::string& def, const std::string& map, const char* type = "Variable") {
+    return "[Def]\n" + def +
+           "Size = 4,4\nSpacing = 0,0\nColors = 256\nOffset = 0,0\nType = " + type + "\n\n[Map]\n" +
+           map;
+}
+
+std::string Describe(const std::vector<TFinding>& findings) {
+    std::string text;
+    for (const TFinding& f : findings) {
+        text += std::string(SeverityName(f.Severity)) + " " + f.Kind + " line " +
+                std::to_string(f.Line) + " [" + f.Glyph + "]: " + f.Message + "\n";
+    }
+    return text;
+}
+
+std::vector<std::string> MessagesOf(const std::vector<TFinding>& findings, const char* kind) {
+    std::vector<std::string> messages;
+    for (const TFinding& f : findings) {
+        if (f.Kind == kind) {
+            messages.push_back(f.Message);
+        }
+    }
+    return messages;
+}
+
+TEST(FontDoctor, CleanFontsGiveNothing) {
+    for (const std::string& text : {Font("", "A 0 4\nB 4 4\n0x5B 8 4\n0x3B 12 4 ; semicolon\n"),
+                                    Font("", "A\nB\nC\n", "Fixed"), Font("", "A 0 4\na 0 4\n")}) {
+        EXPECT_THAT(Diagnose(text), IsEmpty()) << text << Describe(Diagnose(text));
+    }
+}
+
+TEST(FontDoctor, EachKindOfEngineFinding) {
+    struct Case {
+        const char* kind;
+        std::string text;
+        int line;
+        std::string glyph;
+        TSeverity severity = TSeverity::Warning;
+    };
+    const std::vector<Case> cases = {
+        {"engine-no-def", "[Def ]\nSize = 4,4\n[Map]\nA 0 4\n", 0, "", TSeverity::Error},
+        {"engine-no-def", "[Def]\rSize = 4,4\rType = Variable\r[Map]\rA 0 4\r", 0, "",
+         TSeverity::Error},
+        {"engine-map-before-def", "[Map]\nA 0 4\n[Def]\nSize = 4,4\n", 1, ""},
+        {"engine-no-map", "[Def]\nSize = 4,4\nType = Variable\nmap:\nA 0 4\n", 0, ""},
+        {"engine-unknown-key", Font("Colours = 16\n", "A 0 4\n"), 2, ""},
+        {"engine-key-without-value", Font("Spacing 1,1\n", "A 0 4\n"), 2, ""},
+        {"engine-key-repeated", Font("Size = 4,4\n", "A 0 4\n"), 3, ""},
+        {"engine-truetype", Font("Type = TrueType\n", "A 0 4\n"), 2, "", TSeverity::Error},
+        {"engine-file-key", Font("File = f.ttf\n", "A 0 4\n"), 2, "", TSeverity::Error},
+        {"engine-sprite-banks", Font("BankType = Sprite\n", "A 0 4\n"), 2, ""},
+        {"engine-colors", Font("Colors = 20\n", "A 0 4\n"), 2, ""},
+        {"engine-size-width-zero", Font("Size = 0,4\n", "A 0 4\n"), 2, ""},
+        {"engine-size-height", Font("Size = 4,3\n", "A 0 4\n"), 2, ""},
+        {"engine-semicolon-glyph", Font("", "A 0 4\n; 4 4\n"), 10, ";"},
+        {"engine-map-gap", Font("", "A\n\nB\n", "Fixed"), 10, ""},
+        {"engine-map-gap", Font("", "A\n; the rest\nB\n", "Fixed"), 10, ""},
+        {"engine-map-ended", Font("", "A 0 4\n[ 4 4\nB 8 4\n"), 10, "["},
+        {"engine-same-character", Font("", "A 0 4\n0x41 4 4\n"), 10, "0x41"},
+        {"engine-first-byte", Font("", "AB 0 4\n"), 9, "AB"},
+        {"engine-first-byte", Font("", "\xC3\xA9 0 4\n"), 9, "\xC3\xA9"},
+        {"engine-high-byte", Font("", "\xE9 0 4\n"), 9, "\xE9"},
+        {"engine-space-glyph", Font("", "0x20 0 4\n"), 9, "0x20"},
+        {"engine-width-zero", Font("", "A 0 0\n"), 9, "A"},
+        {"engine-negative-width", Font("", "A 4 -4\n"), 9, "A"},
+        {"engine-bank-colours", Font("Colors = 16\n", "A 0 4\n"), 10, "A"},
+        {"engine-reads-differently", Font("", "A\nB 8 4\n", "Fixed"), 10, "B"},
+        {"engine-does-not-read", Font("", "A 0 4\n[Map]\nB 4 4\n"), 11, "B"},
+        {"engine-outside-picture", Font("", "A 30 4\n", "Fixed"), 9, "A"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<TFinding> findings = Diagnose(c.text);
+        bool found = false;
+        for (const TFinding& f : findings) {
+            if (f.Kind == c.kind) {
+                found = true;
+                EXPECT_EQ(f.Line, c.line) << c.kind << "\n" << Describe(findings);
+                EXPECT_EQ(f.Glyph, c.glyph) << c.kind;
+                EXPECT_EQ(f.Severity, c.severity) << c.kind;
+                if (f.Line > 0) {
+                    EXPECT_THAT(f.Message,
+                                ::testing::StartsWith("definition line " + std::to_string(f.Line)))
+                        << c.kind;
+                }
+            }
+        }
+        EXPECT_TRUE(found) << c.kind << " missing in\n" << c.text << "\n" << Describe(findings);
+    }
+}
+
+TEST(FontDoctor, BothReadingsOfACharacterAreNamed) {
+    const std::vector<TFinding> findings = Diagnose(Font("", "A\n; gap\nB\nC 12 2\n", "Fixed"));
+    EXPECT_THAT(MessagesOf(findings, "engine-reads-differently"),
+                ::testing::ElementsAre(
+                    "definition line 11, character \"B\": the game engine reads start 8, width 4; "
+                    "the editor reads start 4, width 4",
+                    "definition line 12, character \"C\": the game engine reads start 12, width "
+                    "2; the editor reads start 8, width 4"));
+}
+
+TEST(FontDoctor, EachOverlappingCellIsReportedOnceWithTheCellReachingFurthest) {
+    const std::vector<TFinding> findings =
+        Diagnose(Font("", "A 0 4\nB 2 4\nC 3 1\nD 10 2\nE 10 2\nF 11 3\nG 14 0\n"));
+    EXPECT_THAT(MessagesOf(findings, "overlap"),
+                ::testing::ElementsAre(
+                    "characters 1 \"A\" (start 0, width 4) and 2 \"B\" (start 2, width 4) "
+                    "overlap in columns 2 to 3",
+                    "characters 2 \"B\" (start 2, width 4) and 3 \"C\" (start 3, width 1) "
+                    "overlap in columns 3 to 3",
+                    "characters 4 \"D\" (start 10, width 2) and 6 \"F\" (start 11, width 3) "
+                    "overlap in columns 11 to 11"));
+}
+
+TEST(EditorReading, OneLineAtATimeReadsAsTheWholeText) {
+    std::vector<std::string> texts = {
+        Font("", "A 0 4\nB 4 4\n"),
+        Font("", "A\n; x\nB 8 4\n", "Fixed"),
+        "no section\nA 1 2\n[map]\nB 3 4\ndef in the map\nType=Variable\nC 5 6\nsize = 9,9\n",
+        "[Def]\nType = Fixed\nSize = 3,3\n[Map]\nA\n[Def]\nType = Variable\nB 1 1\n",
+    };
+    for (const char* name : {"f-4x6", "il_combo", "jg", "name1", "rush", "wins"}) {
+        TFNT file;
+        file.LoadFromFile(std::string(KALLIGON_TEST_DATA) + "/fixtures/fonts/" + name + ".fnt");
+        texts.push_back(file.FDefinition.Text());
+    }
+    for (const std::string& text : texts) {
+        TStringList lines;
+        lines.SetText(text);
+        TFontModel whole;
+        whole.New();
+        whole.ParseDefinition(lines);
+        const TDefinition reading = ReadDefinition(text);
+        const TFontModel& m = reading.Model;
+        EXPECT_EQ(std::vector<TfntChar>(m.FChars.begin(), m.FChars.end()),
+                  std::vector<TfntChar>(whole.FChars.begin(), whole.FChars.end()))
+            << text;
+        EXPECT_EQ(m.FFontType, whole.FFontType) << text;
+        EXPECT_EQ(
+            (std::vector<int>{m.FCharWidth, m.FCharHeight, m.FSpacingX, m.FSpacingY, m.FOffsetX,
+                              m.FOffsetY, m.FColors}),
+            (std::vector<int>{whole.FCharWidth, whole.FCharHeight, whole.FSpacingX, whole.FSpacingY,
+                              whole.FOffsetX, whole.FOffsetY, whole.FColors}))
+            << text;
+        EXPECT_EQ(reading.EntryLines.size(), static_cast<std::size_t>(m.FChars.Count()));
+    }
+}
+
+TEST(EditorReading, BadLinesAreLeftOutAndNamed) {
+    const TDefinition reading = ReadDefinition(
+        "[Def]\r\nSize = 4,x\r\nSpacing = 2,3\r\nColors = 1x\r\nType = Fixd\r\n[Map]\r\nA\r\n"
+        "B 7 7\r\n");
+    ASSERT_EQ(reading.Problems.size(), 3u);
+    EXPECT_EQ(reading.Problems[0].Line, 2);
+    EXPECT_EQ(reading.Problems[0].Message, "'x' is not a valid integer value");
+    EXPECT_EQ(reading.Problems[1].Line, 4);
+    EXPECT_EQ(reading.Problems[2].Line, 5);
+    EXPECT_EQ(reading.Model.FCharWidth, 0) << "the first number of a bad line is not kept";
+    EXPECT_EQ(reading.Model.FSpacingY, 3);
+    EXPECT_EQ(reading.EntryLines, (std::vector<int>{7, 8}));
+
+    const TDefinition typed = ReadDefinition("[Def]\nType = Fixd\nType = Variable\n[Map]\nA 1 2\n");
+    EXPECT_THAT(typed.Problems, IsEmpty()) << "a later Type line sets the type";
+    EXPECT_EQ(typed.Model.FFontType, TFontType::Variable);
+}
+
+}  // namespace
+}  // namespace kalligon::engine

@@ -1,0 +1,47 @@
+// The fuzz targets that need Qt: the picture reader and kalligon-cli's font analysis.
+#include <QByteArray>
+#include <QString>
+
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "FuzzTargets.h"
+#include "cli/FontFile.h"
+#include "imageio/BitmapConvert.h"
+#include "imageio/QtPictures.h"
+#include "raster/Bitmap.h"
+
+namespace kalligon::fuzz {
+
+void GifBytes(const std::uint8_t* data, std::size_t size) {
+    if (size < 3 || std::memcmp(data, "GIF", 3) != 0) {
+        return;  // other formats are decoded by Qt alone
+    }
+    QString error;
+    const TBitmap bitmap = ReadBitmap(
+        QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)), &error);
+    if (bitmap.Empty()) {
+        if (error.isEmpty()) {
+            throw std::logic_error("a picture that was not read gave no reason");
+        }
+        return;
+    }
+    if (bitmap.BitCount() <= 8 && bitmap.Palette().size() > (std::size_t{1} << bitmap.BitCount())) {
+        throw std::logic_error("more colours than the depth holds");
+    }
+    // The editor shows it: the way back to Qt must work as well.
+    if (QImageFromBitmap(bitmap).isNull()) {
+        throw std::logic_error("a picture read cannot be shown");
+    }
+}
+
+void CheckBytes(const std::uint8_t* data, std::size_t size) {
+    // CheckFont describes the picture itself (DescribePicture): not done twice here, since a
+    // few bytes may declare a picture of up to kMaxRasterBytes, whose buffer alone takes time.
+    const cli::TFontFile font("fuzz.fnt", std::vector<std::uint8_t>(data, data + size));
+    (void)cli::CheckFont(font);
+}
+
+}  // namespace kalligon::fuzz
