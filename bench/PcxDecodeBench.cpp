@@ -30,7 +30,7 @@ public:
     // 24 bits: build the same BMP file image from the info block.
     void LoadFromDIB(const std::vector<std::uint8_t>& info, const std::uint8_t* bits,
                      std::size_t bitsSize) override {
-        const std::size_t headers = 14 + 40;
+        const std::size_t headers = kBmpFileHeaderSize + kBmpInfoHeaderSize;
         Bytes.assign(headers + bitsSize, 0);
         const std::uint32_t fileSize = static_cast<std::uint32_t>(Bytes.size());
         Bytes[0] = 'B';
@@ -38,7 +38,7 @@ public:
         std::memcpy(&Bytes[2], &fileSize, 4);
         const std::uint32_t offBits = headers;
         std::memcpy(&Bytes[10], &offBits, 4);
-        std::memcpy(&Bytes[14], info.data(), 40);
+        std::memcpy(&Bytes[kBmpFileHeaderSize], info.data(), kBmpInfoHeaderSize);
         std::memcpy(&Bytes[headers], bits, bitsSize);
     }
     std::vector<std::uint8_t> Bytes;

@@ -403,9 +403,8 @@ int CommandExtract(const std::vector<std::string>& argv, std::ostream& out) {
             pcx.LoadFromStream(stream);
             RequireShown(pcx, file);
         });
-        outputs.emplace_back(*pngFile, ForFile(file, [&] {
-            return EncodePicture(BitmapFromRaster(pcx), TPictureKind::PNG);
-        }));
+        outputs.emplace_back(*pngFile,
+                             ForFile(file, [&] { return EncodePicture(pcx, TPictureKind::PNG); }));
     }
     for (const auto& [name, bytes] : outputs) {
         WriteFile(name, bytes.data(), bytes.size(), out);
@@ -487,7 +486,7 @@ int CommandPack(const std::vector<std::string>& argv, std::ostream& out) {
             if (PictureKindOf(*imageFile) == TPictureKind::PCX) {
                 throw Exception("use --pcx for a PCX picture");
             }
-            font.FPCX.Assign(ReadQtPicture(*imageFile));
+            font.FPCX.Assign(ReadQtPicture(*imageFile, true));  // the game reads 8 bits
             if (font.FPCX.Empty()) {
                 throw Exception("the picture cannot be stored in a font");
             }
@@ -635,10 +634,11 @@ int CommandSet(const std::vector<std::string>& argv, std::ostream& out) {
 // convert
 
 int CommandConvert(const std::vector<std::string>& argv, std::ostream& out) {
-    const TArgs args = ParseArgs(argv, 1, {}, {});
+    const TArgs args = ParseArgs(argv, 1, {}, {"--8bit"});
     if (args.Positional.size() != 2) {
         throw EUsage("convert takes an input and an output file");
     }
+    const bool eightBit = args.Flags.count("--8bit") != 0;
     const std::string& input = args.Positional[0];
     const std::string& output = args.Positional[1];
     for (const std::string* name : {&input, &output}) {
@@ -647,9 +647,9 @@ int CommandConvert(const std::vector<std::string>& argv, std::ostream& out) {
                          ": the extension names no picture format (.pcx, .png, .bmp, .gif)");
         }
     }
-    const TBitmap bitmap = ForFile(input, [&] { return ReadPicture(input); });
+    TPicture picture = ForFile(input, [&] { return ReadPicture(input, eightBit); });
     const std::vector<std::uint8_t> bytes =
-        ForFile(output, [&] { return EncodePicture(bitmap, PictureKindOf(output)); });
+        ForFile(output, [&] { return EncodePicture(picture, PictureKindOf(output)); });
     WriteFile(output, bytes.data(), bytes.size(), out);
     return kExitOk;
 }
@@ -895,15 +895,19 @@ Commands:
       and/or the picture as PNG (indexed with its palette for 1, 4 and 8 bits).
   pack --text FILE (--pcx FILE | --image FILE) -o FONT.fnt
       Builds a font file from a definition text (kept byte for byte) and a PCX picture,
-      or from a PNG, BMP or GIF picture encoded as PCX with the same depth and palette.
+      or from a PNG, BMP or GIF picture encoded as PCX: one with a palette keeps it, any
+      other becomes 8 bits, as the game needs (see --8bit).
   set FONT.fnt [--size W,H] [--spacing X,Y] [--colors N] [--offset X,Y]
       [--type fixed|variable] [--char GLYPH=START,WIDTH ...] -o OUT.fnt
       Edits a font as the editor does: only the definition lines an option concerns are
       rewritten (a character not in the map is added at its end); comments, other lines and
       the picture stay byte for byte. Without options the text and picture are unchanged.
-  convert IN OUT
+  convert [--8bit] IN OUT
       Converts a picture between PCX, PNG, BMP and GIF, chosen by the file extensions.
       PCX pictures must have 1, 4, 8 or 24 bits per pixel; GIF takes up to 256 colours.
+      --8bit: a picture without a palette becomes 8 bits. Index 0 takes its transparent
+      pixels (else the colour of its top-left pixel); the rest keep their exact colours when
+      there are at most 255, otherwise Qt's quantiser picks up to 255.
   check FONT.fnt... [--json]
       Reports, one line per finding, what would surprise in the game: sections outside the
       file, a picture the editor cannot show or that is not 8 bits per pixel, definition

@@ -15,8 +15,6 @@ namespace kalligon::cli {
 
 namespace {
 
-constexpr std::size_t kFontHeaderSize = 64;
-
 TSection MakeSection(std::uint32_t offset, std::uint32_t size, std::uint64_t fileSize) {
     // An empty section is inside wherever it points: there is nothing to read.
     const bool inside = size == 0 || std::uint64_t{offset} + size <= fileSize;
@@ -39,7 +37,7 @@ TFontFile::TFontFile(const std::string& fileName) : TFontFile(fileName, FileByte
 
 TFontFile::TFontFile(const std::string& fileName, std::vector<std::uint8_t> bytes)
     : FFileName(fileName), FBytes(std::move(bytes)) {
-    if (FBytes.size() < kFontHeaderSize ||
+    if (FBytes.size() < kFntHeaderSize ||
         std::memcmp(FBytes.data(), kFntSignature, sizeof kFntSignature) != 0) {
         throw EFileError(fileName, "not a font file (no \"ElecbyteFnt\" header)");
     }

@@ -1,17 +1,16 @@
 #include "cli/ImageFiles.h"
 
-#include <QBuffer>
 #include <QByteArray>
-#include <QImage>
-#include <QImageWriter>
 
 #include "cli/FileError.h"
-#include "cli/GifWriter.h"
+#include "imageio/BitmapConvert.h"
+#include "imageio/EightBit.h"
+#include "imageio/GifWriter.h"
+#include "imageio/QtPictures.h"
 #include "pcx/Pcx.h"
 #include "pcx/PcxEncoder.h"
 #include "platform/Exceptions.h"
 #include "platform/Streams.h"
-#include "ui/BitmapConvert.h"
 
 namespace kalligon::cli {
 
@@ -24,6 +23,10 @@ std::string Lower(std::string s) {
         }
     }
     return s;
+}
+
+const char* QtFormat(TPictureKind kind) {
+    return kind == TPictureKind::PNG ? "png" : "bmp";
 }
 
 std::string Depth(const TPCXHeader& h) {
@@ -55,27 +58,40 @@ TPictureKind PictureKindOf(const std::string& fileName) {
     return TPictureKind::Unknown;
 }
 
-TBitmap ReadQtPicture(const std::string& fileName) {
+TBitmap ReadQtPicture(const std::string& fileName, bool toPalette) {
     TMemoryStream file;
     file.LoadFromFile(fileName);
-    const QByteArray bytes(reinterpret_cast<const char*>(file.Memory()),
-                           static_cast<qsizetype>(file.Size()));
+    // Qt reads the file's bytes where they are.
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(file.Memory()),
+                                                     static_cast<qsizetype>(file.Size()));
     QString error;
-    TBitmap bitmap = ReadBitmap(bytes, &error);
+    TBitmap bitmap = toPalette ? ReadPaletteBitmap(bytes, &error) : ReadBitmap(bytes, &error);
     if (bitmap.Empty()) {
         throw EFileError(fileName, "cannot read the picture (" + error.toStdString() + ")");
     }
     return bitmap;
 }
 
-TBitmap ReadPicture(const std::string& fileName) {
-    if (PictureKindOf(fileName) != TPictureKind::PCX) {
-        return ReadQtPicture(fileName);
+TPicture ReadPicture(const std::string& fileName, bool toPalette) {
+    TPicture picture;
+    if (PictureKindOf(fileName) == TPictureKind::PCX) {
+        picture.Raster = std::make_unique<TPCX>();
+        picture.Raster->LoadFromFile(fileName);
+        RequireShown(*picture.Raster, fileName);
+        if (!toPalette || picture.Raster->BitCount() <= 8) {
+            return picture;
+        }
+        picture.Bitmap = PaletteBitmapFromQImage(QImageTakingRaster(*picture.Raster));
+        picture.Raster.reset();
+        return picture;
     }
-    TPCX pcx;
-    pcx.LoadFromFile(fileName);
-    RequireShown(pcx, fileName);
-    return BitmapFromRaster(pcx);
+    picture.Bitmap = ReadQtPicture(fileName, toPalette);
+    return picture;
+}
+
+std::vector<std::uint8_t> EncodePicture(TPicture& picture, TPictureKind kind) {
+    return picture.Raster != nullptr ? EncodePicture(*picture.Raster, kind)
+                                     : EncodePicture(picture.Bitmap, kind);
 }
 
 void RequireShown(const TPCX& pcx, const std::string& fileName) {
@@ -103,25 +119,19 @@ std::vector<std::uint8_t> EncodePicture(const TBitmap& bitmap, TPictureKind kind
         case TPictureKind::GIF:
             return EncodeGif(bitmap);
         case TPictureKind::PNG:
-        case TPictureKind::BMP: {
-            const QImage image = QImageFromBitmap(bitmap);
-            if (image.isNull()) {
-                throw Exception("the picture is empty or too large");
-            }
-            QByteArray bytes;
-            QBuffer buffer(&bytes);
-            buffer.open(QIODevice::WriteOnly);
-            QImageWriter writer(&buffer, kind == TPictureKind::PNG ? "png" : "bmp");
-            if (!writer.write(image)) {
-                throw Exception("cannot encode the picture (" + writer.errorString().toStdString() +
-                                ")");
-            }
-            return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
-        }
+        case TPictureKind::BMP:
+            return EncodeWithQt(QImageFromBitmap(bitmap), QtFormat(kind));
         case TPictureKind::Unknown:
             break;
     }
     throw Exception("unknown picture format");
+}
+
+std::vector<std::uint8_t> EncodePicture(TImage& raster, TPictureKind kind) {
+    if (kind == TPictureKind::PNG || kind == TPictureKind::BMP) {
+        return EncodeWithQt(QImageTakingRaster(raster), QtFormat(kind));
+    }
+    return EncodePicture(BitmapFromRaster(raster), kind);
 }
 
 }  // namespace kalligon::cli

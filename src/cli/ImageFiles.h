@@ -3,14 +3,12 @@
 // PNG, BMP and GIF through Qt (GIF written by GifWriter, Qt has no GIF writer).
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "pcx/Pcx.h"
 #include "raster/Bitmap.h"
-
-namespace kalligon {
-class TPCX;
-}
 
 namespace kalligon::cli {
 
@@ -19,11 +17,9 @@ enum class TPictureKind { Unknown, PCX, PNG, BMP, GIF };
 // By the file name's extension, in any case.
 TPictureKind PictureKindOf(const std::string& fileName);
 
-// Reads a picture file of a kind named by its extension. A PCX file must be one the reader
-// shows (1, 4, 8 or 24 bits). Raises EFileError naming the file.
-TBitmap ReadPicture(const std::string& fileName);
-// A PNG, BMP or GIF file (whatever its extension says, the content decides) read through Qt.
-TBitmap ReadQtPicture(const std::string& fileName);
+// A PNG, BMP or GIF file (whatever its extension says, the content decides) read through Qt,
+// made 8-bit with `toPalette` as ReadPicture does.
+TBitmap ReadQtPicture(const std::string& fileName, bool toPalette = false);
 
 // Raises EFileError naming `fileName` when `pcx` holds no raster: not a PCX picture, or a depth
 // the reader does not show.
@@ -32,5 +28,22 @@ void RequireShown(const TPCX& pcx, const std::string& fileName);
 // The bytes of a file of `kind` that holds `bitmap`. PNG and BMP keep 1-bit pictures at 1 bit
 // and 4 and 8-bit ones indexed with their colours. Raises Exception when it cannot be encoded.
 std::vector<std::uint8_t> EncodePicture(const TBitmap& bitmap, TPictureKind kind);
+// A picture read for conversion: a PCX file keeps its decoded raster, which is converted from
+// there without a bitmap in between where the output allows; any other file is a bitmap.
+struct TPicture {
+    std::unique_ptr<TPCX> Raster;  // a PCX file's; null for the others
+    TBitmap Bitmap;
+};
+// Reads a picture file of a kind named by its extension. A PCX file must be one the reader
+// shows (1, 4, 8 or 24 bits). With `toPalette`, a picture without a palette becomes an 8-bit
+// one (PaletteBitmapFromQImage). Raises EFileError naming the file.
+TPicture ReadPicture(const std::string& fileName, bool toPalette = false);
+// The bytes of a file of `kind` that holds `picture`, as EncodePicture makes them from its
+// raster or its bitmap; the raster may be given up on the way.
+std::vector<std::uint8_t> EncodePicture(TPicture& picture, TPictureKind kind);
+
+// The same for a decoded raster. PNG and BMP are made in the raster's own pixel buffer
+// (QImageTakingRaster), which the raster gives up, so that a large picture is not held twice.
+std::vector<std::uint8_t> EncodePicture(TImage& raster, TPictureKind kind);
 
 }  // namespace kalligon::cli

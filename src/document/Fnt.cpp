@@ -13,11 +13,10 @@ namespace kalligon {
 
 namespace {
 
-constexpr std::size_t kHeaderSize = 64;
 constexpr std::uint32_t kVersion = 0x00000100;  // bytes 00 01 00 00
 constexpr std::string_view kComment = "Made in Tamberlinquorvis";
 
-using HeaderBytes = std::array<std::uint8_t, kHeaderSize>;
+using HeaderBytes = std::array<std::uint8_t, kFntHeaderSize>;
 
 // The header in file order, little-endian whatever the host.
 HeaderBytes Encode(const TFntHeader& h) {
@@ -103,13 +102,13 @@ void TFNT::SaveToFile(const std::string& fileName) {
     std::memcpy(header.Signature, kFntSignature, sizeof kFntSignature);
     header.Version = kVersion;
     std::memcpy(header.Comment, kComment.data(), kComment.size());
-    header.PCXOffset = kHeaderSize;
+    header.PCXOffset = kFntHeaderSize;
     // Both sections must be addressable by 32-bit offsets and sizes.
-    if (pcx.Size() + text.size() > 0xFFFFFFFFULL - kHeaderSize) {
+    if (pcx.Size() + text.size() > 0xFFFFFFFFULL - kFntHeaderSize) {
         throw EWriteError();
     }
     header.PCXSize = static_cast<std::uint32_t>(pcx.Size());
-    header.TextOffset = kHeaderSize + header.PCXSize;
+    header.TextOffset = kFntHeaderSize + header.PCXSize;
     header.TextSize = static_cast<std::uint32_t>(text.size());
 
     const HeaderBytes bytes = Encode(header);

@@ -12,6 +12,7 @@
 //   24 TextOffset  / 28 TextSize
 //   32 Comment     32 bytes, not looked at
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -30,7 +31,9 @@ struct TFntHeader {
     std::uint32_t TextSize;
     std::uint8_t Comment[32];
 };
-static_assert(sizeof(TFntHeader) == 64, "TFntHeader must match the file layout");
+// Bytes of the header in a file; the image section of a saved font starts right after it.
+inline constexpr std::size_t kFntHeaderSize = 64;
+static_assert(sizeof(TFntHeader) == kFntHeaderSize, "TFntHeader must match the file layout");
 
 // The signature a font file starts with: "ElecbyteFnt" and one zero byte.
 inline constexpr char kFntSignature[12] = {'E', 'l', 'e', 'c', 'b', 'y',

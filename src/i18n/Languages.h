@@ -99,6 +99,7 @@ enum class TLanguageTarget {
     AboutDialogCaption,       // TAboutForm
     AboutDialogOkCaption,     // TAboutForm::Button1
     AboutCredit,              // TAboutForm::Label2: the text, one space, then the author credit
+    ImageMadeEightBit,        // status bar, after Open image made a picture 8-bit
 };
 
 struct TLanguageSetting {
@@ -106,10 +107,10 @@ struct TLanguageSetting {
     TLanguageTarget Target;
 };
 
-// Every setting a language file makes, in the order they are applied. 36 rows, 32 distinct
+// Every setting a language file makes, in the order they are applied. 37 rows, 33 distinct
 // keys: "zWidth", "zText", "zAbout" and "zOK" each serve two places. A key missing from the
-// file blanks its targets.
-inline constexpr std::array<TLanguageSetting, 36> kLanguageSettings = {{
+// file blanks its targets (the window has an English text for the last one).
+inline constexpr std::array<TLanguageSetting, 37> kLanguageSettings = {{
     {"zOverwrite", TLanguageTarget::MsgOverwrite},
     {"zAtention", TLanguageTarget::MsgAttention},
     {"zExists", TLanguageTarget::MsgExists},
@@ -146,11 +147,12 @@ inline constexpr std::array<TLanguageSetting, 36> kLanguageSettings = {{
     {"zAbout", TLanguageTarget::AboutDialogCaption},
     {"zOK", TLanguageTarget::AboutDialogOkCaption},
     {"zMadeBy", TLanguageTarget::AboutCredit},
+    {"zImg8Bit", TLanguageTarget::ImageMadeEightBit},
 }};
 
 // One value per row of kLanguageSettings, read from a language file and decoded to UTF-8
-// (Windows-1252 files to UTF-8, UTF-8 files as they are). A missing or unreadable file, or one without the "Font" section,
-// gives 36 empty texts.
+// (Windows-1252 files to UTF-8, UTF-8 files as they are). A missing or unreadable file, or one
+// without the "Font" section, gives empty texts.
 std::array<std::string, kLanguageSettings.size()> ReadLanguageTexts(const std::string& fileName);
 
 // The values of `keys` in the "Font" section of a language file, decoded to UTF-8 as

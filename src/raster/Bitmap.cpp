@@ -28,9 +28,7 @@ TBitmap::TBitmap(std::int32_t width, std::int32_t height, std::int32_t bitCount)
     }
     // 64-bit sizes: a large width times 32 bits would wrap the 32-bit row computation.
     const std::uint64_t rowBytes =
-        ((static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(bitCount) + 31) &
-         ~std::uint64_t{31}) >>
-        3;
+        PaddedRowBytes(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(bitCount));
     const std::uint64_t size = rowBytes * static_cast<std::uint64_t>(height);
     if (size > kMaxRasterBytes || rowBytes > INT32_MAX) {
         throw EOutOfMemory();

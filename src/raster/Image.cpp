@@ -10,14 +10,10 @@ namespace kalligon {
 
 namespace {
 
-// Size of the BMP file header plus the BITMAPINFOHEADER that precede a colour table.
-constexpr std::size_t kFileHeaderSize = 14;
-constexpr std::size_t kInfoHeaderSize = 40;
-
 // The 40-byte BITMAPINFOHEADER describing the raster (rows bottom-up: positive height).
 void PutInfoHeader(std::uint8_t* at, std::int32_t width, std::int32_t height, std::int32_t bitCount,
                    std::uint32_t dataSize, std::int32_t colorCount) {
-    PutU32(at + 0, kInfoHeaderSize);
+    PutU32(at + 0, kBmpInfoHeaderSize);
     PutU32(at + 4, static_cast<std::uint32_t>(width));
     PutU32(at + 8, static_cast<std::uint32_t>(height));
     PutU16(at + 12, 1);
@@ -33,11 +29,31 @@ void PutInfoHeader(std::uint8_t* at, std::int32_t width, std::int32_t height, st
 }  // namespace
 
 std::int32_t AlignedRowBytes(std::int32_t width, std::int32_t bitCount, std::int32_t alignBits) {
-    // Unsigned 32-bit arithmetic: wraps like the original word-sized computation, never UB.
-    const auto align = static_cast<std::uint32_t>(alignBits);
-    const std::uint32_t bits =
-        static_cast<std::uint32_t>(width) * static_cast<std::uint32_t>(bitCount);
-    return static_cast<std::int32_t>(((bits + align - 1) & ~(align - 1)) >> 3);
+    // Cut to 32 bits as a conversion, never UB; its callers' rows fit.
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(
+        PaddedRowBytes(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(bitCount),
+                       static_cast<std::uint32_t>(alignBits))));
+}
+
+void TBitmapTarget::LoadFromRaster(const std::vector<std::uint8_t>& info, TSharedPixels bits,
+                                   std::size_t bitsSize) {
+    if (GetU16(info.data() + 14) > 8) {
+        LoadFromDIB(info, bits.get(), bitsSize);
+        return;
+    }
+    // A complete BMP file image: file header, info header, colour table, pixel rows.
+    const std::size_t offBits = kBmpFileHeaderSize + info.size();
+    std::uint8_t fileHeader[kBmpFileHeaderSize] = {};
+    fileHeader[0] = 'B';
+    fileHeader[1] = 'M';
+    PutU32(fileHeader + 2, static_cast<std::uint32_t>(offBits + bitsSize));
+    PutU32(fileHeader + 10, static_cast<std::uint32_t>(offBits));
+    TMemoryStream stream;
+    stream.WriteBuffer(fileHeader, sizeof fileHeader);
+    stream.WriteBuffer(info.data(), info.size());
+    stream.WriteBuffer(bits.get(), bitsSize);
+    stream.SetPosition(0);
+    LoadFromStream(stream);
 }
 
 TImage::~TImage() {
@@ -56,12 +72,10 @@ void TImage::Allocate(std::int32_t width, std::int32_t height, std::int32_t bitC
 
     // Sizes in 64 bits: a header may declare 65536 x 65536 at 24 bits, whose 32-bit product
     // wraps to a small buffer the decoder would then overrun.
-    std::uint64_t rowBytes = 0;
-    if (bitCount > 0) {
-        const std::uint64_t bits =
-            static_cast<std::uint64_t>(absWidth) * static_cast<std::uint64_t>(bitCount);
-        rowBytes = ((bits + 31) & ~std::uint64_t{31}) >> 3;
-    }
+    const std::uint64_t rowBytes = bitCount > 0
+                                       ? PaddedRowBytes(static_cast<std::uint64_t>(absWidth),
+                                                        static_cast<std::uint64_t>(bitCount))
+                                       : 0;
     const std::uint64_t dataSize = rowBytes * static_cast<std::uint64_t>(absHeight);
     const std::uint64_t paletteSize =
         colorCount > 0 ? static_cast<std::uint64_t>(colorCount) * 4 : 0;
@@ -86,6 +100,14 @@ void TImage::Allocate(std::int32_t width, std::int32_t height, std::int32_t bitC
         FreeBuffer(palette);
         throw EOutOfMemory();
     }
+    try {
+        if (data != nullptr) {
+            FDataOwner.reset(data, [](std::uint8_t* p) { FreeBuffer(p); });
+        }
+    } catch (...) {  // no room for the owner's bookkeeping: the deleter has given back `data`
+        FreeBuffer(palette);
+        throw EOutOfMemory();
+    }
     FData = data;
     FDataSize = static_cast<std::uint32_t>(dataSize);
     FPalette = palette;
@@ -94,7 +116,7 @@ void TImage::Allocate(std::int32_t width, std::int32_t height, std::int32_t bitC
 
 void TImage::FreeBuffers() {
     if (FDataSize != 0) {
-        FreeBuffer(FData);
+        FDataOwner.reset();  // others who share the rows keep them
         FDataSize = 0;
         FData = nullptr;
     }
@@ -105,38 +127,30 @@ void TImage::FreeBuffers() {
     }
 }
 
+std::shared_ptr<std::uint8_t[]> TImage::TakeData() {
+    if (FDataSize == 0 || FDataOwner.use_count() != 1) {
+        return nullptr;
+    }
+    FDataSize = 0;
+    FData = nullptr;
+    return std::move(FDataOwner);
+}
+
+std::vector<std::uint8_t> TImage::InfoBlock() const {
+    const std::size_t colorBytes = FPaletteSize > 0 ? static_cast<std::size_t>(FPaletteSize) : 0;
+    std::vector<std::uint8_t> info(kBmpInfoHeaderSize + (colorBytes > 0 ? colorBytes : 4), 0);
+    PutInfoHeader(info.data(), FWidth, FHeight, FBitCount, FDataSize, FColorCount);
+    if (colorBytes > 0) {
+        std::memcpy(info.data() + kBmpInfoHeaderSize, FPalette, colorBytes);
+    }
+    return info;
+}
+
 void TImage::AssignToBitmap(TBitmapTarget& target) const {
     if (FDataSize == 0) {
         return;
     }
-    const std::size_t colorBytes = FPaletteSize > 0 ? static_cast<std::size_t>(FPaletteSize) : 0;
-
-    if (FBitCount <= 8) {
-        // A complete BMP file image: file header, info header, colour table, pixel rows.
-        const std::size_t offBits = kFileHeaderSize + kInfoHeaderSize + colorBytes;
-        std::uint8_t headers[kFileHeaderSize + kInfoHeaderSize] = {};
-        headers[0] = 'B';
-        headers[1] = 'M';
-        PutU32(headers + 2, static_cast<std::uint32_t>(offBits + FDataSize));
-        PutU32(headers + 10, static_cast<std::uint32_t>(offBits));
-        PutInfoHeader(headers + kFileHeaderSize, FWidth, FHeight, FBitCount, FDataSize,
-                      FColorCount);
-        TMemoryStream stream;
-        stream.WriteBuffer(headers, sizeof headers);
-        stream.WriteBuffer(FPalette, colorBytes);
-        stream.WriteBuffer(FData, FDataSize);
-        stream.SetPosition(0);
-        target.LoadFromStream(stream);
-        return;
-    }
-
-    // Deeper rasters: a BITMAPINFO (info header and a colour table of at least one entry).
-    std::vector<std::uint8_t> info(kInfoHeaderSize + (colorBytes > 0 ? colorBytes : 4), 0);
-    PutInfoHeader(info.data(), FWidth, FHeight, FBitCount, FDataSize, FColorCount);
-    if (colorBytes > 0) {
-        std::memcpy(info.data() + kInfoHeaderSize, FPalette, colorBytes);
-    }
-    target.LoadFromDIB(info, FData, FDataSize);
+    target.LoadFromRaster(InfoBlock(), FDataOwner, FDataSize);
 }
 
 }  // namespace kalligon

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,9 +23,26 @@ namespace kalligon {
 // instead of taking the machine's memory (a 128-byte header can declare 16 GiB).
 inline constexpr std::uint64_t kMaxRasterBytes = 256ULL << 20;
 
-// ((Width x BitCount + AlignBits - 1) AND NOT (AlignBits - 1)) / 8, the product in 32-bit
-// arithmetic. AlignBits is a power of two counted in bits; every caller passes 32.
+// The bytes of one row of `width` pixels of `bitCount` bits, filled up to a whole number of
+// `alignBits` bits (a power of two): ((width x bitCount + alignBits - 1) AND NOT
+// (alignBits - 1)) / 8. In 64-bit arithmetic, so that no size a file header declares wraps it.
+constexpr std::uint64_t PaddedRowBytes(std::uint64_t width, std::uint64_t bitCount,
+                                       std::uint64_t alignBits = 32) {
+    return ((width * bitCount + alignBits - 1) & ~(alignBits - 1)) >> 3;
+}
+
+// PaddedRowBytes as a 32-bit signed number, for pictures whose rows are known to fit (the
+// encoder's and the bitmap's). AlignBits is a power of two counted in bits; every caller
+// passes 32.
 std::int32_t AlignedRowBytes(std::int32_t width, std::int32_t bitCount, std::int32_t alignBits);
+
+// Sizes of the two headers of a Windows BMP file: BITMAPFILEHEADER and BITMAPINFOHEADER.
+inline constexpr std::size_t kBmpFileHeaderSize = 14;
+inline constexpr std::size_t kBmpInfoHeaderSize = 40;
+
+// The raster's pixel rows, shared by the raster and whoever shows or converts them, so that a
+// picture is held once however many hold it. Nobody writes them once they are shared.
+using TSharedPixels = std::shared_ptr<const std::uint8_t[]>;
 
 // Receives a raster for display. Implemented on the GUI side; tests record what they get.
 class TBitmapTarget {
@@ -37,6 +55,12 @@ public:
     // table of at least one entry) and the pixel bytes.
     virtual void LoadFromDIB(const std::vector<std::uint8_t>& info, const std::uint8_t* bits,
                              std::size_t bitsSize) = 0;
+    // What TImage::AssignToBitmap calls, at every depth: the BITMAPINFO block as for LoadFromDIB
+    // and the raster's own pixel rows. A target that can keep the shared rows overrides this and
+    // holds no copy. By default: the BMP file image through LoadFromStream for 1, 4 and 8 bits,
+    // LoadFromDIB above.
+    virtual void LoadFromRaster(const std::vector<std::uint8_t>& info, TSharedPixels bits,
+                                std::size_t bitsSize);
 };
 
 class TImage {
@@ -61,9 +85,11 @@ public:
                   std::int32_t colorCount, TBufferFill fill = TBufferFill::Zeroed);
     // Gives back both buffers and resets the two sizes; the geometry fields keep their values.
     void FreeBuffers();
-    // Hands the raster to `target` (BMP file image for <= 8 bpp, info block and pixels above).
-    // An empty raster leaves the target as it was.
+    // Hands the raster to `target` through LoadFromRaster: its info block and its pixel rows,
+    // shared. An empty raster leaves the target as it was.
     void AssignToBitmap(TBitmapTarget& target) const;
+    // The 40-byte info header and the colour table (at least one entry) describing the raster.
+    std::vector<std::uint8_t> InfoBlock() const;
 
     bool Empty() const { return FDataSize == 0; }
     std::uint32_t DataSize() const { return FDataSize; }
@@ -75,6 +101,13 @@ public:
     std::int32_t Height() const { return FHeight; }
     const std::uint8_t* Data() const { return FData; }
     const std::uint8_t* Palette() const { return FPalette; }
+    // The pixel buffer, shared with the caller; null for an empty raster. The raster lets go of
+    // it on FreeBuffers and never writes it again.
+    TSharedPixels SharedData() const { return FDataOwner; }
+    // Hands the pixel buffer over for the caller to change as it likes, when nobody shares it:
+    // the raster then holds no pixels (Empty; palette and geometry kept). Null, and the raster
+    // unchanged, when it is empty or its rows are shared.
+    std::shared_ptr<std::uint8_t[]> TakeData();
 
 protected:
     std::uint32_t FDataSize = 0;
@@ -86,6 +119,9 @@ protected:
     std::int32_t FBitCount = 0;
     std::int32_t FHeight = 0;
     std::int32_t FWidth = 0;
+
+private:
+    std::shared_ptr<std::uint8_t[]> FDataOwner;  // owns FData
 };
 
 }  // namespace kalligon

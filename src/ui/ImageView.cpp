@@ -15,8 +15,6 @@ namespace kalligon {
 
 namespace {
 
-constexpr std::size_t kFileHeaderSize = 14;
-constexpr std::size_t kInfoHeaderSize = 40;
 constexpr std::uint32_t kRgbCompression = 0;  // BI_RGB: uncompressed
 
 // Largest strip of the exposed area sampled at once: bounds the scratch buffer when a large
@@ -42,11 +40,11 @@ struct TLayout {
 // Checks the info header at the start of `info` (and that its colour table lies within
 // `infoSize`). Raises EInvalidGraphic, or EOutOfMemory for a picture beyond kMaxRasterBytes.
 TLayout ParseInfo(const std::uint8_t* info, std::size_t infoSize) {
-    if (infoSize < kInfoHeaderSize) {
+    if (infoSize < kBmpInfoHeaderSize) {
         throw EInvalidGraphic();
     }
     const std::uint32_t headerSize = GetU32(info);
-    if (headerSize < kInfoHeaderSize || headerSize > infoSize) {
+    if (headerSize < kBmpInfoHeaderSize || headerSize > infoSize) {
         throw EInvalidGraphic();
     }
     TLayout layout;
@@ -85,9 +83,8 @@ TLayout ParseInfo(const std::uint8_t* info, std::size_t infoSize) {
     layout.TopDown = height < 0;
     layout.Height = layout.TopDown ? -height : height;
 
-    const std::uint64_t rowBits =
-        static_cast<std::uint64_t>(layout.Width) * static_cast<std::uint64_t>(layout.BitCount);
-    const std::uint64_t rowBytes = (rowBits + 31) / 32 * 4;
+    const std::uint64_t rowBytes = PaddedRowBytes(static_cast<std::uint64_t>(layout.Width),
+                                                  static_cast<std::uint64_t>(layout.BitCount));
     if (rowBytes > kMaxRasterBytes ||
         static_cast<std::uint64_t>(layout.Height) > kMaxRasterBytes / rowBytes) {
         throw EOutOfMemory();
@@ -108,10 +105,10 @@ void TDisplayBitmap::LoadFromStream(TStream& stream) {
     const std::uint64_t size = stream.Size();
     const std::uint64_t position = stream.Position();
     const std::uint64_t available = size > position ? size - position : 0;
-    if (available < kFileHeaderSize + kInfoHeaderSize) {
+    if (available < kBmpFileHeaderSize + kBmpInfoHeaderSize) {
         throw EInvalidGraphic();
     }
-    std::uint8_t fileHeader[kFileHeaderSize];
+    std::uint8_t fileHeader[kBmpFileHeaderSize];
     stream.ReadBuffer(fileHeader, sizeof fileHeader);
     if (fileHeader[0] != 'B' || fileHeader[1] != 'M') {
         throw EInvalidGraphic();
@@ -119,10 +116,10 @@ void TDisplayBitmap::LoadFromStream(TStream& stream) {
     // Everything between the file header and the pixel bytes: info header and colour table.
     // bfSize is not looked at; the pixel bytes only have to be there.
     const std::uint32_t offBits = GetU32(fileHeader + 10);
-    if (offBits < kFileHeaderSize + kInfoHeaderSize || offBits > available) {
+    if (offBits < kBmpFileHeaderSize + kBmpInfoHeaderSize || offBits > available) {
         throw EInvalidGraphic();
     }
-    std::vector<std::uint8_t> info(offBits - kFileHeaderSize);
+    std::vector<std::uint8_t> info(offBits - kBmpFileHeaderSize);
     stream.ReadBuffer(info.data(), info.size());
     const TLayout layout = ParseInfo(info.data(), info.size());
     if (available - offBits < layout.ImageBytes) {
@@ -132,7 +129,7 @@ void TDisplayBitmap::LoadFromStream(TStream& stream) {
     // fresh picture of many megabytes is what opening a large font would wait for.
     auto bits = std::make_unique_for_overwrite<std::uint8_t[]>(layout.ImageBytes);
     stream.ReadBuffer(bits.get(), layout.ImageBytes);
-    Load(info.data(), info.size(), std::move(bits));
+    Load(info.data(), info.size(), TSharedPixels(std::move(bits)));
 }
 
 void TDisplayBitmap::LoadFromDIB(const std::vector<std::uint8_t>& info, const std::uint8_t* bits,
@@ -143,11 +140,19 @@ void TDisplayBitmap::LoadFromDIB(const std::vector<std::uint8_t>& info, const st
     }
     auto copy = std::make_unique_for_overwrite<std::uint8_t[]>(layout.ImageBytes);
     std::memcpy(copy.get(), bits, layout.ImageBytes);
-    Load(info.data(), info.size(), std::move(copy));
+    Load(info.data(), info.size(), TSharedPixels(std::move(copy)));
 }
 
-void TDisplayBitmap::Load(const std::uint8_t* info, std::size_t infoSize,
-                          std::unique_ptr<std::uint8_t[]> bits) {
+void TDisplayBitmap::LoadFromRaster(const std::vector<std::uint8_t>& info, TSharedPixels bits,
+                                    std::size_t bitsSize) {
+    const TLayout layout = ParseInfo(info.data(), info.size());
+    if (bits == nullptr || bitsSize < layout.ImageBytes) {
+        throw EInvalidGraphic();
+    }
+    Load(info.data(), info.size(), std::move(bits));
+}
+
+void TDisplayBitmap::Load(const std::uint8_t* info, std::size_t infoSize, TSharedPixels bits) {
     const TLayout layout = ParseInfo(info, infoSize);
     std::array<QRgb, 256> palette;
     palette.fill(qRgb(0, 0, 0));

@@ -30,8 +30,9 @@ public:
     EInvalidGraphic();
 };
 
-// The displayed picture: filled only from the raster, exactly as handed over (BMP file image for
-// 1/4/8 bits per pixel; BITMAPINFO block + pixel bytes above 8 bits).
+// The displayed picture: filled only from the raster, exactly as handed over. From a raster
+// (LoadFromRaster) it keeps the raster's own pixel rows, shared, and copies nothing; a BMP file
+// image (LoadFromStream) or a BITMAPINFO block with pixel bytes (LoadFromDIB) is copied.
 // Accepted: uncompressed 1, 4, 8, 24 and 32 bits per pixel, rows bottom-up or top-down. Both
 // loads check every size against the bytes actually handed over before taking anything, and
 // raise EInvalidGraphic when the data is malformed; the picture is then left as it was.
@@ -41,6 +42,8 @@ public:
     void LoadFromStream(TStream& stream) override;
     void LoadFromDIB(const std::vector<std::uint8_t>& info, const std::uint8_t* bits,
                      std::size_t bitsSize) override;
+    void LoadFromRaster(const std::vector<std::uint8_t>& info, TSharedPixels bits,
+                        std::size_t bitsSize) override;
     void Clear();  // empties the picture (New)
     bool Empty() const { return FWidth == 0 || FHeight == 0; }
     int Width() const { return FWidth; }
@@ -49,6 +52,8 @@ public:
     QRgb Pixel(int x, int y) const;
 
     int BitCount() const { return FBitCount; }
+    // The stored pixel rows (null when empty): the raster's own when it came from one.
+    const std::uint8_t* Bits() const { return FBits.get(); }
 
 private:
     friend class TImageView;
@@ -65,16 +70,16 @@ private:
 
     // Takes the picture described by the checked info block `info` (info header and colour
     // table) with its pixel rows `bits`.
-    void Load(const std::uint8_t* info, std::size_t infoSize, std::unique_ptr<std::uint8_t[]> bits);
+    void Load(const std::uint8_t* info, std::size_t infoSize, TSharedPixels bits);
     const std::uint8_t* Row(int y) const;
 
     int FWidth = 0;
     int FHeight = 0;
     int FBitCount = 0;
-    bool FTopDown = false;      // rows stored top line first (negative height in the header)
-    std::size_t FRowBytes = 0;  // bytes per stored row, padding included
-    std::unique_ptr<std::uint8_t[]> FBits;  // the pixel rows as handed over, FRowBytes x FHeight
-    std::array<QRgb, 256> FPalette{};       // entries beyond the colour table stay opaque black
+    bool FTopDown = false;             // rows stored top line first (negative height in the header)
+    std::size_t FRowBytes = 0;         // bytes per stored row, padding included
+    TSharedPixels FBits;               // the pixel rows as handed over, FRowBytes x FHeight
+    std::array<QRgb, 256> FPalette{};  // entries beyond the colour table stay opaque black
 };
 
 // Image1: paints its bitmap stretched to the widget's own size (nearest neighbour), painting only

@@ -163,6 +163,8 @@ void TMainForm::LoadLanguage(const std::string& fileName) {
         {"zCancel", message(FSaveButtons.Cancel), "Cancel"},
         {"zPreview", [this](const QString& text) { EngineTabs->setTabText(0, text); }, "Preview"},
         {"zFindings", message(FMsgFindings), "Findings"},
+        {"zImg8Bit", message(FMsgImageMadeEightBit),
+         "The image had no palette: it was made 8-bit (256 colours), as the game needs."},
     };
     std::vector<std::string_view> keys;
     for (const TLanguageText& row : table) {

@@ -164,6 +164,7 @@ public:
     QLabel* StatusPanel0;  // name of the current font file (elided; the full path as its hint)
     QLabel* StatusPanel1;  // size and depth of the picture
     QLabel* StatusPanel2;  // the picture pixel under the mouse and its colour
+    QLabel* StatusPanel3;  // says when Open image made a picture 8-bit
 
     TPictureWidget* Image2;        // left strip background
     TDefinitionsPanel* BasePanel;  // font type and parameters
@@ -191,6 +192,8 @@ public:
     QString FMsgUndo = QStringLiteral("Undo");
     QString FMsgFindings = QStringLiteral("Findings");  // the findings tab
     QString FMsgRedo = QStringLiteral("Redo");
+    QString FMsgImageMadeEightBit = QStringLiteral(
+        "The image had no palette: it was made 8-bit (256 colours), as the game needs.");
     QString FMsgSaveChanges = QStringLiteral("Save changes to %1?");
     TSaveButtons FSaveButtons{QStringLiteral("Save"), QStringLiteral("Discard"),
                               QStringLiteral("Cancel")};

@@ -14,12 +14,12 @@
 
 #include <algorithm>
 
+#include "imageio/QtPictures.h"
 #include "platform/Encoding.h"
 #include "platform/Exceptions.h"
 #include "platform/FileSystem.h"
 #include "platform/Streams.h"
 #include "raster/Bitmap.h"
-#include "ui/BitmapConvert.h"
 #include "ui/CharGrid.h"
 #include "ui/Dialogs.h"
 #include "ui/ImageView.h"
@@ -48,19 +48,23 @@ bool IsOtherImage(const QString& path) {
            suffix == QLatin1String("gif");
 }
 
-// Reads the picture with its depth and palette and assigns it to `pcx`. A file that cannot be
-// read raises and leaves `pcx` as it was.
-void ImportOtherImage(const std::string& path, TPCX& pcx) {
+// Reads the picture and assigns it to `pcx`: with its depth and palette when it has one, made
+// 8-bit otherwise, since the game reads nothing else. A file that cannot be read raises and
+// leaves `pcx` as it was.
+TColourReduction ImportOtherImage(const std::string& path, TPCX& pcx) {
     TMemoryStream file;
     file.LoadFromFile(path);
     QString error;
-    const TBitmap bitmap = ReadBitmap(QByteArray(reinterpret_cast<const char*>(file.Memory()),
-                                                 static_cast<qsizetype>(file.Size())),
-                                      &error);
+    TColourReduction reduction = TColourReduction::Kept;
+    const TBitmap bitmap =
+        ReadPaletteBitmap(QByteArray::fromRawData(reinterpret_cast<const char*>(file.Memory()),
+                                                  static_cast<qsizetype>(file.Size())),
+                          &error, &reduction);
     if (bitmap.Empty()) {
         throw Exception("Cannot read image \"" + path + "\". " + error.toStdString());
     }
     pcx.Assign(bitmap);
+    return reduction;
 }
 
 // `message` about the file at `path`, naming the file when it does not already.
@@ -290,9 +294,10 @@ void TMainForm::DoOpenImage() {
     const std::string local = LocalPath(*path);
     TPCX picture;
     TDisplayBitmap bitmap;
+    TColourReduction reduction = TColourReduction::Kept;
     try {
         if (IsOtherImage(*path)) {
-            ImportOtherImage(local, picture);
+            reduction = ImportOtherImage(local, picture);
         } else {
             picture.LoadFromFile(local);
         }
@@ -306,6 +311,7 @@ void TMainForm::DoOpenImage() {
                                   "supported (PCX of 1, 4, 8 or 24 bits per pixel)."));
     }
     FDocument->ReplacePicture(picture);  // the view takes the new picture's size at once
+    StatusPanel3->setText(reduction == TColourReduction::Kept ? QString() : FMsgImageMadeEightBit);
 }
 
 void TMainForm::DoSaveImage() {

@@ -89,9 +89,12 @@ void TMainForm::CreateControls() {
     StatusPanel2 = new QLabel(StatusBar1);
     StatusPanel2->setObjectName(QStringLiteral("StatusPanel2"));
     StatusPanel2->setFixedWidth(200);
+    StatusPanel3 = new QLabel(StatusBar1);
+    StatusPanel3->setObjectName(QStringLiteral("StatusPanel3"));
     StatusBar1->addWidget(StatusPanel0);
     StatusBar1->addWidget(StatusPanel1);
     StatusBar1->addWidget(StatusPanel2);
+    StatusBar1->addWidget(StatusPanel3, 1);
     setStatusBar(StatusBar1);
 
     // 630 x 471 outside with a usual window frame.

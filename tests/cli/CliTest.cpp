@@ -15,15 +15,18 @@
 #include <random>
 #include <sstream>
 
+#include "../imageio/SameColors.h"
 #include "CliTestUtil.h"
 #include "TestFiles.h"
 #include "cli/FontFile.h"
-#include "cli/GifWriter.h"
 #include "cli/ImageFiles.h"
 #include "document/Fnt.h"
+#include "imageio/BitmapConvert.h"
+#include "imageio/EightBit.h"
+#include "imageio/GifWriter.h"
+#include "imageio/QtPictures.h"
 #include "pcx/Pcx.h"
 #include "platform/Exceptions.h"
-#include "ui/BitmapConvert.h"
 
 namespace kalligon::testing {
 namespace {
@@ -61,17 +64,6 @@ void ExpectSameIndexedPicture(const QImage& image, const TBitmap& bitmap) {
         for (int x = 0; x < image.width(); ++x) {
             const TPaletteEntry c = colors[bitmap.PixelIndex(x, y)];
             ASSERT_EQ(image.pixel(x, y), qRgb(c.Red, c.Green, c.Blue)) << x << "," << y;
-        }
-    }
-}
-
-void ExpectSameColors(const TBitmap& actual, const TBitmap& expected) {
-    const QImage a = QImageFromBitmap(actual).convertToFormat(QImage::Format_RGB32);
-    const QImage e = QImageFromBitmap(expected).convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(a.size(), e.size());
-    for (int y = 0; y < e.height(); ++y) {
-        for (int x = 0; x < e.width(); ++x) {
-            ASSERT_EQ(a.pixel(x, y), e.pixel(x, y)) << x << "," << y;
         }
     }
 }
@@ -764,12 +756,12 @@ TEST(CliPack, ImageIsEncodedWithItsDepthAndPalette) {
         }
     }
     ASSERT_TRUE(indexed.save(QString::fromStdString(dir / "i.png")));
-    // A 24-bit BMP and a GIF go through the same way.
+    // A GIF goes through the same way; a 24-bit BMP becomes 8 bits, its top-left colour index 0.
     QImage rgb(5, 2, QImage::Format_RGB32);
     rgb.fill(qRgb(10, 20, 30));
     rgb.setPixel(4, 1, qRgb(200, 100, 0));
     ASSERT_TRUE(rgb.save(QString::fromStdString(dir / "c.bmp")));
-    WriteBytes(dir / "g.gif", cli::EncodeGif(BitmapFromQImage(indexed)));
+    WriteBytes(dir / "g.gif", EncodeGif(BitmapFromQImage(indexed)));
 
     struct Case {
         std::string image;
@@ -777,7 +769,7 @@ TEST(CliPack, ImageIsEncodedWithItsDepthAndPalette) {
         TBitmap expected;
     };
     const std::vector<Case> cases = {{"i.png", 8, BitmapFromQImage(indexed)},
-                                     {"c.bmp", 24, BitmapFromQImage(rgb)},
+                                     {"c.bmp", 8, PaletteBitmapFromQImage(rgb)},
                                      {"g.gif", 8, BitmapFromQImage(indexed)}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.image);
@@ -791,10 +783,10 @@ TEST(CliPack, ImageIsEncodedWithItsDepthAndPalette) {
         // (Qt itself hands a GIF over as 32-bit colour; the import keeps its indices.)
         const TBitmap stored = BitmapFromRaster(font.FPCX);
         EXPECT_EQ(stored.Bits(), c.expected.Bits());
-        if (c.bits == 8) {
-            EXPECT_EQ(stored.Palette(), c.expected.Palette());
-        }
+        EXPECT_EQ(stored.Palette(), ColorTable(c.expected));
     }
+    EXPECT_EQ(PaletteBitmapFromQImage(rgb).Palette(),
+              (std::vector<TPaletteEntry>{{10, 20, 30}, {200, 100, 0}}));
 }
 
 TEST(CliPack, RefusesWhatTheEditorCouldNotShowAndKeepsTheOldFont) {
@@ -882,6 +874,35 @@ TEST(CliConvert, EveryShownFixtureThroughEveryFormat) {
     }
 }
 
+// --8bit: a colour picture comes out with a palette in every format, GIF included (this photo
+// has more colours than a GIF holds); pictures that have a palette are not touched.
+TEST(CliConvert, EightBitGivesEveryPictureAPalette) {
+    ScratchDir dir;
+    const TBitmap photo = Decoded(ReadBytes(kPictures + "rgb-8x3.pcx"));
+    ASSERT_EQ(photo.BitCount(), 24);
+    TColourReduction reduction = TColourReduction::Kept;
+    const TBitmap expected = PaletteBitmapFromQImage(QImageFromBitmap(photo), &reduction);
+    EXPECT_EQ(reduction, TColourReduction::Quantised);
+    for (const std::string ext : {"pcx", "png", "gif"}) {
+        SCOPED_TRACE(ext);
+        const std::string out = dir / ("photo." + ext);
+        const TRun run = Cli({"convert", "--8bit", kPictures + "rgb-8x3.pcx", out});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const Bytes bytes = ReadBytes(out);
+        const TBitmap read =
+            ext == "pcx" ? Decoded(bytes)
+                         : ReadBitmap(QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                                                 static_cast<qsizetype>(bytes.size())),
+                                      nullptr);
+        ASSERT_EQ(read.BitCount(), 8);
+        ExpectSameColors(read, expected);
+        EXPECT_EQ(read.Bits(), expected.Bits());
+    }
+    const std::string icon = dir / "icon.pcx";
+    ASSERT_EQ(Cli({"convert", "--8bit", kPictures + "indexed4-4x1.pcx", icon}).status, 0);
+    EXPECT_EQ(Decoded(ReadBytes(icon)).BitCount(), 4);
+}
+
 TEST(CliConvert, Errors) {
     ScratchDir dir;
     struct Case {
@@ -901,126 +922,6 @@ TEST(CliConvert, Errors) {
         EXPECT_THAT(run.err, HasSubstr(c.message));
     }
     EXPECT_THAT(dir.Files(), IsEmpty());
-}
-
-// ---------------------------------------------------------------------------------------------
-// GIF writer
-
-TEST(GifWriter, QtReadsBackEveryDepth) {
-    std::mt19937 random(11);
-    struct Case {
-        int bits, width, height;
-    };
-    // The large 8-bit noise fills the code table several times over (table resets).
-    const std::vector<Case> cases = {{1, 1, 1},   {1, 17, 5},   {4, 9, 4},  {8, 1, 1},
-                                     {8, 64, 64}, {8, 301, 97}, {24, 7, 3}, {32, 5, 5}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.bits) + " bits " + std::to_string(c.width) + "x" +
-                     std::to_string(c.height));
-        TBitmap bitmap(c.width, c.height, c.bits);
-        for (int y = 0; y < c.height; ++y) {
-            for (int i = 0; i < bitmap.RowBytes(); ++i) {
-                // Noise for the large pictures, runs for the small ones.
-                bitmap.ScanLine(y)[i] = static_cast<std::uint8_t>(
-                    c.bits > 8 ? (random() % 4) * 60 : (c.width > 100 ? random() : i / 3));
-            }
-        }
-        if (c.bits <= 8) {
-            std::vector<TPaletteEntry> palette(std::size_t{1} << c.bits);
-            for (std::size_t i = 0; i < palette.size(); ++i) {
-                palette[i] = {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i * 3), 9};
-            }
-            bitmap.SetPalette(palette);
-        }
-        const Bytes gif = cli::EncodeGif(bitmap);
-        QImage image;
-        ASSERT_TRUE(image.loadFromData(gif.data(), static_cast<int>(gif.size()), "GIF"));
-        ASSERT_EQ(image.width(), c.width);
-        ASSERT_EQ(image.height(), c.height);
-        ExpectSameColors(BitmapFromQImage(image), bitmap);
-    }
-}
-
-TEST(GifReader, KeepsThePaletteIndicesOfTheFirstFrame) {
-    // 8 colours of which several are equal: only the indices tell the pixels apart.
-    TBitmap bitmap(9, 11, 8);
-    std::vector<TPaletteEntry> palette(256, {0, 0, 0});
-    palette[1] = {255, 0, 0};
-    palette[7] = {255, 0, 0};
-    bitmap.SetPalette(palette);
-    for (int y = 0; y < 11; ++y) {
-        for (int x = 0; x < 9; ++x) {
-            bitmap.ScanLine(y)[x] = static_cast<std::uint8_t>((x + 3 * y) % 8);
-        }
-    }
-    const auto asBytes = [](const Bytes& gif) {
-        return QByteArray(reinterpret_cast<const char*>(gif.data()),
-                          static_cast<qsizetype>(gif.size()));
-    };
-    const TBitmap plain = ReadBitmap(asBytes(cli::EncodeGif(bitmap)), nullptr);
-    EXPECT_EQ(plain.Bits(), bitmap.Bits());
-    EXPECT_EQ(plain.Palette(), palette);
-
-    // The same lines stored interlaced: rows 0, 8, then 4, then 2, 6, 10, then the odd ones.
-    TBitmap stored(9, 11, 8);
-    stored.SetPalette(palette);
-    int next = 0;
-    for (const auto& [start, step] : {std::pair{0, 8}, {4, 8}, {2, 4}, {1, 2}}) {
-        for (int row = start; row < 11; row += step) {
-            std::copy_n(bitmap.ScanLine(row), 9, stored.ScanLine(next++));
-        }
-    }
-    Bytes interlaced = cli::EncodeGif(stored);
-    interlaced[13 + 3 * 256 + 9] |= 0x40;  // the image descriptor's interlace flag
-    const TBitmap fromInterlaced = ReadBitmap(asBytes(interlaced), nullptr);
-    EXPECT_EQ(fromInterlaced.Bits(), bitmap.Bits());
-
-    QString error;
-    EXPECT_TRUE(ReadBitmap(QByteArray("GIF89a broken"), &error).Empty());
-    EXPECT_FALSE(error.isEmpty());
-}
-
-TEST(GifWriter, RefusesWhatGifCannotHold) {
-    TBitmap many(300, 1, 24);
-    for (int x = 0; x < 300; ++x) {
-        many.ScanLine(0)[3 * x] = static_cast<std::uint8_t>(x);
-        many.ScanLine(0)[3 * x + 1] = static_cast<std::uint8_t>(x >> 8);
-    }
-    EXPECT_THROW(cli::EncodeGif(many), Exception);
-    EXPECT_THROW(cli::EncodeGif(TBitmap()), Exception);
-    EXPECT_THROW(cli::EncodeGif(TBitmap(70000, 1, 1)), Exception);
-}
-
-// ---------------------------------------------------------------------------------------------
-// QImage conversion
-
-TEST(BitmapConvert, KeepsDepthAndPaletteAndBlendsAlphaOntoBlack) {
-    QImage mono(10, 2, QImage::Format_MonoLSB);
-    mono.setColorTable({qRgb(1, 2, 3), qRgb(4, 5, 6)});
-    mono.fill(0);
-    mono.setPixel(9, 1, 1);
-    const TBitmap one = BitmapFromQImage(mono);
-    EXPECT_EQ(one.BitCount(), 1);
-    EXPECT_EQ(one.PixelIndex(9, 1), 1);
-    EXPECT_EQ(one.ScanLine(1)[1], 0x40) << "bits after the last pixel are cleared";
-    EXPECT_THAT(one.Palette(), ElementsAre(TPaletteEntry{1, 2, 3}, TPaletteEntry{4, 5, 6}));
-
-    QImage grey(3, 1, QImage::Format_Grayscale8);
-    grey.fill(77);
-    const TBitmap g = BitmapFromQImage(grey);
-    EXPECT_EQ(g.BitCount(), 8);
-    EXPECT_EQ(g.PixelIndex(2, 0), 77);
-    EXPECT_EQ(g.Palette()[77], (TPaletteEntry{77, 77, 77}));
-
-    QImage alpha(2, 1, QImage::Format_ARGB32);
-    alpha.setPixel(0, 0, qRgba(200, 100, 50, 0));
-    alpha.setPixel(1, 0, qRgba(200, 100, 50, 255));
-    const TBitmap c = BitmapFromQImage(alpha);
-    EXPECT_EQ(c.BitCount(), 24);
-    EXPECT_THAT(Bytes(c.ScanLine(0), c.ScanLine(0) + 6), ElementsAre(0, 0, 0, 50, 100, 200));
-
-    EXPECT_TRUE(BitmapFromQImage(QImage()).Empty());
-    EXPECT_TRUE(QImageFromBitmap(TBitmap()).isNull());
 }
 
 }  // namespace

@@ -9,8 +9,9 @@
 
 #include "FuzzTargets.h"
 #include "cli/FontFile.h"
+#include "imageio/BitmapConvert.h"
+#include "imageio/QtPictures.h"
 #include "raster/Bitmap.h"
-#include "ui/BitmapConvert.h"
 
 namespace kalligon::fuzz {
 

@@ -179,12 +179,12 @@ TEST(CompareTextIgnoringCase, OrdersAsAPersonExpects) {
 
 // ---- Language files ------------------------------------------------------------------------
 
-TEST(LanguageTable, HasThirtySixRowsOverThirtyTwoKeys) {
+TEST(LanguageTable, HasThirtySevenRowsOverThirtyThreeKeys) {
     std::set<std::string_view> keys;
     for (const TLanguageSetting& row : kLanguageSettings) {
         keys.insert(row.Key);
     }
-    EXPECT_EQ(keys.size(), 32u);
+    EXPECT_EQ(keys.size(), 33u);
     EXPECT_EQ(kLanguageSettings[17].Target, TLanguageTarget::FixedItem);
     EXPECT_EQ(kLanguageSettings[18].Target, TLanguageTarget::VariableItem);
     EXPECT_EQ(kLanguageSettings[35].Key, "zMadeBy");

@@ -161,6 +161,25 @@ TEST_P(PictureDepthTest, BitmapShowsTheRasterTopLineFirstInItsColours) {
     EXPECT_EQ(bitmap.Pixel(0, c.Height), 0u);
 }
 
+// The display holds the raster's own rows, not a copy, and keeps them when the raster lets go
+// of them (as the image object does when the next picture is loaded).
+TEST_P(PictureDepthTest, BitmapSharesTheRastersRowsAndOutlivesTheRaster) {
+    const TPictureCase c = GetParam();
+    TDisplayBitmap bitmap;
+    {
+        TTestRaster raster;
+        FillPattern(raster, c);
+        raster.AssignToBitmap(bitmap);
+        EXPECT_EQ(bitmap.Bits(), raster.Data());
+        raster.FreeBuffers();
+    }
+    for (int y = 0; y < c.Height; ++y) {
+        for (int x = 0; x < c.Width; ++x) {
+            ASSERT_EQ(bitmap.Pixel(x, y), PatternColor(c, x, y)) << "at " << x << "," << y;
+        }
+    }
+}
+
 TEST_P(PictureDepthTest, ViewShowsEachPixelAsAZoomSquare) {
     const TPictureCase c = GetParam();
     TTestRaster raster;

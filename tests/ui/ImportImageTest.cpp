@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -10,9 +11,10 @@
 
 #include "UiTestSupport.h"
 #include "document/Fnt.h"
+#include "imageio/BitmapConvert.h"
+#include "imageio/EightBit.h"
 #include "pcx/PcxEncoder.h"
 #include "raster/Bitmap.h"
-#include "ui/BitmapConvert.h"
 #include "ui/ImageView.h"
 
 namespace kalligon::test {
@@ -99,7 +101,9 @@ TEST_F(ImportImageTest, IndexedPngSavedInTheFontKeepsPixelsAndPalette) {
     EXPECT_EQ(ReadBytes(TempPath("out.pcx")), encoder.Stream.Bytes());
 }
 
-TEST_F(ImportImageTest, GifAndBmpKeepTheirDepth) {
+// Pictures with a palette keep it; a true-colour one becomes 8 bits, as the game needs, and the
+// status bar says so (in English when no language file has the text).
+TEST_F(ImportImageTest, PalettesAreKeptAndTrueColourBecomesEightBit) {
     const QImage indexed = IndexedStrip();
     QImage rgb(5, 3, QImage::Format_RGB32);
     rgb.fill(qRgb(1, 2, 3));
@@ -130,7 +134,7 @@ TEST_F(ImportImageTest, GifAndBmpKeepTheirDepth) {
         TBitmap expected;
     };
     const std::vector<Case> cases = {
-        {"colour.bmp", 24, BitmapFromQImage(rgb)},
+        {"colour.bmp", 8, PaletteBitmapFromQImage(rgb)},
         {"strip.bmp", 8, BitmapFromQImage(indexed)},
         {"four.gif", 8, four},
     };
@@ -143,10 +147,13 @@ TEST_F(ImportImageTest, GifAndBmpKeepTheirDepth) {
         EXPECT_EQ(Form->Fnt().FPCX.BitCount(), c.bits);
         const TBitmap stored = BitmapFromRaster(Form->Fnt().FPCX);
         EXPECT_EQ(stored.Bits(), c.expected.Bits());
-        if (c.bits == 8) {
-            EXPECT_EQ(stored.Palette(), ColorTable(c.expected));
-        }
+        EXPECT_EQ(stored.Palette(), ColorTable(c.expected));
+        EXPECT_EQ(Form->StatusPanel3->text().contains(QStringLiteral("8-bit")),
+                  c.file == std::string("colour.bmp"))
+            << Form->StatusPanel3->text().toStdString();
     }
+    EXPECT_EQ(PaletteBitmapFromQImage(rgb).Palette(),
+              (std::vector<TPaletteEntry>{{1, 2, 3}, {250, 128, 7}}));
 }
 
 TEST_F(ImportImageTest, UnreadablePictureShowsTheErrorAndChangesNothing) {

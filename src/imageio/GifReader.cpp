@@ -1,50 +1,17 @@
-#include "ui/BitmapConvert.h"
+#include "imageio/GifReader.h"
 
-#include <QBuffer>
-#include <QImageReader>
-
-#include <algorithm>
 #include <cstring>
-#include <optional>
-#include <vector>
+#include <utility>
 
 namespace kalligon {
 
 namespace {
 
-std::vector<TPaletteEntry> PaletteOf(const QImage& image) {
-    std::vector<TPaletteEntry> palette;
-    for (const QRgb color : image.colorTable()) {
-        palette.push_back({static_cast<std::uint8_t>(qRed(color)),
-                           static_cast<std::uint8_t>(qGreen(color)),
-                           static_cast<std::uint8_t>(qBlue(color))});
-    }
-    return palette;
-}
-
-// Copies the pixel bytes of each line; the bits after the last pixel of a 1-bit line are
-// cleared, Qt leaves them undefined.
-TBitmap CopyLines(const QImage& image, std::int32_t bits) {
-    TBitmap bitmap(image.width(), image.height(), bits);
-    const auto pixelBytes = static_cast<std::size_t>((image.width() * bits + 7) / 8);
-    const int spare = (image.width() * bits) % 8;
-    for (std::int32_t y = 0; y < image.height(); ++y) {
-        std::uint8_t* line = bitmap.ScanLine(y);
-        std::memcpy(line, image.constScanLine(y), pixelBytes);
-        if (spare != 0) {
-            line[pixelBytes - 1] &= static_cast<std::uint8_t>(0xFF << (8 - spare));
-        }
-    }
-    return bitmap;
-}
-
 // The first frame of a GIF file as palette indices, when it covers the whole picture; nothing
 // when the bytes hold anything this reader does not follow.
 class TGifIndexReader {
 public:
-    explicit TGifIndexReader(const QByteArray& bytes)
-        : FData(reinterpret_cast<const std::uint8_t*>(bytes.constData())),
-          FSize(static_cast<std::size_t>(bytes.size())) {}
+    TGifIndexReader(const std::uint8_t* data, std::size_t size) : FData(data), FSize(size) {}
 
     std::optional<TBitmap> Read() {
         if (FSize < 13 || std::memcmp(FData, "GIF", 3) != 0) {
@@ -258,137 +225,8 @@ private:
 
 }  // namespace
 
-TBitmap BitmapFromQImage(const QImage& image) {
-    if (image.isNull()) {
-        return TBitmap();
-    }
-    switch (image.format()) {
-        case QImage::Format_Mono:
-        case QImage::Format_MonoLSB: {
-            const QImage mono = image.convertToFormat(QImage::Format_Mono);
-            TBitmap bitmap = CopyLines(mono, 1);
-            bitmap.SetPalette(PaletteOf(mono));
-            return bitmap;
-        }
-        case QImage::Format_Indexed8: {
-            TBitmap bitmap = CopyLines(image, 8);
-            bitmap.SetPalette(PaletteOf(image));
-            return bitmap;
-        }
-        case QImage::Format_Grayscale8: {
-            TBitmap bitmap = CopyLines(image, 8);
-            std::vector<TPaletteEntry> ramp(256);
-            for (std::size_t i = 0; i < ramp.size(); ++i) {
-                const auto grey = static_cast<std::uint8_t>(i);
-                ramp[i] = {grey, grey, grey};
-            }
-            bitmap.SetPalette(std::move(ramp));
-            return bitmap;
-        }
-        default:
-            break;
-    }
-    // Premultiplied colour is the colour blended onto black.
-    const QImage argb = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    TBitmap bitmap(argb.width(), argb.height(), 24);
-    for (std::int32_t y = 0; y < argb.height(); ++y) {
-        const auto* source = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-        std::uint8_t* line = bitmap.ScanLine(y);
-        for (std::int32_t x = 0; x < argb.width(); ++x) {
-            line[3 * x] = static_cast<std::uint8_t>(qBlue(source[x]));
-            line[3 * x + 1] = static_cast<std::uint8_t>(qGreen(source[x]));
-            line[3 * x + 2] = static_cast<std::uint8_t>(qRed(source[x]));
-        }
-    }
-    return bitmap;
-}
-
-QImage QImageFromBitmap(const TBitmap& bitmap) {
-    if (bitmap.Empty()) {
-        return QImage();
-    }
-    const int width = bitmap.Width();
-    const int height = bitmap.Height();
-    QImage image;
-    switch (bitmap.BitCount()) {
-        case 1:
-            image = QImage(width, height, QImage::Format_Mono);
-            break;
-        case 4:
-        case 8:
-            image = QImage(width, height, QImage::Format_Indexed8);
-            break;
-        case 16:
-            image = QImage(width, height, QImage::Format_RGB555);
-            break;
-        case 24:
-            image = QImage(width, height, QImage::Format_RGB888);
-            break;
-        default:
-            image = QImage(width, height, QImage::Format_RGB32);
-            break;
-    }
-    if (image.isNull()) {
-        return image;  // Qt could not allocate it
-    }
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* line = bitmap.ScanLine(y);
-        uchar* target = image.scanLine(y);
-        switch (bitmap.BitCount()) {
-            case 4:
-                for (int x = 0; x < width; ++x) {
-                    target[x] = bitmap.PixelIndex(x, y);
-                }
-                break;
-            case 24:
-                for (int x = 0; x < width; ++x) {  // blue, green, red -> red, green, blue
-                    target[3 * x] = line[3 * x + 2];
-                    target[3 * x + 1] = line[3 * x + 1];
-                    target[3 * x + 2] = line[3 * x];
-                }
-                break;
-            case 32:
-                for (int x = 0; x < width; ++x) {
-                    reinterpret_cast<QRgb*>(target)[x] =
-                        qRgb(line[4 * x + 2], line[4 * x + 1], line[4 * x]);
-                }
-                break;
-            default:  // 1, 8 and 16 bits: the same bytes
-                std::memcpy(target, line,
-                            static_cast<std::size_t>((width * bitmap.BitCount() + 7) / 8));
-                break;
-        }
-    }
-    if (bitmap.BitCount() <= 8) {
-        QList<QRgb> colors;
-        for (const TPaletteEntry& e : ColorTable(bitmap)) {
-            colors.append(qRgb(e.Red, e.Green, e.Blue));
-        }
-        image.setColorTable(colors);
-    }
-    return image;
-}
-
-TBitmap ReadBitmap(const QByteArray& bytes, QString* error) {
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QByteArray format = reader.format();  // empty again once the image is read
-    QImage image;
-    // Qt reads the file in any case: it checks the bytes and gives the error text.
-    if (!reader.read(&image)) {
-        if (error != nullptr) {
-            *error = reader.errorString();
-        }
-        return TBitmap();
-    }
-    if (format == "gif") {
-        if (std::optional<TBitmap> indexed = TGifIndexReader(bytes).Read()) {
-            return std::move(*indexed);
-        }
-    }
-    return BitmapFromQImage(image);
+std::optional<TBitmap> ReadGifIndices(const std::uint8_t* data, std::size_t size) {
+    return TGifIndexReader(data, size).Read();
 }
 
 }  // namespace kalligon

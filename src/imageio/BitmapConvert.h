@@ -11,25 +11,27 @@
 // TBitmap -> QImage: 1 bit as Mono, 4 and 8 bits as Indexed8 with their colours (ColorTable),
 // 16 bits as RGB555, 24 bits as RGB888, 32 bits as RGB32.
 
-#include <QByteArray>
 #include <QImage>
-#include <QString>
 
 #include "raster/Bitmap.h"
 
 namespace kalligon {
 
+class TImage;
+
 // A null image gives an empty bitmap.
 TBitmap BitmapFromQImage(const QImage& image);
 // An empty bitmap gives a null image.
 QImage QImageFromBitmap(const TBitmap& bitmap);
-
-// Reads the bytes of a picture file in any format Qt reads (PNG, BMP, GIF, ...), the content
-// deciding the format, into a bitmap as BitmapFromQImage does. Qt hands GIF pictures over as
-// 32-bit colour; for them the first frame's own palette indices are decoded here instead, so that
-// a GIF keeps its palette like an indexed PNG (a frame smaller than the picture, which needs
-// Qt's compositing, is taken as Qt gives it). Returns an empty bitmap and sets `error` when the
-// bytes cannot be read.
-TBitmap ReadBitmap(const QByteArray& bytes, QString* error);
+// The picture of a decoded raster, top line first, as QImageFromBitmap gives it for the
+// raster's bitmap, built row by row straight from the raster. An empty raster, or one Qt
+// cannot allocate, gives a null image.
+QImage QImageFromRaster(const TImage& raster);
+// The same picture made in the raster's own pixel buffer, so that it is never held twice: at 1,
+// 8 and 24 bits the rows are turned top line first (and 24-bit pixels from blue, green, red to
+// red, green, blue) where they are, the image wraps them, and the raster is left without
+// pixels (TImage::TakeData). At 4 bits, which Qt has no format for, or when a display shares
+// the rows, the image is a copy as QImageFromRaster makes it and the raster stays as it was.
+QImage QImageTakingRaster(TImage& raster);
 
 }  // namespace kalligon

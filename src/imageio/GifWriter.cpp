@@ -1,11 +1,11 @@
-#include "cli/GifWriter.h"
+#include "imageio/GifWriter.h"
 
 #include <string>
 #include <unordered_map>
 
 #include "platform/Exceptions.h"
 
-namespace kalligon::cli {
+namespace kalligon {
 
 namespace {
 
@@ -199,4 +199,4 @@ std::vector<std::uint8_t> EncodeGif(const TBitmap& source) {
     return out;
 }
 
-}  // namespace kalligon::cli
+}  // namespace kalligon

@@ -7,7 +7,7 @@
 
 #include "raster/Bitmap.h"
 
-namespace kalligon::cli {
+namespace kalligon {
 
 // The GIF file of `bitmap`. 1, 4 and 8-bit pictures keep their pixel values and colours
 // (ColorTable); 16, 24 and 32-bit pictures are written with an exact palette of their colours.
@@ -20,4 +20,4 @@ std::vector<std::uint8_t> EncodeGif(const TBitmap& bitmap);
 // Raises Exception for more than 256 colours.
 TBitmap ToIndexed(const TBitmap& bitmap);
 
-}  // namespace kalligon::cli
+}  // namespace kalligon
