@@ -513,13 +513,13 @@ std::pair<std::int32_t, std::int32_t> NumberPair(const std::string& option,
 }
 
 // GLYPH=START,WIDTH: the glyph is everything before the last "=", so "==0,5" sets "=".
-void SetChar(TFontModel& model, const std::string& spec) {
-    const std::size_t equals = spec.rfind('=');
+void SetChar(TFontModel& model, const std::string& assignment) {
+    const std::size_t equals = assignment.rfind('=');
     if (equals == std::string::npos || equals == 0) {
-        throw EUsage("--char takes GLYPH=START,WIDTH, not '" + spec + "'");
+        throw EUsage("--char takes GLYPH=START,WIDTH, not '" + assignment + "'");
     }
-    const std::string glyph = spec.substr(0, equals);
-    const auto [start, width] = NumberPair("--char", spec.substr(equals + 1));
+    const std::string glyph = assignment.substr(0, equals);
+    const auto [start, width] = NumberPair("--char", assignment.substr(equals + 1));
     int index = -1;
     for (int i = 0; i < model.FChars.Count(); ++i) {
         if (model.FChars[i].Glyph == glyph) {
@@ -622,8 +622,8 @@ int CommandSet(const std::vector<std::string>& argv, std::ostream& out) {
     if (type) {
         model.FFontType = *type;
     }
-    for (const std::string& spec : chars) {
-        SetChar(model, spec);
+    for (const std::string& assignment : chars) {
+        SetChar(model, assignment);
     }
     model.ComposeDefinition(font.FDefinition);
     WriteFont(font, *output, out);
