@@ -127,15 +127,9 @@ TEnginePicture EnginePictureFromRaster(const TImage& image) {
     }
     picture.Width = image.Width();
     picture.Height = image.Height();
-    picture.Pixels.resize(static_cast<std::size_t>(picture.Width) *
-                          static_cast<std::size_t>(picture.Height));
-    for (std::int32_t y = 0; y < picture.Height; ++y) {
-        // The raster's rows run bottom-up.
-        const std::uint8_t* row = image.Data() + static_cast<std::size_t>(picture.Height - 1 - y) *
-                                                     static_cast<std::size_t>(image.RowBytes());
-        std::copy(row, row + picture.Width,
-                  picture.Pixels.begin() + static_cast<std::ptrdiff_t>(y) * picture.Width);
-    }
+    // The raster's rows run bottom-up: the top row is the last one in its buffer.
+    const std::ptrdiff_t stride = image.RowBytes();
+    picture.ShareRows(image.SharedData(), image.Data() + (picture.Height - 1) * stride, -stride);
     const std::int32_t colors = std::min(256, image.PaletteSize() / 4);
     for (std::int32_t i = 0; i < colors; ++i) {
         const std::uint8_t* entry = image.Palette() + 4 * i;
@@ -224,12 +218,13 @@ TTextRaster DrawText(const TEngineFont& font, const TEnginePicture& picture, std
             const auto sourceRow = static_cast<std::int32_t>(ry / scale);
             std::uint8_t* out =
                 raster.Pixels.data() + (cell.Top - box.Top + ry) * boxWidth + (cell.X - box.Left);
+            const std::uint8_t* source = picture.Row(sourceRow);
             for (std::int64_t rx = 0; rx < cellWidth; ++rx) {
                 const std::int64_t column = cell.Glyph.Start + rx / scale;
                 if (column >= picture.Width) {
                     break;  // past the strip's right edge: transparent
                 }
-                const std::uint8_t index = picture.At(static_cast<std::int32_t>(column), sourceRow);
+                const std::uint8_t index = source[column];
                 if (index != 0) {
                     out[rx] = index;
                 }

@@ -15,31 +15,48 @@
 // Colour 0 is transparent: a glyph's pixels of index 0 leave what lies beneath.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/EngineFont.h"
 #include "raster/Bitmap.h"
-
-namespace kalligon {
-class TImage;
-}
+#include "raster/Image.h"
 
 namespace kalligon::engine {
 
 // The strip as the engine holds it: one palette index a pixel, rows top to bottom, and the
-// picture's 256 colours.
+// picture's 256 colours. The pixels are either the picture's own (`Pixels`, Width x Height, as
+// tests and small tools build it) or a decoded raster's rows, shared with it and never copied.
 struct TEnginePicture {
     std::int32_t Width = 0;
     std::int32_t Height = 0;
-    std::vector<std::uint8_t> Pixels;  // Width x Height
+    std::vector<std::uint8_t> Pixels;  // Width x Height, when the picture holds its own
     std::array<TPaletteEntry, 256> Palette{};
 
-    std::uint8_t At(std::int32_t x, std::int32_t y) const {
-        return Pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(Width) +
-                      static_cast<std::size_t>(x)];
+    // Row `y` (0 at the top), Width indices.
+    const std::uint8_t* Row(std::int32_t y) const {
+        if (FTop != nullptr) {
+            return FTop + static_cast<std::ptrdiff_t>(y) * FStride;
+        }
+        return Pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(Width);
     }
+    std::uint8_t At(std::int32_t x, std::int32_t y) const { return Row(y)[x]; }
+
+    // Shares `rows` (the raster's buffer): `top` is the picture's top row within it, `stride`
+    // the distance from one row to the next one down (negative for a bottom-up raster).
+    void ShareRows(TSharedPixels rows, const std::uint8_t* top, std::ptrdiff_t stride) {
+        FRows = std::move(rows);
+        FTop = top;
+        FStride = stride;
+    }
+
+private:
+    TSharedPixels FRows;  // keeps the shared rows alive
+    const std::uint8_t* FTop = nullptr;
+    std::ptrdiff_t FStride = 0;
 };
 
 // The picture of a decoded 8-bit raster (what the engine accepts); any other depth, or an empty

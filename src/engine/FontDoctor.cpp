@@ -63,6 +63,82 @@ std::vector<int> EngineLineOfEditorLine(std::string_view text) {
     return map;
 }
 
+// Where each glyph first shows a colour below `lowest` other than 0, scanning its cell row by
+// row as the engine's palette sees it. The picture is read once, only in the columns some glyph
+// covers: for each column its first such pixel, and a segment tree over the columns gives the
+// first of a glyph's columns in O(log width), however many glyphs overlap.
+class TOutsideColours {
+public:
+    template <class TLines>
+    TOutsideColours(const TEnginePicture& pixels, std::int32_t lowest, const TLines& lines)
+        : FPixels(pixels),
+          FWidth(static_cast<std::size_t>(pixels.Width)),
+          FTree(2 * FWidth, kNone) {
+        std::vector<std::int32_t> starts(FWidth + 1, 0);  // glyphs starting minus ending here
+        for (const auto* line : lines) {
+            const auto [from, to] = Columns(line->Glyph);
+            if (from < to) {
+                ++starts[from];
+                --starts[to];
+            }
+        }
+        std::vector<std::size_t> covered;
+        std::int32_t depth = 0;
+        for (std::size_t x = 0; x < FWidth; ++x) {
+            depth += starts[x];
+            if (depth > 0) {
+                covered.push_back(x);
+            }
+        }
+        for (std::int32_t y = 0; y < pixels.Height && !covered.empty(); ++y) {
+            std::size_t kept = 0;
+            for (const std::size_t x : covered) {
+                const std::uint8_t index = pixels.At(static_cast<std::int32_t>(x), y);
+                if (index != 0 && index < lowest) {
+                    FTree[FWidth + x] = static_cast<std::uint64_t>(y) * FWidth + x;
+                } else {
+                    covered[kept++] = x;  // still looking in this column
+                }
+            }
+            covered.resize(kept);
+        }
+        for (std::size_t i = FWidth; i-- > 1;) {
+            FTree[i] = std::min(FTree[2 * i], FTree[2 * i + 1]);
+        }
+    }
+
+    // The glyph's first colour below `lowest` other than 0, or -1.
+    int First(TEngineGlyph glyph) const {
+        auto [from, to] = Columns(glyph);
+        std::uint64_t best = kNone;
+        for (from += FWidth, to += FWidth; from < to; from /= 2, to /= 2) {
+            if (from % 2 == 1) {
+                best = std::min(best, FTree[from++]);
+            }
+            if (to % 2 == 1) {
+                best = std::min(best, FTree[--to]);
+            }
+        }
+        if (best == kNone) {
+            return -1;
+        }
+        return FPixels.At(static_cast<std::int32_t>(best % FWidth),
+                          static_cast<std::int32_t>(best / FWidth));
+    }
+
+private:
+    static constexpr std::uint64_t kNone = ~std::uint64_t{0};
+
+    std::pair<std::size_t, std::size_t> Columns(TEngineGlyph glyph) const {
+        const std::size_t from = std::min<std::size_t>(glyph.Start, FWidth);
+        return {from, std::min<std::size_t>(from + glyph.Width, FWidth)};
+    }
+
+    const TEnginePicture& FPixels;
+    std::size_t FWidth;
+    std::vector<std::uint64_t> FTree;  // leaves at FWidth + column: row * FWidth + column
+};
+
 class TDoctor {
 public:
     TDoctor(std::string_view text, const TPictureFacts& picture)
@@ -416,13 +492,15 @@ private:
         }
         std::sort(glyphs.begin(), glyphs.end(),
                   [](const TMapLine* a, const TMapLine* b) { return a->Line < b->Line; });
+        const TOutsideColours outside(*pixels, lowest, glyphs);
+        // One finding for the font: the first character, and how many there are.
         // One finding for the font: the first character, and how many there are.
         const TMapLine* first = nullptr;
         int firstColour = 0;
         std::string names;
         int count = 0;
         for (const TMapLine* line : glyphs) {
-            const int colour = ColourOutside(*pixels, line->Glyph, lowest);
+            const int colour = outside.First(line->Glyph);
             if (colour < 0) {
                 continue;
             }
@@ -444,21 +522,6 @@ private:
                 " to 255, so it looks the same in every bank (" + std::to_string(count) +
                 " character" + (count == 1 ? "" : "s") + " in all: " + names +
                 (count > 8 ? " ..." : "") + ")");
-    }
-
-    // The first colour of the glyph below `lowest` other than 0, or -1.
-    static int ColourOutside(const TEnginePicture& pixels, TEngineGlyph glyph,
-                             std::int32_t lowest) {
-        const std::int32_t end = std::min<std::int32_t>(pixels.Width, glyph.Start + glyph.Width);
-        for (std::int32_t y = 0; y < pixels.Height; ++y) {
-            for (std::int32_t x = glyph.Start; x < end; ++x) {
-                const std::uint8_t index = pixels.At(x, y);
-                if (index != 0 && index < lowest) {
-                    return index;
-                }
-            }
-        }
-        return -1;
     }
 
     // ";" alone, or ";" followed by one or two numbers: a semicolon meant as a character.

@@ -6,19 +6,20 @@ namespace kalligon::engine {
 
 std::vector<TSlice> SliceColumns(const TEnginePicture& picture, std::int32_t gap) {
     gap = std::max<std::int32_t>(1, gap);
-    std::vector<bool> visible(static_cast<std::size_t>(picture.Width), false);
+    // Every row OR-ed into one: a column is visible when the result is not 0. Row by row, with
+    // no test per pixel, so that a tall strip costs one pass at memory speed.
+    std::vector<std::uint8_t> visible(static_cast<std::size_t>(picture.Width), 0);
     for (std::int32_t y = 0; y < picture.Height; ++y) {
-        for (std::int32_t x = 0; x < picture.Width; ++x) {
-            if (picture.At(x, y) != 0) {
-                visible[static_cast<std::size_t>(x)] = true;
-            }
+        const std::uint8_t* row = picture.Row(y);
+        for (std::size_t x = 0; x < visible.size(); ++x) {
+            visible[x] |= row[x];
         }
     }
     std::vector<TSlice> slices;
     std::int32_t runStart = -1;  // first column of the glyph being collected
     std::int32_t runEnd = -1;    // one past its last visible column
     for (std::int32_t x = 0; x <= picture.Width; ++x) {
-        const bool on = x < picture.Width && visible[static_cast<std::size_t>(x)];
+        const bool on = x < picture.Width && visible[static_cast<std::size_t>(x)] != 0;
         if (on) {
             if (runStart < 0) {
                 runStart = x;

@@ -210,6 +210,29 @@ TEST(EngineDraw, BankPalettes) {
     EXPECT_EQ(RowsOf(raster), (Rows{"11", "11"})) << "the bank changes colours, not indices";
 }
 
+// The picture reads the decoded raster in place (a strip may be hundreds of MiB), top row first,
+// and keeps the rows alive when the font lets go of them.
+TEST(EngineDraw, PictureSharesTheRasterRows) {
+    TFNT file;
+    file.LoadFromFile(std::string(KALLIGON_TEST_DATA) + "/fixtures/fonts/f-4x6.fnt");
+    const TPCX& pcx = file.FPCX;
+    const std::int32_t height = pcx.Height();
+    std::vector<std::uint8_t> expected;  // the raster's rows, top first
+    for (std::int32_t y = 0; y < height; ++y) {
+        const std::uint8_t* row = pcx.Data() + static_cast<std::size_t>(height - 1 - y) *
+                                                   static_cast<std::size_t>(pcx.RowBytes());
+        expected.insert(expected.end(), row, row + pcx.Width());
+    }
+    const TEnginePicture picture = EnginePictureFromRaster(pcx);
+    EXPECT_EQ(picture.Row(height - 1), pcx.Data()) << "no copy of the raster";
+    file.FPCX.FreeBuffers();
+    std::vector<std::uint8_t> seen;
+    for (std::int32_t y = 0; y < picture.Height; ++y) {
+        seen.insert(seen.end(), picture.Row(y), picture.Row(y) + picture.Width);
+    }
+    EXPECT_EQ(seen, expected);
+}
+
 TEST(EngineDraw, EveryFixtureGlyphIsItsColumnsOfTheStrip) {
     for (const char* name : {"f-4x6", "il_combo", "jg", "name1", "rush", "wins"}) {
         TFNT file;

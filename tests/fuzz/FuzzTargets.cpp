@@ -102,14 +102,18 @@ void FontBytes(const std::uint8_t* data, std::size_t size) {
     engine::DiagnoseFont(font.FDefinition, font.FPCX);
     const engine::TEngineFont reading = engine::ReadEngineFont(font.FDefinition.Text());
     const engine::TEnginePicture picture = engine::EnginePictureFromRaster(font.FPCX);
-    std::string sample = "A b\n\xC3\xA9";
-    for (const auto& [code, glyph] : reading.Glyphs()) {
-        if (code > 0 && code < 128 && sample.size() < 16) {
-            sample += static_cast<char>(code);
+    // Drawing and slicing read every pixel they cover: on a picture of hundreds of MiB that a
+    // few stored bytes declare, that measures memory speed, as the hand-over does above.
+    if (font.FPCX.DataSize() <= kHandOverLimit) {
+        std::string sample = "A b\n\xC3\xA9";
+        for (const auto& [code, glyph] : reading.Glyphs()) {
+            if (code > 0 && code < 128 && sample.size() < 16) {
+                sample += static_cast<char>(code);
+            }
         }
+        engine::DrawText(reading, picture, sample, {1, engine::TAlign::Center, 1});
+        engine::SliceColumns(picture, 2);
     }
-    engine::DrawText(reading, picture, sample, {1, engine::TAlign::Center, 1});
-    engine::SliceColumns(picture, 2);
 
     TFontModel model;
     try {
