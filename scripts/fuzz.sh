@@ -2,7 +2,7 @@
 # Builds one libFuzzer target of tests/fuzz with clang (every library instrumented, under
 # AddressSanitizer and UndefinedBehaviorSanitizer) and runs it.
 #
-#   scripts/fuzz.sh TARGET [SECONDS]     TARGET: pcx font definition ini gif check
+#   scripts/fuzz.sh TARGET [SECONDS]     TARGET: pcx font definition engine ini gif check
 #
 # The run starts from a seed corpus made from the test fixtures and keeps what it learns in
 # build/fuzz/corpus/TARGET for the next run. An input is a failure when it crashes, trips a
@@ -12,7 +12,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-targets=(pcx font definition ini gif check)
+targets=(pcx font definition engine ini gif check)
 target=${1:-}
 seconds=${2:-600}
 if [[ ! " ${targets[*]} " =~ " ${target} " ]]; then
@@ -55,7 +55,7 @@ elif target == "pcx":
         shutil.copy(f, seeds)
     for f in fonts:
         put(os.path.basename(f) + ".pcx", section(f, 16))
-elif target == "definition":
+elif target in ("definition", "engine"):
     for f in fonts:
         put(os.path.basename(f) + ".txt", section(f, 24))
 elif target == "ini":
@@ -77,7 +77,7 @@ PY
 
 dict=()
 case $target in
-  definition | font | check) dict=(-dict=tests/fuzz/dictionaries/definition.dict) ;;
+  definition | engine | font | check) dict=(-dict=tests/fuzz/dictionaries/definition.dict) ;;
   ini) dict=(-dict=tests/fuzz/dictionaries/ini.dict) ;;
   gif) dict=(-dict=tests/fuzz/dictionaries/gif.dict) ;;
 esac

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -124,6 +126,87 @@ void FontBytes(const std::uint8_t* data, std::size_t size) {
     model.ComposeDefinition(font.FDefinition);
     font.SaveToFile(fileName);
     std::remove(fileName.c_str());
+}
+
+namespace {
+
+// A small strip of every kind of pixel the renderer meets: transparent columns, and colours
+// from the lowest to the top bank block.
+engine::TEnginePicture SmallStrip() {
+    engine::TEnginePicture picture;
+    picture.Width = 40;
+    picture.Height = 7;
+    for (std::int32_t y = 0; y < picture.Height; ++y) {
+        for (std::int32_t x = 0; x < picture.Width; ++x) {
+            const bool gap = x % 5 == 4;
+            picture.Pixels.push_back(gap ? 0 : static_cast<std::uint8_t>((x * 37 + y * 11) % 256));
+        }
+    }
+    for (std::size_t i = 0; i < picture.Palette.size(); ++i) {
+        const auto c = static_cast<std::uint8_t>(i);
+        picture.Palette[i] = {c, static_cast<std::uint8_t>(255 - c),
+                              static_cast<std::uint8_t>(c / 2)};
+    }
+    return picture;
+}
+
+void AppendUtf8(std::string& text, std::int32_t code) {
+    const auto byte = [&text](std::int32_t b) { text += static_cast<char>(b); };
+    if (code < 0x80) {
+        byte(code);
+    } else if (code < 0x800) {
+        byte(0xC0 | (code >> 6));
+        byte(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        byte(0xE0 | (code >> 12));
+        byte(0x80 | ((code >> 6) & 0x3F));
+        byte(0x80 | (code & 0x3F));
+    }
+}
+
+}  // namespace
+
+void EngineBytes(const std::uint8_t* data, std::size_t size) {
+    static const engine::TEnginePicture strip = SmallStrip();
+    static const std::array<bool, 256> inStrip = [] {
+        std::array<bool, 256> seen{};
+        for (const std::uint8_t index : strip.Pixels) {
+            seen[index] = true;
+        }
+        return seen;
+    }();
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    engine::TPictureFacts facts;
+    facts.Width = strip.Width;
+    facts.Height = strip.Height;
+    facts.Pixels = &strip;
+    engine::DiagnoseDefinition(text, facts);
+
+    const engine::TEngineFont font = engine::ReadEngineFont(text);
+    // A sample of what the font maps, a space, a character it does not map, and a second line.
+    std::string sample = " \xE2\x82\xAC\n";
+    for (const auto& [code, glyph] : font.Glyphs()) {
+        if (sample.size() < 24) {
+            AppendUtf8(sample, code);
+        }
+    }
+    const std::int32_t banks = std::min<std::int32_t>(font.BankCount(), 3);
+    for (std::int32_t bank = 0; bank < std::max<std::int32_t>(banks, 1); ++bank) {
+        for (const engine::TAlign align :
+             {engine::TAlign::Left, engine::TAlign::Center, engine::TAlign::Right}) {
+            const engine::TTextRaster raster =
+                engine::DrawText(font, strip, sample, {bank, align, bank + 1});
+            if (raster.Pixels.size() !=
+                static_cast<std::size_t>(raster.Width) * static_cast<std::size_t>(raster.Height)) {
+                throw std::logic_error("a drawn raster whose pixels do not fill its box");
+            }
+            for (const std::uint8_t index : raster.Pixels) {
+                if (index != 0 && !inStrip[index]) {
+                    throw std::logic_error("a drawn pixel that is not in the picture");
+                }
+            }
+        }
+    }
 }
 
 namespace {

@@ -38,8 +38,9 @@ void GifBytes(const std::uint8_t* data, std::size_t size);
 // The bytes as a font file through `kalligon-cli check`'s analysis and `info`'s description.
 void CheckBytes(const std::uint8_t* data, std::size_t size);
 
-// The game engine's font reader and renderer (src/engine/) get their targets here, one
-// function each, added to kTargets and to the list in CMakeLists.txt.
+// The bytes as a definition text read the way the game engine reads it: its doctor, and the
+// text drawn from a small fixed strip in its first banks, every alignment and two scales.
+void EngineBytes(const std::uint8_t* data, std::size_t size);
 
 struct TNamedTarget {
     std::string_view Name;
@@ -47,10 +48,8 @@ struct TNamedTarget {
 };
 
 inline constexpr TNamedTarget kCoreTargets[] = {
-    {"pcx", PcxBytes},
-    {"font", FontBytes},
-    {"definition", DefinitionBytes},
-    {"ini", IniBytes},
+    {"pcx", PcxBytes}, {"font", FontBytes},     {"definition", DefinitionBytes},
+    {"ini", IniBytes}, {"engine", EngineBytes},
 };
 inline constexpr TNamedTarget kQtTargets[] = {
     {"gif", GifBytes},
