@@ -66,15 +66,30 @@ auto ForFile(const std::string& file, F&& work) -> decltype(work()) {
     }
 }
 
-// Writes an output: "-" is standard output, any other name goes through SaveFileAtomically.
-void WriteFile(const std::string& file, const void* data, std::size_t size, std::ostream& out) {
+// Writes an output that `produce` hands to its sink piece by piece: "-" is standard output, any
+// other name goes through SaveFileAtomically. An error while producing names the file, and
+// leaves a file that existed as it was.
+void WriteFile(const std::string& file, const std::function<void(const TByteSink&)>& produce,
+               std::ostream& out) {
     if (file == kStandardStream) {
-        out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-        return;  // a failure is reported once the command is done (RunCli)
+        // A failure to write is reported once the command is done (RunCli).
+        ForFile(file, [&] {
+            produce([&](const void* data, std::size_t size) {
+                out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+            });
+        });
+        return;
     }
     ForFile(file, [&] {
-        SaveFileAtomically(file, [&](TStream& stream) { stream.WriteBuffer(data, size); });
+        SaveFileAtomically(file, [&](TStream& stream) {
+            produce([&](const void* data, std::size_t size) { stream.WriteBuffer(data, size); });
+        });
     });
+}
+
+void WriteFile(const std::string& file, const void* data, std::size_t size, std::ostream& out) {
+    WriteFile(
+        file, [&](const TByteSink& sink) { sink(data, size); }, out);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -648,9 +663,9 @@ int CommandConvert(const std::vector<std::string>& argv, std::ostream& out) {
         }
     }
     TPicture picture = ForFile(input, [&] { return ReadPicture(input, eightBit); });
-    const std::vector<std::uint8_t> bytes =
-        ForFile(output, [&] { return EncodePicture(picture, PictureKindOf(output)); });
-    WriteFile(output, bytes.data(), bytes.size(), out);
+    WriteFile(
+        output, [&](const TByteSink& sink) { WritePicture(picture, PictureKindOf(output), sink); },
+        out);
     return kExitOk;
 }
 

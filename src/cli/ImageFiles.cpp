@@ -94,6 +94,15 @@ std::vector<std::uint8_t> EncodePicture(TPicture& picture, TPictureKind kind) {
                                      : EncodePicture(picture.Bitmap, kind);
 }
 
+void WritePicture(TPicture& picture, TPictureKind kind, const TByteSink& sink) {
+    if (kind == TPictureKind::BMP && picture.Raster != nullptr) {
+        picture.Raster->WriteBmp(sink);
+        return;
+    }
+    const std::vector<std::uint8_t> bytes = EncodePicture(picture, kind);
+    sink(bytes.data(), bytes.size());
+}
+
 void RequireShown(const TPCX& pcx, const std::string& fileName) {
     if (!pcx.Empty()) {
         return;

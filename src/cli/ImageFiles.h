@@ -2,7 +2,9 @@
 // Picture files for the command-line tool: PCX through this program's own reader and encoder,
 // PNG, BMP and GIF through Qt (GIF written by GifWriter, Qt has no GIF writer).
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +43,13 @@ TPicture ReadPicture(const std::string& fileName, bool toPalette = false);
 // The bytes of a file of `kind` that holds `picture`, as EncodePicture makes them from its
 // raster or its bitmap; the raster may be given up on the way.
 std::vector<std::uint8_t> EncodePicture(TPicture& picture, TPictureKind kind);
+
+// Receives an output file's bytes piece by piece, in order.
+using TByteSink = std::function<void(const void* data, std::size_t size)>;
+// Writes `picture` as a file of `kind` through `sink`. A decoded raster goes out as BMP straight
+// from its buffer, so that converting a large picture holds it once; every other case is the
+// bytes of EncodePicture, made before the first byte is handed over.
+void WritePicture(TPicture& picture, TPictureKind kind, const TByteSink& sink);
 
 // The same for a decoded raster. PNG and BMP are made in the raster's own pixel buffer
 // (QImageTakingRaster), which the raster gives up, so that a large picture is not held twice.

@@ -35,6 +35,17 @@ std::int32_t AlignedRowBytes(std::int32_t width, std::int32_t bitCount, std::int
                        static_cast<std::uint32_t>(alignBits))));
 }
 
+std::array<std::uint8_t, kBmpFileHeaderSize> BmpFileHeader(std::size_t infoSize,
+                                                           std::size_t bitsSize) {
+    const std::size_t offBits = kBmpFileHeaderSize + infoSize;
+    std::array<std::uint8_t, kBmpFileHeaderSize> header{};
+    header[0] = 'B';
+    header[1] = 'M';
+    PutU32(header.data() + 2, static_cast<std::uint32_t>(offBits + bitsSize));
+    PutU32(header.data() + 10, static_cast<std::uint32_t>(offBits));
+    return header;
+}
+
 void TBitmapTarget::LoadFromRaster(const std::vector<std::uint8_t>& info, TSharedPixels bits,
                                    std::size_t bitsSize) {
     if (GetU16(info.data() + 14) > 8) {
@@ -42,14 +53,9 @@ void TBitmapTarget::LoadFromRaster(const std::vector<std::uint8_t>& info, TShare
         return;
     }
     // A complete BMP file image: file header, info header, colour table, pixel rows.
-    const std::size_t offBits = kBmpFileHeaderSize + info.size();
-    std::uint8_t fileHeader[kBmpFileHeaderSize] = {};
-    fileHeader[0] = 'B';
-    fileHeader[1] = 'M';
-    PutU32(fileHeader + 2, static_cast<std::uint32_t>(offBits + bitsSize));
-    PutU32(fileHeader + 10, static_cast<std::uint32_t>(offBits));
+    const auto fileHeader = BmpFileHeader(info.size(), bitsSize);
     TMemoryStream stream;
-    stream.WriteBuffer(fileHeader, sizeof fileHeader);
+    stream.WriteBuffer(fileHeader.data(), fileHeader.size());
     stream.WriteBuffer(info.data(), info.size());
     stream.WriteBuffer(bits.get(), bitsSize);
     stream.SetPosition(0);
@@ -144,6 +150,20 @@ std::vector<std::uint8_t> TImage::InfoBlock() const {
         std::memcpy(info.data() + kBmpInfoHeaderSize, FPalette, colorBytes);
     }
     return info;
+}
+
+void TImage::WriteBmp(const std::function<void(const void* data, std::size_t size)>& write) const {
+    if (FDataSize == 0) {
+        return;
+    }
+    std::vector<std::uint8_t> info = InfoBlock();
+    if (FPaletteSize <= 0) {
+        info.resize(kBmpInfoHeaderSize);  // no colour table in the file
+    }
+    const auto fileHeader = BmpFileHeader(info.size(), FDataSize);
+    write(fileHeader.data(), fileHeader.size());
+    write(info.data(), info.size());
+    write(FData, FDataSize);
 }
 
 void TImage::AssignToBitmap(TBitmapTarget& target) const {

@@ -8,8 +8,10 @@
 //   - palette entries of 4 bytes: blue, green, red, 0.
 // TImage is abstract; TPCX (pcx/) is the one file format that fills it.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +41,11 @@ std::int32_t AlignedRowBytes(std::int32_t width, std::int32_t bitCount, std::int
 // Sizes of the two headers of a Windows BMP file: BITMAPFILEHEADER and BITMAPINFOHEADER.
 inline constexpr std::size_t kBmpFileHeaderSize = 14;
 inline constexpr std::size_t kBmpInfoHeaderSize = 40;
+
+// The 14-byte BMP file header of a file whose info block (info header and colour table) has
+// `infoSize` bytes and whose pixel rows `bitsSize`.
+std::array<std::uint8_t, kBmpFileHeaderSize> BmpFileHeader(std::size_t infoSize,
+                                                           std::size_t bitsSize);
 
 // The raster's pixel rows, shared by the raster and whoever shows or converts them, so that a
 // picture is held once however many hold it. Nobody writes them once they are shared.
@@ -90,6 +97,10 @@ public:
     void AssignToBitmap(TBitmapTarget& target) const;
     // The 40-byte info header and the colour table (at least one entry) describing the raster.
     std::vector<std::uint8_t> InfoBlock() const;
+    // The raster as a BMP file, handed to `write` piece by piece: the headers and colour table,
+    // then the pixel rows straight from the buffer (a BMP file lays its rows out as the raster
+    // does), so that nothing the size of the picture is copied. Nothing for an empty raster.
+    void WriteBmp(const std::function<void(const void* data, std::size_t size)>& write) const;
 
     bool Empty() const { return FDataSize == 0; }
     std::uint32_t DataSize() const { return FDataSize; }
