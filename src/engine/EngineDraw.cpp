@@ -158,18 +158,26 @@ std::int32_t EngineTextWidth(const TEngineFont& font, std::string_view line, std
     return TextWidthOf(font, PlaceRunes(font, line, bank), line.size(), bank);
 }
 
-TTextRaster DrawText(const TEngineFont& font, const TEnginePicture& picture, std::string_view text,
-                     const TDrawOptions& options) {
-    TTextRaster raster;
+namespace {
+
+// Where every glyph of `text` goes, and the box around them all (empty for an empty text).
+struct TLayout {
+    TBox Box;
+    std::vector<TCell> Cells;
+};
+
+TLayout Layout(const TEngineFont& font, const TEnginePicture& picture, std::string_view text,
+               const TDrawOptions& options) {
     if (text.empty()) {
-        return raster;
+        return {};
     }
     const std::int64_t scale = std::max<std::int32_t>(1, options.Scale);
     const std::int64_t glyphHeight = picture.Height * scale;
     const std::int64_t lineStep = (std::int64_t{font.SizeHeight} + font.SpacingY) * scale;
 
-    TBox box;
-    std::vector<TCell> cells;
+    TLayout layout;
+    TBox& box = layout.Box;
+    std::vector<TCell>& cells = layout.Cells;
     const std::vector<std::string_view> lines = SplitLines(text);
     for (std::size_t k = 0; k < lines.size(); ++k) {
         const std::vector<TPlacedRune> runes = PlaceRunes(font, lines[k], options.Bank);
@@ -197,6 +205,29 @@ TTextRaster DrawText(const TEngineFont& font, const TEnginePicture& picture, std
             x += font.SpacingX * scale;
         }
     }
+    return layout;
+}
+
+}  // namespace
+
+TTextSize MeasureText(const TEngineFont& font, const TEnginePicture& picture, std::string_view text,
+                      const TDrawOptions& options) {
+    const TBox box = Layout(font, picture, text, options).Box;
+    if (!box.HasColumns || !box.HasRows) {
+        return {};
+    }
+    return {box.Right - box.Left, box.Bottom - box.Top};
+}
+
+TTextRaster DrawText(const TEngineFont& font, const TEnginePicture& picture, std::string_view text,
+                     const TDrawOptions& options) {
+    TTextRaster raster;
+    if (text.empty()) {
+        return raster;
+    }
+    const std::int64_t scale = std::max<std::int32_t>(1, options.Scale);
+    const std::int64_t glyphHeight = picture.Height * scale;
+    const auto [box, cells] = Layout(font, picture, text, options);
     raster.Palette = BankPalette(font, picture.Palette, options.Bank);
     if (!box.HasColumns || !box.HasRows) {
         return raster;

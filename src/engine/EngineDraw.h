@@ -101,6 +101,14 @@ struct TTextRaster {
 // character that starts on the last byte is left out).
 std::int32_t EngineTextWidth(const TEngineFont& font, std::string_view line, std::int32_t bank);
 
+// The size of the raster DrawText would make, without making it; 0 x 0 for an empty one.
+struct TTextSize {
+    std::int64_t Width = 0;
+    std::int64_t Height = 0;
+};
+TTextSize MeasureText(const TEngineFont& font, const TEnginePicture& picture, std::string_view text,
+                      const TDrawOptions& options);
+
 // Draws `text` (UTF-8, LF between lines). An empty text gives an empty raster. Raises
 // EOutOfMemory when the box would take more than kMaxRasterBytes.
 TTextRaster DrawText(const TEngineFont& font, const TEnginePicture& picture, std::string_view text,

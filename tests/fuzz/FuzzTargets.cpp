@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -51,6 +52,24 @@ private:
 };
 
 constexpr std::uint64_t kHandOverLimit = 8 << 20;
+
+// Drawing fills the text's whole box, which a few stored bytes may make hundreds of MiB large (a
+// Size height of millions puts the second line far below the first); as with the hand-over,
+// beyond a few MiB that measures memory speed. The box of such a text is still measured.
+std::optional<engine::TTextRaster> DrawSmall(const engine::TEngineFont& font,
+                                             const engine::TEnginePicture& picture,
+                                             std::string_view text,
+                                             const engine::TDrawOptions& options) {
+    const engine::TTextSize size = engine::MeasureText(font, picture, text, options);
+    if (size.Height > 0 && size.Width > static_cast<std::int64_t>(kHandOverLimit) / size.Height) {
+        return std::nullopt;
+    }
+    engine::TTextRaster raster = engine::DrawText(font, picture, text, options);
+    if (raster.Width != size.Width || raster.Height != size.Height) {
+        throw std::logic_error("a drawn text whose size is not the measured one");
+    }
+    return raster;
+}
 
 std::string TemporaryFileName() {
     const char* folder = std::getenv("TMPDIR");
@@ -113,7 +132,7 @@ void FontBytes(const std::uint8_t* data, std::size_t size) {
                 sample += static_cast<char>(code);
             }
         }
-        engine::DrawText(reading, picture, sample, {1, engine::TAlign::Center, 1});
+        DrawSmall(reading, picture, sample, {1, engine::TAlign::Center, 1});
         engine::SliceColumns(picture, 2);
     }
 
@@ -194,13 +213,16 @@ void EngineBytes(const std::uint8_t* data, std::size_t size) {
     for (std::int32_t bank = 0; bank < std::max<std::int32_t>(banks, 1); ++bank) {
         for (const engine::TAlign align :
              {engine::TAlign::Left, engine::TAlign::Center, engine::TAlign::Right}) {
-            const engine::TTextRaster raster =
-                engine::DrawText(font, strip, sample, {bank, align, bank + 1});
-            if (raster.Pixels.size() !=
-                static_cast<std::size_t>(raster.Width) * static_cast<std::size_t>(raster.Height)) {
+            const std::optional<engine::TTextRaster> raster =
+                DrawSmall(font, strip, sample, {bank, align, bank + 1});
+            if (!raster) {
+                continue;
+            }
+            if (raster->Pixels.size() != static_cast<std::size_t>(raster->Width) *
+                                             static_cast<std::size_t>(raster->Height)) {
                 throw std::logic_error("a drawn raster whose pixels do not fill its box");
             }
-            for (const std::uint8_t index : raster.Pixels) {
+            for (const std::uint8_t index : raster->Pixels) {
                 if (index != 0 && !inStrip[index]) {
                     throw std::logic_error("a drawn pixel that is not in the picture");
                 }
