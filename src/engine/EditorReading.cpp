@@ -15,6 +15,7 @@ TDefinition ReadDefinition(const TStringList& lines) {
     TFontModel& model = result.Model;
     model.New();
     TList<TfntChar> entries;
+    entries.Reserve(lines.Count());
     result.EntryLines.reserve(static_cast<std::size_t>(lines.Count()));
     TDefinitionState state = TDefinitionState::Of(model);
     bool typeSet = false;

@@ -185,6 +185,7 @@ private:
     void ReadMap(std::size_t& i) {
         std::uint16_t position = 0;
         const std::uint16_t sizeWidth = FFont.SizeWidth;
+        FFont.MapLines.reserve(FFont.MapLines.size() + (FLines.size() - i));
         for (; i < FLines.size(); ++i) {
             if (EndsSection(i)) {
                 FFont.MapEndLine = static_cast<int>(i);
@@ -381,6 +382,7 @@ std::int32_t TEngineFont::BankCount() const {
 
 std::vector<std::string_view> EngineLines(std::string_view text) {
     std::vector<std::string_view> lines;
+    lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     std::size_t from = 0;
     for (;;) {
         const std::size_t lf = text.find('\n', from);

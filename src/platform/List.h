@@ -28,6 +28,8 @@ public:
     const T& operator[](int index) const { return Items(index); }
 
     void Add(T item) { FItems.push_back(std::move(item)); }
+    // Room for `count` items in all, so that adding up to that many moves none.
+    void Reserve(int count) { FItems.reserve(static_cast<std::size_t>(count > 0 ? count : 0)); }
     void Insert(int index, T item) {
         if (index != Count()) {
             Check(index);

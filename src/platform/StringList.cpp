@@ -42,6 +42,14 @@ void TStringList::SetLineBreak(int index, std::string lineBreak) {
 
 void TStringList::SetText(std::string_view bytes) {
     Clear();
+    // The lines counted first, so that a text of a million lines is not moved as it grows.
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        count += bytes[i] == '\n' ||
+                 (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'));
+    }
+    FLines.reserve(count + 1);
+    FBreaks.reserve(count + 1);
     std::size_t start = 0;
     std::size_t i = 0;
     while (i < bytes.size()) {
