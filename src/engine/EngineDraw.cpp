@@ -47,6 +47,11 @@ std::vector<TPlacedRune> PlaceRunes(const TEngineFont& font, std::string_view li
     return runes;
 }
 
+// A sum of 32-bit numbers as the engine makes it: wrapping around at 2^32.
+std::int32_t Add32(std::int32_t a, std::int32_t b) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+
 std::int32_t TextWidthOf(const TEngineFont& font, const std::vector<TPlacedRune>& runes,
                          std::size_t byteCount, std::int32_t bank) {
     std::int32_t width = 0;
@@ -57,10 +62,10 @@ std::int32_t TextWidthOf(const TEngineFont& font, const std::vector<TPlacedRune>
         } else if (const TEngineGlyph* glyph = GlyphOf(font, rune.Code, bank)) {
             charWidth = glyph->Width;
         }
-        if (charWidth + font.SpacingX > 0) {
-            width += charWidth;
+        if (Add32(charWidth, font.SpacingX) > 0) {
+            width = Add32(width, charWidth);
             if (rune.ByteIndex + 1 < byteCount) {
-                width += font.SpacingX;
+                width = Add32(width, font.SpacingX);
             }
         }
     }

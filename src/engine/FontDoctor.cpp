@@ -1,6 +1,7 @@
 #include "engine/FontDoctor.h"
 
 #include <algorithm>
+#include <array>
 #include <unordered_map>
 #include <utility>
 
@@ -82,25 +83,44 @@ public:
                 --starts[to];
             }
         }
-        std::vector<std::size_t> covered;
+        // Columns still looking for their first such pixel: those some glyph covers.
+        std::vector<std::uint8_t> looking(FWidth, 0);
+        std::size_t left = 0;
         std::int32_t depth = 0;
         for (std::size_t x = 0; x < FWidth; ++x) {
             depth += starts[x];
-            if (depth > 0) {
-                covered.push_back(x);
-            }
+            looking[x] = depth > 0 ? 1 : 0;
+            left += looking[x];
         }
-        for (std::int32_t y = 0; y < pixels.Height && !covered.empty(); ++y) {
-            std::size_t kept = 0;
-            for (const std::size_t x : covered) {
-                const std::uint8_t index = pixels.At(static_cast<std::int32_t>(x), y);
-                if (index != 0 && index < lowest) {
-                    FTree[FWidth + x] = static_cast<std::uint64_t>(y) * FWidth + x;
-                } else {
-                    covered[kept++] = x;  // still looking in this column
+        std::array<std::uint8_t, 256> outside{};
+        for (std::int32_t index = 1; index < std::min(lowest, 256); ++index) {
+            outside[static_cast<std::size_t>(index)] = 1;
+        }
+        // Rows in blocks: a block's rows OR-ed per column (a table lookup and an OR a pixel, no
+        // test), then a column that shows such a pixel in the block is searched in it alone.
+        constexpr std::int32_t kBlockRows = 64;
+        std::vector<std::uint8_t> seen(FWidth);
+        for (std::int32_t top = 0; top < pixels.Height && left > 0; top += kBlockRows) {
+            const std::int32_t bottom = std::min(pixels.Height, top + kBlockRows);
+            std::fill(seen.begin(), seen.end(), std::uint8_t{0});
+            for (std::int32_t y = top; y < bottom; ++y) {
+                const std::uint8_t* row = pixels.Row(y);
+                for (std::size_t x = 0; x < FWidth; ++x) {
+                    seen[x] |= outside[row[x]];
                 }
             }
-            covered.resize(kept);
+            for (std::size_t x = 0; x < FWidth; ++x) {
+                if ((seen[x] & looking[x]) == 0) {
+                    continue;
+                }
+                std::int32_t y = top;
+                while (outside[pixels.At(static_cast<std::int32_t>(x), y)] == 0) {
+                    ++y;
+                }
+                FTree[FWidth + x] = static_cast<std::uint64_t>(y) * FWidth + x;
+                looking[x] = 0;
+                --left;
+            }
         }
         for (std::size_t i = FWidth; i-- > 1;) {
             FTree[i] = std::min(FTree[2 * i], FTree[2 * i + 1]);

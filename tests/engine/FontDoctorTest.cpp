@@ -122,6 +122,27 @@ TEST(FontDoctor, EachKindOfEngineFinding) {
     }
 }
 
+// The colour named is the first a row-by-row scan of the glyph's cell meets, wherever in a tall
+// strip it lies and however the cells overlap; a glyph only in bank colours is not counted.
+TEST(FontDoctor, BankColoursNameTheFirstColourOfEachGlyph) {
+    TEnginePicture tall;
+    tall.Width = 8;
+    tall.Height = 300;
+    tall.Pixels.assign(8 * 300, 0);
+    const auto put = [&](int x, int y, std::uint8_t index) { tall.Pixels[y * 8 + x] = index; };
+    put(1, 250, 7);    // A's only colour outside the banks, deep down
+    put(2, 130, 250);  // a bank colour above it, which does not count
+    put(3, 70, 9);     // in C and D
+    put(2, 70, 11);    // same row, further left: first for D
+    put(6, 10, 240);   // E: bank colours only
+    const std::string text = Font("Colors = 16\n", "A 0 2\nC 3 1\nD 2 2\nE 6 2\n");
+    const std::vector<std::string> messages = MessagesOf(
+        DiagnoseDefinition(text, {tall.Width, tall.Height, &tall}), "engine-bank-colours");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_THAT(messages[0], ::testing::HasSubstr("\"A\": uses colour 7,"));
+    EXPECT_THAT(messages[0], ::testing::HasSubstr("(3 characters in all: A C D)"));
+}
+
 TEST(FontDoctor, BothReadingsOfACharacterAreNamed) {
     const std::vector<TFinding> findings = Diagnose(Font("", "A\n; gap\nB\nC 12 2\n", "Fixed"));
     EXPECT_THAT(MessagesOf(findings, "engine-reads-differently"),
