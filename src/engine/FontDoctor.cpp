@@ -203,6 +203,7 @@ private:
         const std::int64_t width = FPicture.Width;
         FInside.assign(static_cast<std::size_t>(count), true);
         std::unordered_map<std::string, std::vector<int>> byGlyph;
+        byGlyph.reserve(static_cast<std::size_t>(count));
         for (int i = 0; i < count; ++i) {
             const std::string& glyph = model.FChars[i].Glyph;
             byGlyph[glyph].push_back(i);
