@@ -53,6 +53,48 @@ void TCellOutlines::paintEvent(QPaintEvent* event) {
     }
 }
 
+TSliceOutlines::TSliceOutlines(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void TSliceOutlines::SetProposal(std::vector<TCharCell> cells, QStringList labels, int zoom) {
+    FCells = std::move(cells);
+    FLabels = std::move(labels);
+    FZoom = zoom;
+    update();
+}
+
+void TSliceOutlines::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.setBrush(Qt::NoBrush);
+    const QPen assigned(QColor(0xFF, 0x80, 0x10), 2, Qt::DashLine);
+    const QPen leftOver(QColor(0xA0, 0xA0, 0xA0), 1, Qt::DashLine);
+    const QRect exposed = event->rect();
+    const int textHeight = painter.fontMetrics().height();
+    for (std::size_t i = 0; i < FCells.size(); ++i) {
+        const TCharCell& cell = FCells[i];
+        const std::int64_t left = cell.Start * FZoom;
+        const std::int64_t width = cell.Width * FZoom;
+        if (width <= 0 || left > exposed.right() || left + width <= exposed.left()) {
+            continue;
+        }
+        const bool taken = i < static_cast<std::size_t>(FLabels.size());
+        painter.setPen(taken ? assigned : leftOver);
+        const QRect box(ClampCoordinate(left), 0, ClampSize(width), height());
+        painter.drawRect(box.adjusted(1, 1, -1, -1));
+        if (taken && !FLabels[static_cast<qsizetype>(i)].isEmpty()) {
+            // The character on a small plate, so that it reads over any picture.
+            const QString label = FLabels[static_cast<qsizetype>(i)];
+            const int plateWidth = painter.fontMetrics().horizontalAdvance(label) + 4;
+            const QRect plate(box.left() + 1, 1, plateWidth, textHeight);
+            painter.fillRect(plate, QColor(0xFF, 0x80, 0x10));
+            painter.setPen(Qt::black);
+            painter.drawText(plate, Qt::AlignCenter, label);
+        }
+    }
+}
+
 TPictureView::TPictureView(QWidget* parent) : QScrollArea(parent) {
     setObjectName(QStringLiteral("ScrollBox1"));
     setWidgetResizable(false);
@@ -65,6 +107,10 @@ TPictureView::TPictureView(QWidget* parent) : QScrollArea(parent) {
     Outlines = new TCellOutlines(ScrollContent);
     Outlines->setObjectName(QStringLiteral("Outlines"));
     Outlines->setGeometry(Image1->geometry());
+    Proposal = new TSliceOutlines(ScrollContent);
+    Proposal->setObjectName(QStringLiteral("Proposal"));
+    Proposal->setGeometry(Image1->geometry());
+    Proposal->hide();
     Image1->setMouseTracking(true);
     Image1->installEventFilter(this);
     SelChar = new TGlyphMarker(ScrollContent);
@@ -86,6 +132,8 @@ void TPictureView::PictureChanged() {
     Image1->PictureChanged();
     Outlines->setGeometry(Image1->geometry());
     Outlines->SetCells(Outlines->Cells(), FZoom);
+    Proposal->setGeometry(Image1->geometry());
+    Proposal->SetProposal(Proposal->Cells(), Proposal->Labels(), FZoom);
     UpdateScrollContent();
 }
 
@@ -110,6 +158,22 @@ void TPictureView::SetZoom(int zoom, std::int64_t charHeight) {
 
 void TPictureView::ShowCells(std::vector<TCharCell> cells) {
     Outlines->SetCells(std::move(cells), FZoom);
+}
+
+void TPictureView::ShowProposal(std::vector<TCharCell> cells, QStringList labels) {
+    Proposal->SetProposal(std::move(cells), std::move(labels), FZoom);
+    Proposal->show();
+    Proposal->raise();
+    SelChar->raise();  // the marker stays on top, as it takes the mouse
+}
+
+void TPictureView::ClearProposal() {
+    Proposal->hide();
+    Proposal->SetProposal({}, {}, FZoom);
+}
+
+bool TPictureView::ProposalShown() const {
+    return !Proposal->isHidden();
 }
 
 int TPictureView::FitZoom() const {

@@ -5,6 +5,7 @@
 // moves and once more when it is released, and changes nothing itself.
 
 #include <QScrollArea>
+#include <QStringList>
 
 #include <cstdint>
 #include <vector>
@@ -34,6 +35,27 @@ private:
     int FZoom = 1;
 };
 
+// A slicing proposal over the picture: each glyph found as a dashed outline in a colour of its
+// own, with the character it would go to written at its top. Glyphs no character takes are
+// drawn grey and unlabelled. Takes no mouse input.
+class TSliceOutlines : public QWidget {
+    Q_OBJECT
+public:
+    explicit TSliceOutlines(QWidget* parent = nullptr);
+    // Picture columns of each glyph found, the characters the first ones go to, and the zoom.
+    void SetProposal(std::vector<TCharCell> cells, QStringList labels, int zoom);
+    const std::vector<TCharCell>& Cells() const { return FCells; }
+    const QStringList& Labels() const { return FLabels; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::vector<TCharCell> FCells;
+    QStringList FLabels;
+    int FZoom = 1;
+};
+
 class TPictureView : public QScrollArea {
     Q_OBJECT
 public:
@@ -51,6 +73,10 @@ public:
     void SetDragEnabled(bool enabled) { FDragEnabled = enabled; }
     // The cells of every character, outlined over the picture.
     void ShowCells(std::vector<TCharCell> cells);
+    // A slicing proposal over the picture (see TSliceOutlines); shown until cleared.
+    void ShowProposal(std::vector<TCharCell> cells, QStringList labels);
+    void ClearProposal();
+    bool ProposalShown() const;
     // The largest zoom (1 to 10) at which the whole height of the picture fits in the view.
     int FitZoom() const;
 
@@ -59,10 +85,11 @@ public:
     void MarkerMouseMove(int x);
     void MarkerMouseUp(int x);
 
-    QWidget* ScrollContent;   // scrolls Image1 and SelChar together
-    TImageView* Image1;       // the font's picture, enlarged by the zoom
-    TGlyphMarker* SelChar;    // hatched marker over the selected glyph
-    TCellOutlines* Outlines;  // every character's cell
+    QWidget* ScrollContent;    // scrolls Image1 and SelChar together
+    TImageView* Image1;        // the font's picture, enlarged by the zoom
+    TGlyphMarker* SelChar;     // hatched marker over the selected glyph
+    TCellOutlines* Outlines;   // every character's cell
+    TSliceOutlines* Proposal;  // a slicing proposal, hidden when there is none
 
     bool FDragging = false;        // the marker is being dragged
     std::int32_t FDragStartX = 0;  // mouse x in the marker where the drag began
