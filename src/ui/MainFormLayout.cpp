@@ -98,8 +98,8 @@ void TMainForm::CreateControls() {
     StatusBar1->addWidget(StatusPanel3, 1);
     setStatusBar(StatusBar1);
 
-    // 630 x 471 outside with a usual window frame.
-    resize(622, 440);
+    // 660 x 471 outside with a usual window frame: the toolbar's buttons and the language list.
+    resize(652, 440);
     CenterOnScreen(*this);
 }
 
@@ -163,7 +163,7 @@ void TMainForm::CreateToolbar() {
 
     ComboBox2 = new QComboBox(FerrBar);
     ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    ComboBox2->setGeometry(528, 9, 90, 22);
+    ComboBox2->setGeometry(528, 9, 116, 22);
     ComboBox2->setFocusPolicy(Qt::StrongFocus);
 }
 

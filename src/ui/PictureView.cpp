@@ -65,13 +65,18 @@ void TSliceOutlines::SetProposal(std::vector<TCharCell> cells, QStringList label
     update();
 }
 
+int TSliceOutlines::LabelHeight() const {
+    return fontMetrics().height() + 2;
+}
+
 void TSliceOutlines::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setBrush(Qt::NoBrush);
-    const QPen assigned(QColor(0xFF, 0x80, 0x10), 2, Qt::DashLine);
+    const QColor orange(0xFF, 0x80, 0x10);
+    const QPen assigned(orange, 2, Qt::DashLine);
     const QPen leftOver(QColor(0xA0, 0xA0, 0xA0), 1, Qt::DashLine);
     const QRect exposed = event->rect();
-    const int textHeight = painter.fontMetrics().height();
+    const int pictureHeight = std::max(0, height() - LabelHeight());
     for (std::size_t i = 0; i < FCells.size(); ++i) {
         const TCharCell& cell = FCells[i];
         const std::int64_t left = cell.Start * FZoom;
@@ -81,14 +86,15 @@ void TSliceOutlines::paintEvent(QPaintEvent* event) {
         }
         const bool taken = i < static_cast<std::size_t>(FLabels.size());
         painter.setPen(taken ? assigned : leftOver);
-        const QRect box(ClampCoordinate(left), 0, ClampSize(width), height());
+        const QRect box(ClampCoordinate(left), 0, ClampSize(width), pictureHeight);
         painter.drawRect(box.adjusted(1, 1, -1, -1));
-        if (taken && !FLabels[static_cast<qsizetype>(i)].isEmpty()) {
-            // The character on a small plate, so that it reads over any picture.
+        if (taken) {
+            // The character on a small plate under its glyph, cut to the glyph's width.
             const QString label = FLabels[static_cast<qsizetype>(i)];
-            const int plateWidth = painter.fontMetrics().horizontalAdvance(label) + 4;
-            const QRect plate(box.left() + 1, 1, plateWidth, textHeight);
-            painter.fillRect(plate, QColor(0xFF, 0x80, 0x10));
+            const int plateWidth =
+                std::min(box.width(), painter.fontMetrics().horizontalAdvance(label) + 4);
+            const QRect plate(box.left(), pictureHeight + 1, plateWidth, LabelHeight() - 1);
+            painter.fillRect(plate, orange);
             painter.setPen(Qt::black);
             painter.drawText(plate, Qt::AlignCenter, label);
         }
@@ -109,8 +115,8 @@ TPictureView::TPictureView(QWidget* parent) : QScrollArea(parent) {
     Outlines->setGeometry(Image1->geometry());
     Proposal = new TSliceOutlines(ScrollContent);
     Proposal->setObjectName(QStringLiteral("Proposal"));
-    Proposal->setGeometry(Image1->geometry());
     Proposal->hide();
+    PlaceProposal();
     Image1->setMouseTracking(true);
     Image1->installEventFilter(this);
     SelChar = new TGlyphMarker(ScrollContent);
@@ -132,7 +138,7 @@ void TPictureView::PictureChanged() {
     Image1->PictureChanged();
     Outlines->setGeometry(Image1->geometry());
     Outlines->SetCells(Outlines->Cells(), FZoom);
-    Proposal->setGeometry(Image1->geometry());
+    PlaceProposal();
     Proposal->SetProposal(Proposal->Cells(), Proposal->Labels(), FZoom);
     UpdateScrollContent();
 }
@@ -165,11 +171,19 @@ void TPictureView::ShowProposal(std::vector<TCharCell> cells, QStringList labels
     Proposal->show();
     Proposal->raise();
     SelChar->raise();  // the marker stays on top, as it takes the mouse
+    UpdateScrollContent();
 }
 
 void TPictureView::ClearProposal() {
     Proposal->hide();
     Proposal->SetProposal({}, {}, FZoom);
+    UpdateScrollContent();
+}
+
+void TPictureView::PlaceProposal() {
+    const QRect picture = Image1->geometry();
+    Proposal->setGeometry(picture.x(), picture.y(), picture.width(),
+                          ClampSize(std::int64_t{picture.height()} + Proposal->LabelHeight()));
 }
 
 bool TPictureView::ProposalShown() const {
@@ -231,9 +245,12 @@ void TPictureView::ShowMarker(const TCharCell& cell, bool visible, bool reveal) 
 void TPictureView::UpdateScrollContent() {
     int right = Image1->geometry().right() + 1;
     int bottom = Image1->geometry().bottom() + 1;
-    if (SelChar->isVisibleTo(ScrollContent)) {
-        right = std::max(right, SelChar->geometry().right() + 1);
-        bottom = std::max(bottom, SelChar->geometry().bottom() + 1);
+    for (const QWidget* over :
+         {static_cast<const QWidget*>(SelChar), static_cast<const QWidget*>(Proposal)}) {
+        if (over->isVisibleTo(ScrollContent)) {
+            right = std::max(right, over->geometry().right() + 1);
+            bottom = std::max(bottom, over->geometry().bottom() + 1);
+        }
     }
     ScrollContent->resize(std::max(0, right), std::max(0, bottom));
 }

@@ -36,8 +36,9 @@ private:
 };
 
 // A slicing proposal over the picture: each glyph found as a dashed outline in a colour of its
-// own, with the character it would go to written at its top. Glyphs no character takes are
-// drawn grey and unlabelled. Takes no mouse input.
+// own, with the character it would go to written in a strip under the picture (so the glyphs
+// stay in sight). Glyphs no character takes are drawn grey and unlabelled. It covers the
+// picture and the strip, and takes no mouse input.
 class TSliceOutlines : public QWidget {
     Q_OBJECT
 public:
@@ -46,6 +47,8 @@ public:
     void SetProposal(std::vector<TCharCell> cells, QStringList labels, int zoom);
     const std::vector<TCharCell>& Cells() const { return FCells; }
     const QStringList& Labels() const { return FLabels; }
+    // Height of the strip under the picture that holds the characters.
+    int LabelHeight() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -113,7 +116,8 @@ protected:
 private:
     void DragMarkerTo(int x);
     std::int32_t MarkerStartPixel() const;
-    void UpdateScrollContent();  // sizes the scrolled area to hold Image1 and SelChar
+    void UpdateScrollContent();  // sizes the scrolled area to hold Image1, SelChar, Proposal
+    void PlaceProposal();        // over Image1, with the strip of characters under it
 
     int FZoom = 3;
     bool FDragEnabled = false;

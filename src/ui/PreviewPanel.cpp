@@ -96,6 +96,9 @@ TPreviewPanel::TPreviewPanel(QWidget* parent) : QWidget(parent) {
     Scale->setSuffix(QStringLiteral("x"));
     Background = new QComboBox(this);
     Background->addItems({FTexts.Checkerboard, FTexts.Black, FTexts.White, FTexts.Grey});
+    // The lists take the width of the words a language file gives them.
+    Align->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    Background->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     Canvas = new TPreviewCanvas(this);
     Message = new QLabel(this);
     Message->setVisible(false);
