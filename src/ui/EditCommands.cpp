@@ -241,6 +241,37 @@ void TReplaceDefinitionCommand::undo() {
     Swap();
 }
 
+TSliceCommand::TSliceCommand(TFontDocument& document, const std::vector<engine::TSlice>& slices)
+    : FDocument(document),
+      FOldChars(document.Model().FChars),
+      FOldType(document.Model().FFontType),
+      FOldCurrent(document.Model().FCurrentChar) {
+    // Worked out on a copy of the table: the step only ever swaps whole tables.
+    TFontModel sliced;
+    sliced.FCharWidth = document.Model().FCharWidth;
+    sliced.FFontType = FOldType;
+    sliced.FChars = FOldChars;
+    engine::ApplySlices(sliced, slices);
+    FNewChars = std::move(sliced.FChars);
+    setText(QStringLiteral("slicing"));
+}
+
+void TSliceCommand::Set(const TList<TfntChar>& chars, TFontType type, std::int32_t current) {
+    TFontModel& model = FDocument.Model();
+    model.FChars = chars;
+    model.FFontType = type;
+    model.FCurrentChar = current;
+    FDocument.NotifyModelChanged();
+}
+
+void TSliceCommand::redo() {
+    Set(FNewChars, TFontType::Variable, FOldCurrent);
+}
+
+void TSliceCommand::undo() {
+    Set(FOldChars, FOldType, FOldCurrent);
+}
+
 TReplacePictureCommand::TReplacePictureCommand(TFontDocument& document, const TPCX& picture)
     : FDocument(document), FOld(std::make_unique<TPCX>()), FNew(std::make_unique<TPCX>()) {
     FOld->Assign(document.Fnt().FPCX);

@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "document/FontModel.h"
+#include "engine/Slicer.h"
 #include "platform/StringList.h"
 #include "ui/FontDocument.h"
 
@@ -133,6 +135,23 @@ private:
     TFontDocument& FDocument;
     TStringList FLines;
     TFontModel FModel;
+};
+
+// Slicing: the characters, in map order, take the glyphs found in the picture as start and
+// width, and the font becomes variable. Undo gives back the table and the type as they were.
+class TSliceCommand : public QUndoCommand {
+public:
+    TSliceCommand(TFontDocument& document, const std::vector<engine::TSlice>& slices);
+    void redo() override;
+    void undo() override;
+
+private:
+    void Set(const TList<TfntChar>& chars, TFontType type, std::int32_t current);
+    TFontDocument& FDocument;
+    TList<TfntChar> FOldChars;
+    TList<TfntChar> FNewChars;
+    TFontType FOldType;
+    std::int32_t FOldCurrent;
 };
 
 // Open image.

@@ -104,4 +104,8 @@ void TFontDocument::ReplacePicture(const TPCX& picture) {
     FHistory->push(new TReplacePictureCommand(*this, picture));
 }
 
+void TFontDocument::Slice(const std::vector<engine::TSlice>& slices) {
+    FHistory->push(new TSliceCommand(*this, slices));
+}
+
 }  // namespace kalligon

@@ -13,9 +13,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "document/Fnt.h"
 #include "document/FontModel.h"
+#include "engine/Slicer.h"
 #include "platform/StringList.h"
 
 class QUndoStack;
@@ -61,6 +63,9 @@ public:
     void ReplaceDefinition(TStringList lines, TFontModel model);
     // Open image: the picture, already read and checked to be displayable.
     void ReplacePicture(const TPCX& picture);
+    // Slicing: the characters in map order take `slices` as start and width (engine::ApplySlices)
+    // and the font becomes variable.
+    void Slice(const std::vector<engine::TSlice>& slices);
 
     // For the edit steps: the model or the picture changed.
     void NotifyModelChanged() { emit ModelChanged(); }

@@ -25,9 +25,12 @@
 #include "ui/CharGrid.h"
 #include "ui/Controls.h"
 #include "ui/DefinitionsPanel.h"
+#include "ui/FindingsPanel.h"
 #include "ui/GradientPanel.h"
 #include "ui/MainForm.h"
 #include "ui/PositionGroup.h"
+#include "ui/PreviewPanel.h"
+#include "ui/SliceBar.h"
 #include "ui/TextForm.h"
 
 namespace kalligon {
@@ -163,6 +166,30 @@ void TMainForm::LoadLanguage(const std::string& fileName) {
         {"zCancel", message(FSaveButtons.Cancel), "Cancel"},
         {"zPreview", [this](const QString& text) { EngineTabs->setTabText(0, text); }, "Preview"},
         {"zFindings", message(FMsgFindings), "Findings"},
+        {"zNoFindings", message(FMsgNoFindings),
+         "no findings: the game shows this font as the editor does"},
+        {"zSample", message(FPreviewTexts.Sample), "Text:"},
+        {"zBank", message(FPreviewTexts.Bank), "Bank:"},
+        {"zAlign", message(FPreviewTexts.Align), "Align:"},
+        {"zScale", message(FPreviewTexts.Scale), "Scale:"},
+        {"zBackground", message(FPreviewTexts.Background), "Background:"},
+        {"zLeft", message(FPreviewTexts.Left), "Left"},
+        {"zCentre", message(FPreviewTexts.Centre), "Centre"},
+        {"zRight", message(FPreviewTexts.Right), "Right"},
+        {"zCheckerboard", message(FPreviewTexts.Checkerboard), "Checkerboard"},
+        {"zBlack", message(FPreviewTexts.Black), "Black"},
+        {"zWhite", message(FPreviewTexts.White), "White"},
+        {"zGrey", message(FPreviewTexts.Grey), "Grey"},
+        {"zNoDefSection", message(FPreviewTexts.NoDef),
+         "The game finds no [Def] section in this font and stops."},
+        {"zOnly8Bit", message(FPreviewTexts.Not8Bit), "The game draws only 8-bit pictures."},
+        {"zSlice", hint(SliceButton),
+         "Slice: find the glyphs in the picture and propose them as the characters' places"},
+        {"zSliceFound", message(FMsgSliceFound), "Slicing: %1 glyphs found for %2 characters."},
+        {"zSliceGap", message(FMsgSliceGap), "Gap:"},
+        {"zApply", message(FMsgApply), "Apply"},
+        {"zSliceNot8Bit", message(FMsgSliceNot8Bit),
+         "Slicing reads 8-bit pictures only: open the image again to make it 8-bit."},
         {"zImg8Bit", message(FMsgImageMadeEightBit),
          "The image had no palette: it was made 8-bit (256 colours), as the game needs."},
     };
@@ -174,6 +201,9 @@ void TMainForm::LoadLanguage(const std::string& fileName) {
     for (std::size_t i = 0; i < table.size(); ++i) {
         table[i].Apply(QString::fromUtf8(values[i] ? *values[i] : table[i].Fallback));
     }
+    Findings->SetTexts(FMsgFindings, FMsgNoFindings);
+    Preview->SetTexts(FPreviewTexts);
+    SliceBar->SetTexts(FMsgSliceFound, FMsgSliceGap, FMsgApply, FSaveButtons.Cancel);
     UpdateHistoryControls();  // the hints take the new words
     UpdateEngineViews();      // the findings tab takes the new word
 }

@@ -36,6 +36,7 @@
 #include "ui/PictureView.h"
 #include "ui/PositionGroup.h"
 #include "ui/PreviewPanel.h"
+#include "ui/SliceBar.h"
 
 // Resources live in the static kalligon_ui library; registering them needs a global-scope call.
 static void InitKalligonResources() {
@@ -122,6 +123,20 @@ void TMainForm::ConnectHandlers() {
 
     connect(InsertButton, &QToolButton::clicked, this, &TMainForm::InsertClick);
     connect(FitButton, &QToolButton::clicked, this, &TMainForm::FitClick);
+    connect(SliceButton, &QToolButton::clicked, this, &TMainForm::SliceClick);
+    connect(SliceBar, &TSliceBar::ApplyRequested, this, &TMainForm::SliceApplyClick);
+    connect(SliceBar, &TSliceBar::CancelRequested, this, &TMainForm::SliceCancelClick);
+    connect(SliceBar, &TSliceBar::GapChanged, this, [this] {
+        if (!SliceBar->isHidden()) {
+            Guarded([this] { ShowSliceProposal(); });
+        }
+    });
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, [this] {
+        if (!SliceBar->isHidden()) {
+            SliceCancelClick();
+        }
+    });
     connect(ScrollBox1, &TPictureView::ZoomRequested, Zoom, &QSlider::setValue);
     connect(ScrollBox1, &TPictureView::PointerMoved, this, &TMainForm::ShowPointer);
     connect(ScrollBox1, &TPictureView::PictureClicked, this, &TMainForm::PictureClick);
@@ -148,6 +163,8 @@ void TMainForm::ConnectHandlers() {
     QUndoStack& history = FDocument->History();
     connect(&history, &QUndoStack::indexChanged, this, &TMainForm::UpdateHistoryControls);
     connect(&history, &QUndoStack::cleanChanged, this, &TMainForm::UpdateHistoryControls);
+    // A proposal is worked out from the font as it was: any step of the history drops it.
+    connect(&history, &QUndoStack::indexChanged, this, &TMainForm::DropSliceProposal);
     UpdateHistoryControls();
 
     connect(FDocument, &TFontDocument::ModelChanged, this, &TMainForm::ModelChanged);
@@ -323,10 +340,12 @@ bool TMainForm::KeyPressFunc(QLineEdit*, QKeyEvent* event) {
 // --- Model <-> controls ---
 
 void TMainForm::ModelChanged() {
+    DropSliceProposal();
     Guarded([this] {
         RefreshControls();
         SelectCharacter(Model().FCurrentChar);
     });
+    UpdateSliceButton();
     UpdateEngineViews();
 }
 
@@ -369,6 +388,7 @@ void TMainForm::FindingActivated(int line, const std::string& glyph) {
 }
 
 void TMainForm::PictureChanged() {
+    DropSliceProposal();
     Guarded([this] {
         if (Fnt().FPCX.Empty()) {
             Preview->ClearPicture();
@@ -389,6 +409,7 @@ void TMainForm::PictureChanged() {
     ScrollBox1->Image1->Bitmap() = std::move(bitmap);
     ScrollBox1->PictureChanged();
     CharMapSelectCell(Model().FCurrentChar);
+    UpdateSliceButton();
     UpdateEngineViews();
 }
 
@@ -519,10 +540,27 @@ void TMainForm::SelCharMouseUp(int x) {
 
 void TMainForm::ShowMarkerDrag(std::int32_t start) {
     GroupBox3->ShowStart(start);  // shown while dragging, committed on release
+    // The preview follows the marker: the font as it would be with the start dropped here.
+    Guarded([&] {
+        if (Model().FChars.Empty()) {
+            return;
+        }
+        TFontModel pending = Model();
+        pending.FChars[pending.FCurrentChar].StartX = start;
+        pending.FChars[pending.FCurrentChar].Width = GroupBox3->Width();
+        ShowPreviewOf(pending);
+    });
+}
+
+void TMainForm::ShowPreviewOf(const TFontModel& model) {
+    TStringList lines;
+    model.ComposeDefinition(lines);
+    Preview->SetDefinition(lines.Text());
 }
 
 void TMainForm::CommitMarkerDrag(std::int32_t start) {
     GroupBox3->ShowStart(start);
+    const int step = FDocument->History().index();
     Guarded([&] {
         if (!Model().FChars.Empty()) {
             // One step per drag.
@@ -530,6 +568,9 @@ void TMainForm::CommitMarkerDrag(std::int32_t start) {
         }
     });
     CharMapSelectCell(Model().FCurrentChar);  // the marker settles on the committed column
+    if (FDocument->History().index() == step) {
+        UpdateEngineViews();  // dropped where it began: the preview shows the font again
+    }
 }
 
 void TMainForm::UpdateExit() {

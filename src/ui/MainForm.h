@@ -15,14 +15,17 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "document/Fnt.h"
 #include "document/FontModel.h"
+#include "engine/Slicer.h"
 #include "platform/StringList.h"
 #include "ui/AboutForm.h"
 #include "ui/Dialogs.h"
 #include "ui/FontDocument.h"
 #include "ui/FontText.h"
+#include "ui/PreviewPanel.h"
 #include "ui/TextForm.h"
 
 class QAction;
@@ -48,8 +51,8 @@ class TNumberKeyFilter;
 class TPictureView;
 class TPictureWidget;
 class TPositionGroup;
-class TPreviewPanel;
 class TFindingsPanel;
+class TSliceBar;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -96,6 +99,11 @@ public:
     void SpeedButton9Click();   // Save image
     void SpeedButton10Click();  // Definition text
     void SpeedButton11Click();  // About
+    // Slice: finds the glyphs in the picture and shows them as a proposal over it, to apply or
+    // cancel; nothing changes until it is applied.
+    void SliceClick();
+    void SliceApplyClick();   // the proposal becomes one step of the history
+    void SliceCancelClick();  // the proposal goes; the font stays as it is
     // A finding was activated: select its character, else show its line in the text dialog.
     void FindingActivated(int line, const std::string& glyph);
     void ComboBox2Change();  // a language was picked
@@ -157,8 +165,9 @@ public:
     QToolButton* InsertButton;  // Insert a character before the selected one
     QToolButton* UndoButton;
     QToolButton* RedoButton;
-    QToolButton* FitButton;  // zoom that shows the whole strip height
-    QComboBox* ComboBox2;    // language list
+    QToolButton* FitButton;    // zoom that shows the whole strip height
+    QToolButton* SliceButton;  // find the glyphs in the picture
+    QComboBox* ComboBox2;      // language list
 
     QStatusBar* StatusBar1;
     QLabel* StatusPanel0;  // name of the current font file (elided; the full path as its hint)
@@ -173,6 +182,7 @@ public:
     QLabel* Label2;  // zoom scale
 
     QWidget* Base;              // work area
+    TSliceBar* SliceBar;        // above the picture while a slicing proposal is shown
     TPictureView* ScrollBox1;   // the picture with the glyph marker
     QTabWidget* EngineTabs;     // below the picture: the preview and the findings
     TPreviewPanel* Preview;     // the sample text as the game draws it
@@ -190,7 +200,15 @@ public:
     // Texts of the undo and redo hints and of the unsaved-changes question; English until a
     // language file names them.
     QString FMsgUndo = QStringLiteral("Undo");
-    QString FMsgFindings = QStringLiteral("Findings");  // the findings tab
+    QString FMsgFindings = QStringLiteral("Findings");  // the findings tab and its caption
+    QString FMsgNoFindings =
+        QStringLiteral("no findings: the game shows this font as the editor does");
+    QString FMsgSliceFound = QStringLiteral("Slicing: %1 glyphs found for %2 characters.");
+    QString FMsgSliceGap = QStringLiteral("Gap:");
+    QString FMsgApply = QStringLiteral("Apply");
+    QString FMsgSliceNot8Bit =
+        QStringLiteral("Slicing reads 8-bit pictures only: open the image again to make it 8-bit.");
+    TPreviewTexts FPreviewTexts;
     QString FMsgRedo = QStringLiteral("Redo");
     QString FMsgImageMadeEightBit = QStringLiteral(
         "The image had no palette: it was made 8-bit (256 colours), as the game needs.");
@@ -247,6 +265,13 @@ private:
     int FTextLine = 0;  // line the next definition text dialog opens at (1-based; 0 the top)
     void EditParameter(TFontParameter parameter, std::int32_t value);
     void ShowMarkerDrag(std::int32_t start);
+    // The preview shows `model` (a model not yet in the history, such as during a drag).
+    void ShowPreviewOf(const TFontModel& model);
+    // The slicing proposal: computed from the picture with the bar's gap and shown, or dropped.
+    void ShowSliceProposal();
+    void DropSliceProposal();
+    void UpdateSliceButton();
+    std::vector<engine::TSlice> FSlices;  // the glyphs of the proposal shown
     void CommitMarkerDrag(std::int32_t start);
 
     bool PictureEmpty() const;

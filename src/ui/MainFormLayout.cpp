@@ -26,6 +26,7 @@
 #include "ui/PictureWidget.h"
 #include "ui/PositionGroup.h"
 #include "ui/PreviewPanel.h"
+#include "ui/SliceBar.h"
 
 namespace kalligon {
 
@@ -97,8 +98,8 @@ void TMainForm::CreateControls() {
     StatusBar1->addWidget(StatusPanel3, 1);
     setStatusBar(StatusBar1);
 
-    // 630 x 471 outside with a usual window frame.
-    resize(622, 440);
+    // 660 x 471 outside with a usual window frame: the toolbar's buttons and the language list.
+    resize(652, 440);
     CenterOnScreen(*this);
 }
 
@@ -128,7 +129,8 @@ void TMainForm::CreateToolbar() {
         {&UndoButton, 358, "UndoButton", "undo"},
         {&RedoButton, 388, "RedoButton", "redo"},
         {&FitButton, 426, "FitButton", "fit"},
-        {&SpeedButton11, 464, "SpeedButton11", "about"},
+        {&SliceButton, 456, "SliceButton", "slice"},
+        {&SpeedButton11, 494, "SpeedButton11", "about"},
     };
     for (const ButtonDef& def : buttons) {
         auto* button = new QToolButton(FerrBar);
@@ -149,7 +151,7 @@ void TMainForm::CreateToolbar() {
     const BevelDef bevels[] = {{&Bevel1, 127, "Bevel1"},
                                {&Bevel2, 255, "Bevel2"},
                                {&Bevel3, 353, "Bevel3"},
-                               {&Bevel4, 459, "Bevel4"}};
+                               {&Bevel4, 489, "Bevel4"}};
     for (const BevelDef& def : bevels) {
         auto* bevel = new QFrame(FerrBar);
         bevel->setObjectName(QString::fromLatin1(def.name));
@@ -161,7 +163,7 @@ void TMainForm::CreateToolbar() {
 
     ComboBox2 = new QComboBox(FerrBar);
     ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    ComboBox2->setGeometry(500, 9, 116, 22);
+    ComboBox2->setGeometry(528, 9, 116, 22);
     ComboBox2->setFocusPolicy(Qt::StrongFocus);
 }
 
@@ -170,7 +172,6 @@ void TMainForm::CreateLeftStrip() {
     Image2->setObjectName(QStringLiteral("Image2"));
     Image2->setFixedWidth(kLeftStripWidth);
 
-    // The panels lie over the strip; their places are given within the window's client area.
     // The panels lie over the strip; their places are given within the window's client area.
     BasePanel = new TDefinitionsPanel(Image2);
     BasePanel->setGeometry(8, 48 - kToolbarHeight, 172, 265);
@@ -202,6 +203,10 @@ void TMainForm::CreateWorkArea() {
     auto* column = new QVBoxLayout(Base);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+
+    SliceBar = new TSliceBar(Base);
+    SliceBar->hide();
+    column->addWidget(SliceBar);
 
     ScrollBox1 = new TPictureView(Base);
     column->addWidget(ScrollBox1, 1);

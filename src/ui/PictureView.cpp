@@ -53,6 +53,54 @@ void TCellOutlines::paintEvent(QPaintEvent* event) {
     }
 }
 
+TSliceOutlines::TSliceOutlines(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void TSliceOutlines::SetProposal(std::vector<TCharCell> cells, QStringList labels, int zoom) {
+    FCells = std::move(cells);
+    FLabels = std::move(labels);
+    FZoom = zoom;
+    update();
+}
+
+int TSliceOutlines::LabelHeight() const {
+    return fontMetrics().height() + 2;
+}
+
+void TSliceOutlines::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.setBrush(Qt::NoBrush);
+    const QColor orange(0xFF, 0x80, 0x10);
+    const QPen assigned(orange, 2, Qt::DashLine);
+    const QPen leftOver(QColor(0xA0, 0xA0, 0xA0), 1, Qt::DashLine);
+    const QRect exposed = event->rect();
+    const int pictureHeight = std::max(0, height() - LabelHeight());
+    for (std::size_t i = 0; i < FCells.size(); ++i) {
+        const TCharCell& cell = FCells[i];
+        const std::int64_t left = cell.Start * FZoom;
+        const std::int64_t width = cell.Width * FZoom;
+        if (width <= 0 || left > exposed.right() || left + width <= exposed.left()) {
+            continue;
+        }
+        const bool taken = i < static_cast<std::size_t>(FLabels.size());
+        painter.setPen(taken ? assigned : leftOver);
+        const QRect box(ClampCoordinate(left), 0, ClampSize(width), pictureHeight);
+        painter.drawRect(box.adjusted(1, 1, -1, -1));
+        if (taken) {
+            // The character on a small plate under its glyph, cut to the glyph's width.
+            const QString label = FLabels[static_cast<qsizetype>(i)];
+            const int plateWidth =
+                std::min(box.width(), painter.fontMetrics().horizontalAdvance(label) + 4);
+            const QRect plate(box.left(), pictureHeight + 1, plateWidth, LabelHeight() - 1);
+            painter.fillRect(plate, orange);
+            painter.setPen(Qt::black);
+            painter.drawText(plate, Qt::AlignCenter, label);
+        }
+    }
+}
+
 TPictureView::TPictureView(QWidget* parent) : QScrollArea(parent) {
     setObjectName(QStringLiteral("ScrollBox1"));
     setWidgetResizable(false);
@@ -65,6 +113,10 @@ TPictureView::TPictureView(QWidget* parent) : QScrollArea(parent) {
     Outlines = new TCellOutlines(ScrollContent);
     Outlines->setObjectName(QStringLiteral("Outlines"));
     Outlines->setGeometry(Image1->geometry());
+    Proposal = new TSliceOutlines(ScrollContent);
+    Proposal->setObjectName(QStringLiteral("Proposal"));
+    Proposal->hide();
+    PlaceProposal();
     Image1->setMouseTracking(true);
     Image1->installEventFilter(this);
     SelChar = new TGlyphMarker(ScrollContent);
@@ -86,6 +138,8 @@ void TPictureView::PictureChanged() {
     Image1->PictureChanged();
     Outlines->setGeometry(Image1->geometry());
     Outlines->SetCells(Outlines->Cells(), FZoom);
+    PlaceProposal();
+    Proposal->SetProposal(Proposal->Cells(), Proposal->Labels(), FZoom);
     UpdateScrollContent();
 }
 
@@ -110,6 +164,30 @@ void TPictureView::SetZoom(int zoom, std::int64_t charHeight) {
 
 void TPictureView::ShowCells(std::vector<TCharCell> cells) {
     Outlines->SetCells(std::move(cells), FZoom);
+}
+
+void TPictureView::ShowProposal(std::vector<TCharCell> cells, QStringList labels) {
+    Proposal->SetProposal(std::move(cells), std::move(labels), FZoom);
+    Proposal->show();
+    Proposal->raise();
+    SelChar->raise();  // the marker stays on top, as it takes the mouse
+    UpdateScrollContent();
+}
+
+void TPictureView::ClearProposal() {
+    Proposal->hide();
+    Proposal->SetProposal({}, {}, FZoom);
+    UpdateScrollContent();
+}
+
+void TPictureView::PlaceProposal() {
+    const QRect picture = Image1->geometry();
+    Proposal->setGeometry(picture.x(), picture.y(), picture.width(),
+                          ClampSize(std::int64_t{picture.height()} + Proposal->LabelHeight()));
+}
+
+bool TPictureView::ProposalShown() const {
+    return !Proposal->isHidden();
 }
 
 int TPictureView::FitZoom() const {
@@ -167,9 +245,12 @@ void TPictureView::ShowMarker(const TCharCell& cell, bool visible, bool reveal) 
 void TPictureView::UpdateScrollContent() {
     int right = Image1->geometry().right() + 1;
     int bottom = Image1->geometry().bottom() + 1;
-    if (SelChar->isVisibleTo(ScrollContent)) {
-        right = std::max(right, SelChar->geometry().right() + 1);
-        bottom = std::max(bottom, SelChar->geometry().bottom() + 1);
+    for (const QWidget* over :
+         {static_cast<const QWidget*>(SelChar), static_cast<const QWidget*>(Proposal)}) {
+        if (over->isVisibleTo(ScrollContent)) {
+            right = std::max(right, over->geometry().right() + 1);
+            bottom = std::max(bottom, over->geometry().bottom() + 1);
+        }
     }
     ScrollContent->resize(std::max(0, right), std::max(0, bottom));
 }

@@ -5,6 +5,7 @@
 // moves and once more when it is released, and changes nothing itself.
 
 #include <QScrollArea>
+#include <QStringList>
 
 #include <cstdint>
 #include <vector>
@@ -34,6 +35,30 @@ private:
     int FZoom = 1;
 };
 
+// A slicing proposal over the picture: each glyph found as a dashed outline in a colour of its
+// own, with the character it would go to written in a strip under the picture (so the glyphs
+// stay in sight). Glyphs no character takes are drawn grey and unlabelled. It covers the
+// picture and the strip, and takes no mouse input.
+class TSliceOutlines : public QWidget {
+    Q_OBJECT
+public:
+    explicit TSliceOutlines(QWidget* parent = nullptr);
+    // Picture columns of each glyph found, the characters the first ones go to, and the zoom.
+    void SetProposal(std::vector<TCharCell> cells, QStringList labels, int zoom);
+    const std::vector<TCharCell>& Cells() const { return FCells; }
+    const QStringList& Labels() const { return FLabels; }
+    // Height of the strip under the picture that holds the characters.
+    int LabelHeight() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::vector<TCharCell> FCells;
+    QStringList FLabels;
+    int FZoom = 1;
+};
+
 class TPictureView : public QScrollArea {
     Q_OBJECT
 public:
@@ -51,6 +76,10 @@ public:
     void SetDragEnabled(bool enabled) { FDragEnabled = enabled; }
     // The cells of every character, outlined over the picture.
     void ShowCells(std::vector<TCharCell> cells);
+    // A slicing proposal over the picture (see TSliceOutlines); shown until cleared.
+    void ShowProposal(std::vector<TCharCell> cells, QStringList labels);
+    void ClearProposal();
+    bool ProposalShown() const;
     // The largest zoom (1 to 10) at which the whole height of the picture fits in the view.
     int FitZoom() const;
 
@@ -59,10 +88,11 @@ public:
     void MarkerMouseMove(int x);
     void MarkerMouseUp(int x);
 
-    QWidget* ScrollContent;   // scrolls Image1 and SelChar together
-    TImageView* Image1;       // the font's picture, enlarged by the zoom
-    TGlyphMarker* SelChar;    // hatched marker over the selected glyph
-    TCellOutlines* Outlines;  // every character's cell
+    QWidget* ScrollContent;    // scrolls Image1 and SelChar together
+    TImageView* Image1;        // the font's picture, enlarged by the zoom
+    TGlyphMarker* SelChar;     // hatched marker over the selected glyph
+    TCellOutlines* Outlines;   // every character's cell
+    TSliceOutlines* Proposal;  // a slicing proposal, hidden when there is none
 
     bool FDragging = false;        // the marker is being dragged
     std::int32_t FDragStartX = 0;  // mouse x in the marker where the drag began
@@ -86,7 +116,8 @@ protected:
 private:
     void DragMarkerTo(int x);
     std::int32_t MarkerStartPixel() const;
-    void UpdateScrollContent();  // sizes the scrolled area to hold Image1 and SelChar
+    void UpdateScrollContent();  // sizes the scrolled area to hold Image1, SelChar, Proposal
+    void PlaceProposal();        // over Image1, with the strip of characters under it
 
     int FZoom = 3;
     bool FDragEnabled = false;

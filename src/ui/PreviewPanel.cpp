@@ -89,23 +89,25 @@ TPreviewPanel::TPreviewPanel(QWidget* parent) : QWidget(parent) {
     Bank = new QSpinBox(this);
     Bank->setRange(0, 0);
     Align = new QComboBox(this);
-    Align->addItems({QStringLiteral("Left"), QStringLiteral("Centre"), QStringLiteral("Right")});
+    Align->addItems({FTexts.Left, FTexts.Centre, FTexts.Right});
     Scale = new QSpinBox(this);
     Scale->setRange(1, 4);
     Scale->setValue(2);  // small fonts are hard to read at 1x
     Scale->setSuffix(QStringLiteral("x"));
     Background = new QComboBox(this);
-    Background->addItems({QStringLiteral("Checkerboard"), QStringLiteral("Black"),
-                          QStringLiteral("White"), QStringLiteral("Grey")});
+    Background->addItems({FTexts.Checkerboard, FTexts.Black, FTexts.White, FTexts.Grey});
+    // The lists take the width of the words a language file gives them.
+    Align->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    Background->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     Canvas = new TPreviewCanvas(this);
     Message = new QLabel(this);
     Message->setVisible(false);
 
-    FSampleLabel = new QLabel(QStringLiteral("Preview:"), this);
-    FBankLabel = new QLabel(QStringLiteral("Bank:"), this);
-    FAlignLabel = new QLabel(QStringLiteral("Align:"), this);
-    FScaleLabel = new QLabel(QStringLiteral("Scale:"), this);
-    FBackgroundLabel = new QLabel(QStringLiteral("Background:"), this);
+    FSampleLabel = new QLabel(FTexts.Sample, this);
+    FBankLabel = new QLabel(FTexts.Bank, this);
+    FAlignLabel = new QLabel(FTexts.Align, this);
+    FScaleLabel = new QLabel(FTexts.Scale, this);
+    FBackgroundLabel = new QLabel(FTexts.Background, this);
 
     auto* controls = new QHBoxLayout;
     controls->addWidget(FSampleLabel);
@@ -161,20 +163,23 @@ void TPreviewPanel::SetSampleText(const QString& text) {
     Sample->setText(text);
 }
 
-void TPreviewPanel::SetTexts(const QString& sample, const QString& bank, const QString& align,
-                             const QString& scale, const QString& background,
-                             const QStringList& alignNames, const QStringList& backgroundNames) {
-    FSampleLabel->setText(sample);
-    FBankLabel->setText(bank);
-    FAlignLabel->setText(align);
-    FScaleLabel->setText(scale);
-    FBackgroundLabel->setText(background);
-    for (int i = 0; i < std::min<int>(alignNames.size(), Align->count()); ++i) {
+void TPreviewPanel::SetTexts(const TPreviewTexts& texts) {
+    FTexts = texts;
+    FSampleLabel->setText(texts.Sample);
+    FBankLabel->setText(texts.Bank);
+    FAlignLabel->setText(texts.Align);
+    FScaleLabel->setText(texts.Scale);
+    FBackgroundLabel->setText(texts.Background);
+    // Only the item texts change: the choices stay.
+    const QString alignNames[] = {texts.Left, texts.Centre, texts.Right};
+    for (int i = 0; i < Align->count(); ++i) {
         Align->setItemText(i, alignNames[i]);
     }
-    for (int i = 0; i < std::min<int>(backgroundNames.size(), Background->count()); ++i) {
+    const QString backgroundNames[] = {texts.Checkerboard, texts.Black, texts.White, texts.Grey};
+    for (int i = 0; i < Background->count(); ++i) {
         Background->setItemText(i, backgroundNames[i]);
     }
+    Redraw();  // a message shown takes the new words
 }
 
 void TPreviewPanel::UpdateBanks() {
@@ -189,9 +194,9 @@ void TPreviewPanel::Redraw() noexcept {
     FRaster = {};
     try {
         if (!FFont.HasDef) {
-            problem = QStringLiteral("The game finds no [Def] section in this font and stops.");
+            problem = FTexts.NoDef;
         } else if (FPicture.Width == 0) {
-            problem = QStringLiteral("The game draws only 8-bit pictures.");
+            problem = FTexts.Not8Bit;
         } else {
             engine::TDrawOptions options;
             options.Bank = Bank->value();

@@ -25,6 +25,24 @@ namespace kalligon {
 
 class TImage;
 
+// Every word the preview shows, English by default.
+struct TPreviewTexts {
+    QString Sample = QStringLiteral("Text:");
+    QString Bank = QStringLiteral("Bank:");
+    QString Align = QStringLiteral("Align:");
+    QString Scale = QStringLiteral("Scale:");
+    QString Background = QStringLiteral("Background:");
+    QString Left = QStringLiteral("Left");
+    QString Centre = QStringLiteral("Centre");
+    QString Right = QStringLiteral("Right");
+    QString Checkerboard = QStringLiteral("Checkerboard");
+    QString Black = QStringLiteral("Black");
+    QString White = QStringLiteral("White");
+    QString Grey = QStringLiteral("Grey");
+    QString NoDef = QStringLiteral("The game finds no [Def] section in this font and stops.");
+    QString Not8Bit = QStringLiteral("The game draws only 8-bit pictures.");
+};
+
 // The drawn text on its background, the origin marked.
 class TPreviewCanvas : public QWidget {
     Q_OBJECT
@@ -64,10 +82,9 @@ public:
     QString SampleText() const;
     void SetSampleText(const QString& text);
 
-    // Texts of the labels and the choices, from the language file.
-    void SetTexts(const QString& sample, const QString& bank, const QString& align,
-                  const QString& scale, const QString& background, const QStringList& alignNames,
-                  const QStringList& backgroundNames);
+    // Texts of the labels, the choices and the messages, from the language file.
+    void SetTexts(const TPreviewTexts& texts);
+    const TPreviewTexts& Texts() const { return FTexts; }
 
     // For tests and the status line: what is drawn now.
     const engine::TTextRaster& Raster() const { return FRaster; }
@@ -94,6 +111,7 @@ private:
     engine::TEngineFont FFont;
     engine::TEnginePicture FPicture;
     engine::TTextRaster FRaster;
+    TPreviewTexts FTexts;
     QLabel* FSampleLabel;
     QLabel* FBankLabel;
     QLabel* FAlignLabel;

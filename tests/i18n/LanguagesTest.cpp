@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -267,8 +268,16 @@ TEST(ShippedLanguages, AreCompleteUtf8Files) {
 }
 
 TEST(ShippedLanguages, CarryTheEditingTextsOlderFilesLack) {
-    const std::vector<std::string_view> keys = {"zInsert",      "zFit",        "zUndo",   "zRedo",
-                                                "zSaveChanges", "zSaveButton", "zDiscard"};
+    const std::vector<std::string_view> keys = {
+        "zInsert",     "zFit",      "zUndo",         "zRedo",         "zSaveChanges",
+        "zSaveButton", "zDiscard",  "zPreview",      "zFindings",     "zNoFindings",
+        "zSample",     "zBank",     "zAlign",        "zScale",        "zBackground",
+        "zLeft",       "zCentre",   "zRight",        "zCheckerboard", "zBlack",
+        "zWhite",      "zGrey",     "zNoDefSection", "zOnly8Bit",     "zSlice",
+        "zSliceFound", "zSliceGap", "zApply",        "zSliceNot8Bit"};
+    const auto at = [&keys](std::string_view key) {
+        return static_cast<std::size_t>(std::find(keys.begin(), keys.end(), key) - keys.begin());
+    };
     for (const char* name : {"English", "Portuguese-BRZ", "Spanish"}) {
         const auto values =
             ReadLanguageValues((kShipped / (std::string(name) + ".kgl")).string(), keys);
@@ -276,7 +285,10 @@ TEST(ShippedLanguages, CarryTheEditingTextsOlderFilesLack) {
             ASSERT_TRUE(values[i].has_value()) << name << " " << keys[i];
             EXPECT_FALSE(values[i]->empty()) << name << " " << keys[i];
         }
-        EXPECT_NE(values[4]->find("%1"), std::string::npos) << name;  // where the file name goes
+        // Where the file name goes; the counts of glyphs and characters.
+        EXPECT_NE(values[at("zSaveChanges")]->find("%1"), std::string::npos) << name;
+        EXPECT_NE(values[at("zSliceFound")]->find("%1"), std::string::npos) << name;
+        EXPECT_NE(values[at("zSliceFound")]->find("%2"), std::string::npos) << name;
     }
     // A key the file lacks reads as nothing, not as an empty text.
     const auto missing = ReadLanguageValues((kShipped / "English.kgl").string(), {"zNoSuchKey"});

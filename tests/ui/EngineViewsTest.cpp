@@ -5,11 +5,15 @@
 #include <QListWidget>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTableWidget>
+#include <QUndoStack>
 
 #include <gtest/gtest.h>
 
 #include "UiTestSupport.h"
+#include "ui/CharGrid.h"
 #include "ui/FindingsPanel.h"
+#include "ui/GlyphMarker.h"
 #include "ui/PreviewPanel.h"
 
 namespace kalligon::test {
@@ -34,6 +38,48 @@ TEST_F(EngineViewsTest, PreviewRedrawsOnEveryEditAndUndo) {
 
     Form->UndoClick();
     EXPECT_EQ(Form->Preview->Raster().Width, width);
+}
+
+TEST_F(EngineViewsTest, PreviewFollowsTheMarkerWhileItIsDragged) {
+    OpenFont(Fixture("fonts/f-4x6.fnt"));
+    ASSERT_TRUE(Dialogs.Errors.isEmpty());
+    const TFontModel& model = Form->Model();
+    int index = -1;
+    for (int i = 0; i < model.FChars.Count(); ++i) {
+        if (model.FChars[i].Glyph == "A") {
+            index = i;
+        }
+    }
+    ASSERT_GE(index, 0);
+    Form->Preview->Scale->setValue(1);
+    Form->Preview->SetSampleText(QStringLiteral("AA"));
+    Form->Panel8->CharMap->setCurrentCell(0, index);
+    const std::vector<std::uint8_t> still = Form->Preview->Raster().Pixels;
+    ASSERT_FALSE(still.empty());
+    const int steps = Form->Document().History().count();
+    const std::int32_t start = model.FChars[index].StartX;
+
+    // Pressed and moved two picture pixels to the right (zoom 3), not yet released.
+    TGlyphMarker* marker = Form->ScrollBox1->SelChar;
+    QTest::mousePress(marker, Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::mouseMove(marker, QPoint(8, 2));
+    const std::vector<std::uint8_t> dragged = Form->Preview->Raster().Pixels;
+    EXPECT_NE(dragged, still);
+    EXPECT_EQ(Form->Document().History().count(), steps);
+    EXPECT_EQ(model.FChars[index].StartX, start);
+
+    // Released there: one step, and the preview shows what it showed during the drag.
+    QTest::mouseRelease(marker, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(Form->Document().History().count(), steps + 1);
+    EXPECT_EQ(Form->Preview->Raster().Pixels, dragged);
+
+    // Dragged away and dropped back where it began: no step, and the preview is the font's.
+    QTest::mousePress(marker, Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::mouseMove(marker, QPoint(11, 2));
+    EXPECT_NE(Form->Preview->Raster().Pixels, dragged);
+    QTest::mouseRelease(marker, Qt::LeftButton, {}, QPoint(-7, 2));
+    EXPECT_EQ(Form->Document().History().count(), steps + 1);
+    EXPECT_EQ(Form->Preview->Raster().Pixels, dragged);
 }
 
 TEST_F(EngineViewsTest, FindingsListTheFontsProblemsAndSelectTheirCharacter) {

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -20,10 +22,13 @@
 #include "ui/CharGrid.h"
 #include "ui/DefinitionsPanel.h"
 #include "ui/Dialogs.h"
+#include "ui/FindingsPanel.h"
 #include "ui/GradientPanel.h"
 #include "ui/MainForm.h"
 #include "ui/PictureView.h"
 #include "ui/PositionGroup.h"
+#include "ui/PreviewPanel.h"
+#include "ui/SliceBar.h"
 #include "ui/TextForm.h"
 
 namespace kalligon {
@@ -164,6 +169,60 @@ TEST_F(LanguageSetupTest, SavedLanguageIsSelectedAndEveryTextApplied) {
     EXPECT_EQ(forms.AboutForm->windowTitle(), "EN zAbout");
     EXPECT_EQ(forms.AboutForm->Button1->text(), "EN zOK");
     EXPECT_EQ(forms.AboutForm->Label2->text(), "EN zMadeBy " + TAboutForm::kAuthorCredit);
+    EXPECT_TRUE(dialogs.Errors.empty());
+}
+
+TEST_F(LanguageSetupTest, EngineTabsAndSliceBarFollowTheLanguageAndFallBackToEnglish) {
+    // The keys newer than the first language files: tagged in one file, missing in the other.
+    std::string tagged = LanguageFile("EN");
+    for (const char* key :
+         {"zFindings",   "zNoFindings", "zPreview", "zSample",       "zBank",     "zAlign",
+          "zScale",      "zBackground", "zLeft",    "zCentre",       "zRight",    "zCheckerboard",
+          "zBlack",      "zWhite",      "zGrey",    "zNoDefSection", "zOnly8Bit", "zSlice",
+          "zSliceFound", "zSliceGap",   "zApply"}) {
+        tagged += std::string(key) + "=EN " + key + "\r\n";
+    }
+    WriteAll(languages / "English.kgl", tagged);
+    WriteAll(languages / "Spanish.kgl", LanguageFile("ES"));
+    WriteAll(settings, "[Main]\r\nLanguage=English\r\n");
+    TMainForm& form = Start();
+
+    // What each text shows, read from the widgets, one line each.
+    const auto shown = [&form] {
+        form.Findings->SetFindings({});  // a clean font: the caption says so
+        TPreviewPanel& preview = *form.Preview;
+        form.SliceBar->ShowCounts(3, 5);
+        return QStringList{form.EngineTabs->tabText(0),
+                           // the tab counts the new font's findings: "Findings (3)"
+                           form.EngineTabs->tabText(1).section(QLatin1Char(' '), 0, -2),
+                           form.Findings->Caption->text(), preview.Texts().Sample,
+                           preview.Texts().Bank, preview.Texts().Scale, preview.Align->itemText(1),
+                           preview.Background->itemText(0),
+                           preview.Message->text(),  // a new font has no picture
+                           form.SliceButton->toolTip(), form.SliceBar->Summary->text(),
+                           form.SliceBar->ApplyButton->text(), form.SliceBar->CancelButton->text()}
+            .join(QLatin1Char('\n'))
+            .toStdString();
+    };
+    EXPECT_EQ(shown(),
+              (QStringList{"EN zPreview", "EN zFindings", "EN zFindings: EN zNoFindings",
+                           "EN zSample", "EN zBank", "EN zScale", "EN zCentre", "EN zCheckerboard",
+                           "EN zOnly8Bit", "EN zSlice", "EN zSliceFound", "EN zApply", "EN zCancel"}
+                   .join(QLatin1Char('\n'))
+                   .toStdString()));
+
+    Pick("Spanish");
+    EXPECT_EQ(shown(),
+              (QStringList{"Preview", "Findings",
+                           "Findings: no findings: the game shows this font as the editor does",
+                           "Text:", "Bank:", "Scale:", "Centre", "Checkerboard",
+                           "The game draws only 8-bit pictures.",
+                           "Slice: find the glyphs in the picture and propose them as the "
+                           "characters' places",
+                           "Slicing: 3 glyphs found for 5 characters.", "Apply", "ES zCancel"}
+                   .join(QLatin1Char('\n'))
+                   .toStdString()));
+    EXPECT_EQ(form.Preview->Align->currentIndex(), 0);  // the choices stay as they were
     EXPECT_TRUE(dialogs.Errors.empty());
 }
 
