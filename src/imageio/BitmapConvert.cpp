@@ -134,19 +134,11 @@ TBitmap BitmapFromQImage(const QImage& image) {
         default:
             break;
     }
-    // Premultiplied colour is the colour blended onto black.
-    const QImage argb = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    TBitmap bitmap(argb.width(), argb.height(), 24);
-    for (std::int32_t y = 0; y < argb.height(); ++y) {
-        const auto* source = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-        std::uint8_t* line = bitmap.ScanLine(y);
-        for (std::int32_t x = 0; x < argb.width(); ++x) {
-            line[3 * x] = static_cast<std::uint8_t>(qBlue(source[x]));
-            line[3 * x + 1] = static_cast<std::uint8_t>(qGreen(source[x]));
-            line[3 * x + 2] = static_cast<std::uint8_t>(qRed(source[x]));
-        }
-    }
-    return bitmap;
+    // Premultiplied colour is the colour blended onto black; taken as it is, without its alpha,
+    // it is Qt's blue, green, red byte order, our 24-bit rows.
+    QImage argb = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    argb.reinterpretAsFormat(QImage::Format_RGB32);
+    return CopyLines(std::move(argb).convertToFormat(QImage::Format_BGR888), 24);
 }
 
 QImage QImageFromBitmap(const TBitmap& bitmap) {

@@ -31,8 +31,10 @@ void GifBytes(const std::uint8_t* data, std::size_t size) {
     if (bitmap.BitCount() <= 8 && bitmap.Palette().size() > (std::size_t{1} << bitmap.BitCount())) {
         throw std::logic_error("more colours than the depth holds");
     }
-    // The editor shows it: the way back to Qt must work as well.
-    if (QImageFromBitmap(bitmap).isNull()) {
+    // The editor shows it: the way back to Qt must work as well. A copy of every pixel, which a
+    // few bytes may declare at hundreds of MiB: beyond a few MiB that measures memory speed.
+    constexpr std::size_t kRoundTripLimit = 8 << 20;
+    if (bitmap.Bits().size() <= kRoundTripLimit && QImageFromBitmap(bitmap).isNull()) {
         throw std::logic_error("a picture read cannot be shown");
     }
 }

@@ -134,12 +134,16 @@ TEST(BitmapConvert, KeepsDepthAndPaletteAndBlendsAlphaOntoBlack) {
     EXPECT_EQ(g.PixelIndex(2, 0), 77);
     EXPECT_EQ(g.Palette()[77], (TPaletteEntry{77, 77, 77}));
 
-    QImage alpha(2, 1, QImage::Format_ARGB32);
+    QImage alpha(3, 1, QImage::Format_ARGB32);
     alpha.setPixel(0, 0, qRgba(200, 100, 50, 0));
     alpha.setPixel(1, 0, qRgba(200, 100, 50, 255));
+    alpha.setPixel(2, 0, qRgba(200, 100, 50, 128));
+    const QRgb half = qPremultiply(alpha.pixel(2, 0));
     const TBitmap c = BitmapFromQImage(alpha);
     EXPECT_EQ(c.BitCount(), 24);
-    EXPECT_THAT(Bytes(c.ScanLine(0), c.ScanLine(0) + 6), ElementsAre(0, 0, 0, 50, 100, 200));
+    EXPECT_THAT(Bytes(c.ScanLine(0), c.ScanLine(0) + 9),
+                ElementsAre(0, 0, 0, 50, 100, 200, qBlue(half), qGreen(half), qRed(half)));
+    EXPECT_EQ(qRed(half), 100) << "half covered: half the colour";
 
     EXPECT_TRUE(BitmapFromQImage(QImage()).Empty());
     EXPECT_TRUE(QImageFromBitmap(TBitmap()).isNull());
