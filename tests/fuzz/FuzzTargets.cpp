@@ -120,7 +120,15 @@ void FontBytes(const std::uint8_t* data, std::size_t size) {
         return;  // damaged sections: reported to the user
     }
     // The game engine's view of it: the doctor, a preview of the characters it maps, slicing.
-    engine::DiagnoseFont(font.FDefinition, font.FPCX);
+    // The doctor reads every pixel a glyph covers; on a picture of hundreds of MiB that a few
+    // stored bytes declare, that measures memory speed (as the hand-over above), so such a
+    // picture is described by its size alone.
+    if (font.FPCX.DataSize() <= kHandOverLimit) {
+        engine::DiagnoseFont(font.FDefinition, font.FPCX);
+    } else {
+        engine::DiagnoseDefinition(font.FDefinition.Text(),
+                                   {font.FPCX.Width(), font.FPCX.Height(), nullptr});
+    }
     const engine::TEngineFont reading = engine::ReadEngineFont(font.FDefinition.Text());
     const engine::TEnginePicture picture = engine::EnginePictureFromRaster(font.FPCX);
     // Drawing and slicing read every pixel they cover: on a picture of hundreds of MiB that a

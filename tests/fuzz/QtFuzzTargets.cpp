@@ -43,6 +43,16 @@ void CheckBytes(const std::uint8_t* data, std::size_t size) {
     // CheckFont describes the picture itself (DescribePicture): not done twice here, since a
     // few bytes may declare a picture of up to kMaxRasterBytes, whose buffer alone takes time.
     const cli::TFontFile font("fuzz.fnt", std::vector<std::uint8_t>(data, data + size));
+    // The analysis reads every pixel a glyph covers: on a picture of hundreds of MiB that a few
+    // stored bytes declare, that measures memory speed. The font target reads such definitions
+    // against the picture's size alone.
+    const cli::TPictureInfo picture = cli::DescribePicture(font.ImageBytes());
+    constexpr std::uint64_t kPixelLimit = 8 << 20;
+    if (picture.IsPCX &&
+        static_cast<std::uint64_t>(picture.Width) * static_cast<std::uint64_t>(picture.Height) >
+            kPixelLimit) {
+        return;
+    }
     (void)cli::CheckFont(font);
 }
 
