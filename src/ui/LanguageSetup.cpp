@@ -5,6 +5,7 @@
 // encoding, so a name always leads back to its file. The texts inside a language file arrive
 // as UTF-8 (ReadLanguageTexts decodes older Windows-1252 files).
 
+#include <QAction>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
@@ -25,24 +26,13 @@
 #include "ui/CharGrid.h"
 #include "ui/Controls.h"
 #include "ui/DefinitionsPanel.h"
+#include "ui/FontText.h"
 #include "ui/GradientPanel.h"
 #include "ui/MainForm.h"
 #include "ui/PositionGroup.h"
 #include "ui/TextForm.h"
 
 namespace kalligon {
-
-namespace {
-
-QString FileNameToQString(const std::string& name) {
-    return QFile::decodeName(QByteArray::fromStdString(name));
-}
-
-std::string QStringToFileName(const QString& name) {
-    return QFile::encodeName(name).toStdString();
-}
-
-}  // namespace
 
 void TMainForm::SetLanguageLocations(std::string languagesFolder, std::string settingsFile) {
     FLanguagesFolder = std::move(languagesFolder);
@@ -158,6 +148,10 @@ void TMainForm::LoadLanguage(const std::string& fileName) {
         {"zUndo", message(FMsgUndo), "Undo"},
         {"zRedo", message(FMsgRedo), "Redo"},
         {"zSaveChanges", message(FMsgSaveChanges), "Save changes to %1?"},
+        {"zRecentMissing", message(FMsgRecentMissing),
+         "%1 is no longer there; it was removed from the recent files."},
+        {"zClearRecent", [this](const QString& text) { ClearRecentAction->setText(text); },
+         "&Clear List"},
         {"zSaveButton", message(FSaveButtons.Save), "Save"},
         {"zDiscard", message(FSaveButtons.Discard), "Discard"},
         {"zCancel", message(FSaveButtons.Cancel), "Cancel"},

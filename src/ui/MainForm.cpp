@@ -76,6 +76,7 @@ TMainForm::TMainForm(TDialogs* dialogs, QWidget* parent)
     setObjectName(QStringLiteral("MainForm"));
     FKeyFilter = new TNumberKeyFilter(this);
     CreateControls();
+    CreateRecentMenu();
     ConnectHandlers();
     setAcceptDrops(true);
     GroupBox3->SetVariable(false);
@@ -233,6 +234,7 @@ void TMainForm::FormShow() {
     Guarded([this] {
         DoNew();
         SetUpLanguages();
+        ShowRecentFiles();
         // The preview's sample text, as the user last left it.
         const std::string sample =
             TIniFile(SettingsFilePath())

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "document/Fnt.h"
 #include "document/FontModel.h"
@@ -33,6 +35,7 @@ class QDragEnterEvent;
 class QDropEvent;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QSlider;
 class QStatusBar;
 class QToolButton;
@@ -75,6 +78,14 @@ public:
     // The Open command's steps after its dialog, with `fileName` (also `kalligon FILE`).
     // Errors go to the error box.
     void OpenFontFile(const QString& fileName);
+
+    // --- Recent files (MainFormFiles.cpp) ---
+    // The fonts opened last, most recent first, as the settings file keeps them.
+    std::vector<std::string> RecentFiles() const;
+    // Opens a font of the recent list as Open does (asking first about unsaved changes); a file
+    // that is no longer there leaves the list, and a message box says so.
+    void OpenRecentFile(const QString& fileName);
+    void ClearRecentFiles();
 
     TFontDocument& Document() { return *FDocument; }
     TFontModel& Model() { return FDocument->Model(); }
@@ -195,8 +206,13 @@ public:
     QString FMsgImageMadeEightBit = QStringLiteral(
         "The image had no palette: it was made 8-bit (256 colours), as the game needs.");
     QString FMsgSaveChanges = QStringLiteral("Save changes to %1?");
+    QString FMsgRecentMissing =
+        QStringLiteral("%1 is no longer there; it was removed from the recent files.");
     TSaveButtons FSaveButtons{QStringLiteral("Save"), QStringLiteral("Discard"),
                               QStringLiteral("Cancel")};
+
+    QMenu* RecentMenu;           // the recent fonts: SpeedButton2's drop-down and File's submenu
+    QAction* ClearRecentAction;  // last entry of RecentMenu
 
     QAction* UndoAction;  // Ctrl+Z; also in the picture's and the grid's menu
     QAction* RedoAction;  // Ctrl+Shift+Z, Ctrl+Y
@@ -215,6 +231,7 @@ protected:
 
 private:
     void CreateControls();
+    void CreateRecentMenu();
     void CreateToolbar();
     void CreateLeftStrip();
     void CreateWorkArea();
@@ -248,6 +265,12 @@ private:
     void EditParameter(TFontParameter parameter, std::int32_t value);
     void ShowMarkerDrag(std::int32_t start);
     void CommitMarkerDrag(std::int32_t start);
+
+    // The recent list with `path` first, saved; the menu shows it. A settings file that cannot
+    // be written only costs the list.
+    void RememberRecentFile(const std::string& path) noexcept;
+    void SaveRecentFiles(const std::vector<std::string>& files) noexcept;
+    void ShowRecentFiles() noexcept;
 
     bool PictureEmpty() const;
     void UpdateTitle();                          // "NAME.fnt - Kalligon" once the font has a file

@@ -1,0 +1,101 @@
+// The main window's memory of files: the recent fonts (SpeedButton2's drop-down and the File
+// menu's submenu), kept in the settings file.
+
+#include <QAction>
+#include <QMenu>
+#include <QToolButton>
+
+#include <algorithm>
+#include <exception>
+
+#include "i18n/Settings.h"
+#include "platform/FileSystem.h"
+#include "ui/MainForm.h"
+
+namespace kalligon {
+
+void TMainForm::CreateRecentMenu() {
+    RecentMenu = new QMenu(this);
+    RecentMenu->setObjectName(QStringLiteral("RecentMenu"));
+    ClearRecentAction = new QAction(QStringLiteral("&Clear List"), this);
+    ClearRecentAction->setObjectName(QStringLiteral("ClearRecentAction"));
+    connect(ClearRecentAction, &QAction::triggered, this, &TMainForm::ClearRecentFiles);
+    // A click on Open opens the file dialog; holding the button down shows the list.
+    SpeedButton2->setPopupMode(QToolButton::DelayedPopup);
+    ShowRecentFiles();
+}
+
+std::vector<std::string> TMainForm::RecentFiles() const {
+    return ReadRecentFiles(SettingsFilePath());
+}
+
+void TMainForm::RememberRecentFile(const std::string& path) noexcept {
+    try {
+        SaveRecentFiles(WithRecentFile(RecentFiles(), path));
+    } catch (...) {
+        ShowRecentFiles();
+    }
+}
+
+void TMainForm::SaveRecentFiles(const std::vector<std::string>& files) noexcept {
+    try {
+        WriteRecentFiles(SettingsFilePath(), files);
+    } catch (...) {
+        // The font is open all the same; only the list is not kept.
+    }
+    ShowRecentFiles();
+}
+
+void TMainForm::ShowRecentFiles() noexcept {
+    try {
+        // Taken out and deleted later, not at once: the entry that opened a file is still
+        // emitting its signal when the list is shown again.
+        for (QAction* old : RecentMenu->actions()) {
+            RecentMenu->removeAction(old);
+            if (old != ClearRecentAction) {
+                old->deleteLater();
+            }
+        }
+        const std::vector<std::string> files = RecentFiles();
+        int number = 0;
+        for (const std::string& path : files) {
+            QString shown = FileNameToQString(path);
+            shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+            ++number;
+            QAction* entry = RecentMenu->addAction(QStringLiteral("&%1 %2").arg(number).arg(shown));
+            const QString fileName = FileNameToQString(path);
+            connect(entry, &QAction::triggered, this,
+                    [this, fileName] { OpenRecentFile(fileName); });
+        }
+        RecentMenu->addSeparator();
+        RecentMenu->addAction(ClearRecentAction);
+        RecentMenu->menuAction()->setEnabled(!files.empty());
+        // No drop-down on Open while there is nothing to list.
+        SpeedButton2->setMenu(files.empty() ? nullptr : RecentMenu);
+    } catch (...) {
+        // The list stays as it was shown.
+    }
+}
+
+void TMainForm::OpenRecentFile(const QString& fileName) {
+    Guarded([&] {
+        const std::string path = QStringToFileName(fileName);
+        if (!FileExists(path)) {
+            std::vector<std::string> files = RecentFiles();
+            std::erase(files, path);
+            SaveRecentFiles(files);
+            QString text = FMsgRecentMissing;
+            FDialogs->Error(this, text.replace(QStringLiteral("%1"), fileName));
+            return;
+        }
+        if (MayDiscardChanges()) {
+            DoOpenFile(fileName);
+        }
+    });
+}
+
+void TMainForm::ClearRecentFiles() {
+    SaveRecentFiles({});
+}
+
+}  // namespace kalligon
