@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -205,6 +206,12 @@ public:
     QString FMsgRedo = QStringLiteral("Redo");
     QString FMsgImageMadeEightBit = QStringLiteral(
         "The image had no palette: it was made 8-bit (256 colours), as the game needs.");
+    // The file dialogs' titles: those of the window's definition until a language file names
+    // them.
+    QString FMsgOpenFontTitle = kOpenFontTitle;
+    QString FMsgSaveFontTitle = kSaveFontTitle;
+    QString FMsgOpenImageTitle = kOpenPcxTitle;
+    QString FMsgSaveImageTitle = kSavePcxTitle;
     QString FMsgSaveChanges = QStringLiteral("Save changes to %1?");
     QString FMsgRecentMissing =
         QStringLiteral("%1 is no longer there; it was removed from the recent files.");
@@ -271,6 +278,15 @@ private:
     void RememberRecentFile(const std::string& path) noexcept;
     void SaveRecentFiles(const std::vector<std::string>& files) noexcept;
     void ShowRecentFiles() noexcept;
+    // The file dialogs, starting in DialogFolder(); the folder of a chosen file is remembered
+    // as the last one used.
+    std::optional<QString> AskOpenFile(const QString& title, const QString& filter);
+    std::optional<QString> AskSaveFile(const QString& title, const QString& filter,
+                                       const QString& defaultExt);
+    // The folder of the current font, else the last folder a file dialog was used in (empty
+    // when none is known).
+    QString DialogFolder() const;
+    void RememberFolder(const QString& fileName) noexcept;
 
     bool PictureEmpty() const;
     void UpdateTitle();                          // "NAME.fnt - Kalligon" once the font has a file

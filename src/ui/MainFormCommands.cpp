@@ -198,7 +198,7 @@ bool TMainForm::ConfirmOverwrite(const QString& fileName) {
 
 void TMainForm::DoOpen() {
     const std::optional<QString> path =
-        FDialogs->OpenFile(this, kOpenFontTitle, QtNameFilter(QString::fromLatin1(kFontFilter)));
+        AskOpenFile(FMsgOpenFontTitle, QtNameFilter(QString::fromLatin1(kFontFilter)));
     if (!path) {
         return;
     }
@@ -253,9 +253,8 @@ bool TMainForm::DoSaveAs() {
     if (PictureEmpty()) {
         return false;
     }
-    std::optional<QString> chosen =
-        FDialogs->SaveFile(this, kSaveFontTitle, QtNameFilter(QString::fromLatin1(kFontFilter)),
-                           QStringLiteral("fnt"));
+    std::optional<QString> chosen = AskSaveFile(
+        FMsgSaveFontTitle, QtNameFilter(QString::fromLatin1(kFontFilter)), QStringLiteral("fnt"));
     if (!chosen) {
         return false;
     }
@@ -275,10 +274,9 @@ bool TMainForm::DoSaveAs() {
 }
 
 void TMainForm::DoOpenImage() {
-    const std::optional<QString> path =
-        FDialogs->OpenFile(this, kOpenPcxTitle,
-                           QtNameFilter(QString::fromLatin1(kPcxFilter)) + QStringLiteral(";;") +
-                               QtNameFilter(QString::fromLatin1(kOtherImageFilter)));
+    const std::optional<QString> path = AskOpenFile(
+        FMsgOpenImageTitle, QtNameFilter(QString::fromLatin1(kPcxFilter)) + QStringLiteral(";;") +
+                                QtNameFilter(QString::fromLatin1(kOtherImageFilter)));
     if (!path) {
         return;
     }
@@ -311,8 +309,8 @@ void TMainForm::DoSaveImage() {
     if (PictureEmpty()) {
         return;
     }
-    const std::optional<QString> chosen = FDialogs->SaveFile(
-        this, kSavePcxTitle, QtNameFilter(QString::fromLatin1(kPcxFilter)), QStringLiteral("pcx"));
+    const std::optional<QString> chosen = AskSaveFile(
+        FMsgSaveImageTitle, QtNameFilter(QString::fromLatin1(kPcxFilter)), QStringLiteral("pcx"));
     if (!chosen) {
         return;
     }

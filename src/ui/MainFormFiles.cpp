@@ -1,5 +1,5 @@
-// The main window's memory of files: the recent fonts (SpeedButton2's drop-down and the File
-// menu's submenu), kept in the settings file.
+// The main window's memory of files, kept in the settings file: the recent fonts (SpeedButton2's
+// drop-down and the File menu's submenu) and the folder the file dialogs start in.
 
 #include <QAction>
 #include <QMenu>
@@ -13,6 +13,10 @@
 #include "ui/MainForm.h"
 
 namespace kalligon {
+
+namespace {
+constexpr const char* kLastFolderKey = "LastFolder";  // in the settings' main section
+}  // namespace
 
 void TMainForm::CreateRecentMenu() {
     RecentMenu = new QMenu(this);
@@ -92,6 +96,49 @@ void TMainForm::OpenRecentFile(const QString& fileName) {
             DoOpenFile(fileName);
         }
     });
+}
+
+QString TMainForm::DialogFolder() const {
+    const std::string fontFolder = ExtractFilePath(FDocument->Model().FFileName);
+    if (!fontFolder.empty()) {
+        return FileNameToQString(fontFolder);
+    }
+    try {
+        return FileNameToQString(
+            ReadSetting(SettingsFilePath(), kSettingsSection, kLastFolderKey, ""));
+    } catch (...) {
+        return {};
+    }
+}
+
+std::optional<QString> TMainForm::AskOpenFile(const QString& title, const QString& filter) {
+    std::optional<QString> chosen = FDialogs->OpenFile(this, title, filter, DialogFolder());
+    if (chosen) {
+        RememberFolder(*chosen);
+    }
+    return chosen;
+}
+
+std::optional<QString> TMainForm::AskSaveFile(const QString& title, const QString& filter,
+                                              const QString& defaultExt) {
+    std::optional<QString> chosen =
+        FDialogs->SaveFile(this, title, filter, defaultExt, DialogFolder());
+    if (chosen) {
+        RememberFolder(*chosen);
+    }
+    return chosen;
+}
+
+void TMainForm::RememberFolder(const QString& fileName) noexcept {
+    try {
+        const std::string folder = ExtractFilePath(QStringToFileName(fileName));
+        if (!folder.empty() &&
+            ReadSetting(SettingsFilePath(), kSettingsSection, kLastFolderKey, "") != folder) {
+            WriteSetting(SettingsFilePath(), kSettingsSection, kLastFolderKey, folder);
+        }
+    } catch (...) {
+        // Only the folder is not remembered.
+    }
 }
 
 void TMainForm::ClearRecentFiles() {

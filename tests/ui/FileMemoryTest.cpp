@@ -1,9 +1,12 @@
-// What the window remembers about files between runs: the recent fonts.
+// What the window remembers about files between runs: the recent fonts and the folder the file
+// dialogs start in; and the dialogs' titles from the language file.
 
 #include <QAction>
 #include <QMenu>
 #include <QToolButton>
 #include <QUndoStack>
+
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -120,6 +123,75 @@ TEST_F(FileMemoryTest, ClearListEmptiesTheMenuAndTheSettings) {
     EXPECT_TRUE(Entries(*Form).isEmpty());
     EXPECT_TRUE(Form->RecentFiles().empty());
     EXPECT_EQ(Form->SpeedButton2->menu(), nullptr);
+}
+
+TEST_F(FileMemoryTest, FileDialogsStartInTheFontsFolderElseTheLastFolderUsed) {
+    ASSERT_TRUE(QDir(Temp.path()).mkpath(QStringLiteral("fonts")));
+    ASSERT_TRUE(QDir(Temp.path()).mkpath(QStringLiteral("pictures")));
+    const QString fonts = TempPath("fonts") + QLatin1Char('/');
+    const QString pictures = TempPath("pictures") + QLatin1Char('/');
+    const QString font = TempPath("fonts/a.fnt");
+    ASSERT_TRUE(QFile::copy(Fixture("fonts/f-4x6.fnt"), font));
+    ASSERT_TRUE(QFile::copy(Fixture("pcx/icon-8x1.pcx"), TempPath("pictures/p.pcx")));
+    const auto lastFolder = [this] { return Dialogs.FileRequests.back().Folder; };
+
+    Form->SpeedButton2Click();           // cancelled
+    EXPECT_EQ(lastFolder(), QString());  // nothing known yet
+    OpenFont(font);
+    Form->SpeedButton8Click();  // cancelled
+    EXPECT_EQ(lastFolder(), fonts);
+    Dialogs.FileAnswers.push_back(TempPath("pictures/p.pcx"));
+    Form->SpeedButton8Click();
+    ASSERT_TRUE(Dialogs.Errors.isEmpty()) << Dialogs.Errors.join(QLatin1Char('\n')).toStdString();
+    Form->SpeedButton9Click();  // a font with a file: its folder still comes first
+    EXPECT_EQ(lastFolder(), fonts);
+
+    Dialogs.SaveAnswers = {TSaveAnswer::Discard};
+    Form->SpeedButton1Click();  // New: no font folder, the picture's was used last
+    Form->SpeedButton2Click();
+    EXPECT_EQ(lastFolder(), pictures);
+
+    // Remembered for the next run.
+    TScriptedDialogs otherDialogs;
+    TKalligonForms other = CreateForms(&otherDialogs);
+    other.MainForm->SetLanguageLocations(
+        QFile::encodeName(LanguageHome.filePath(QStringLiteral("Languages"))).toStdString(),
+        QFile::encodeName(LanguageHome.filePath(QStringLiteral("Config.kgc"))).toStdString());
+    other.MainForm->SpeedButton2Click();
+    ASSERT_EQ(otherDialogs.FileRequests.size(), 1u);
+    EXPECT_EQ(otherDialogs.FileRequests.back().Folder, pictures);
+}
+
+TEST_F(FileMemoryTest, FileDialogTitlesComeFromTheLanguageFileWithEnglishForMissingKeys) {
+    OpenCopy("fonts/f-4x6.fnt", "a.fnt");
+    struct Case {
+        void (TMainForm::*command)();
+        const char* key;
+        const char* english;
+    };
+    const Case cases[] = {
+        {&TMainForm::SpeedButton2Click, "zOpenFontTitle", "Open Font"},
+        {&TMainForm::SpeedButton4Click, "zSaveFontTitle", "Save Font"},
+        {&TMainForm::SpeedButton8Click, "zOpenImgTitle", "Open Image"},
+        {&TMainForm::SpeedButton9Click, "zSaveImgTitle", "Save Image as PCX"},
+    };
+    const QString lacking = TempPath("Lacking.kgl");
+    WriteBytes(lacking, "[Font]\nzNew=N\n");
+    const QString naming = TempPath("Naming.kgl");
+    std::string text = "[Font]\n";
+    for (const Case& c : cases) {
+        text += std::string(c.key) + "=T " + c.key + "\n";
+    }
+    WriteBytes(naming, text);
+
+    for (const Case& c : cases) {
+        Form->LoadLanguage(QFile::encodeName(lacking).toStdString());
+        (Form->*c.command)();
+        EXPECT_EQ(Dialogs.FileRequests.back().Title, QString::fromLatin1(c.english));
+        Form->LoadLanguage(QFile::encodeName(naming).toStdString());
+        (Form->*c.command)();
+        EXPECT_EQ(Dialogs.FileRequests.back().Title, QStringLiteral("T ") + QLatin1String(c.key));
+    }
 }
 
 }  // namespace
