@@ -287,6 +287,9 @@ private:
     // when none is known).
     QString DialogFolder() const;
     void RememberFolder(const QString& fileName) noexcept;
+    // The definition text dialog opens at the size the user last gave it.
+    void RestoreTextFormSize() noexcept;
+    void RememberTextFormSize() noexcept;
 
     bool PictureEmpty() const;
     void UpdateTitle();                          // "NAME.fnt - Kalligon" once the font has a file

@@ -341,7 +341,10 @@ void TMainForm::DoDefinitionText() {
         FTextForm->Memo1->setTextCursor(cursor);
         FTextForm->Memo1->centerCursor();
     }
-    if (FDialogs->Exec(*FTextForm) != QDialog::Accepted) {
+    RestoreTextFormSize();
+    const int result = FDialogs->Exec(*FTextForm);
+    RememberTextFormSize();
+    if (result != QDialog::Accepted) {
         return;
     }
     // The document's raw text: toPlainText would turn a no-break space (byte 0xA0, a trail byte

@@ -1,5 +1,6 @@
-// The main window's memory of files, kept in the settings file: the recent fonts (SpeedButton2's
-// drop-down and the File menu's submenu) and the folder the file dialogs start in.
+// What the main window remembers in the settings file: the recent fonts (SpeedButton2's
+// drop-down and the File menu's submenu), the folder the file dialogs start in and the size of
+// the definition text dialog.
 
 #include <QAction>
 #include <QMenu>
@@ -7,15 +8,22 @@
 
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "i18n/Settings.h"
 #include "platform/FileSystem.h"
 #include "ui/MainForm.h"
+#include "ui/TextForm.h"
 
 namespace kalligon {
 
 namespace {
 constexpr const char* kLastFolderKey = "LastFolder";  // in the settings' main section
+constexpr const char* kTextFormSection = "TextForm";
+constexpr const char* kWidthKey = "Width";
+constexpr const char* kHeightKey = "Height";
 }  // namespace
 
 void TMainForm::CreateRecentMenu() {
@@ -138,6 +146,41 @@ void TMainForm::RememberFolder(const QString& fileName) noexcept {
         }
     } catch (...) {
         // Only the folder is not remembered.
+    }
+}
+
+void TMainForm::RestoreTextFormSize() noexcept {
+    try {
+        const std::string settings = SettingsFilePath();
+        const auto number = [&settings](const char* key) {
+            try {
+                return std::stoi(ReadSetting(settings, kTextFormSection, key, ""));
+            } catch (const std::logic_error&) {
+                return 0;  // missing or not a number
+            }
+        };
+        const QSize size(number(kWidthKey), number(kHeightKey));
+        if (size.width() > 0 && size.height() > 0) {
+            FTextForm->resize(size.expandedTo(FTextForm->minimumSizeHint()));
+        }
+    } catch (...) {
+        // The dialog keeps the size it has.
+    }
+}
+
+void TMainForm::RememberTextFormSize() noexcept {
+    try {
+        const std::string settings = SettingsFilePath();
+        const QSize size = FTextForm->size();
+        for (const auto& [key, value] :
+             {std::pair{kWidthKey, size.width()}, std::pair{kHeightKey, size.height()}}) {
+            const std::string text = std::to_string(value);
+            if (ReadSetting(settings, kTextFormSection, key, "") != text) {
+                WriteSetting(settings, kTextFormSection, key, text);
+            }
+        }
+    } catch (...) {
+        // Only the size is not remembered.
     }
 }
 
