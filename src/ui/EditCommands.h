@@ -4,8 +4,10 @@
 // restores exactly what was there before. A step that touches a character makes it the
 // selected one (FCurrentChar), so the window shows the character the step changed.
 
+#include <QString>
 #include <QUndoCommand>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,7 +21,58 @@ namespace kalligon {
 // The ids of the steps that merge (QUndoCommand::id).
 enum TEditCommandId { kSetParameterId = 1, kSetPositionId, kRenameCharId };
 
-class TSetParameterCommand : public QUndoCommand {
+// The kinds of step, each with a name of its own in the undo and redo hints.
+enum class TStepKind {
+    CharWidth,
+    CharHeight,
+    Spacing,
+    Offset,
+    Colors,
+    FontType,
+    Move,
+    Add,
+    Insert,
+    Delete,
+    Rename,
+    Clear,
+    DefinitionText,
+    Picture,
+};
+inline constexpr std::size_t kStepKindCount = 14;
+
+// A kind's name: its language file key and its English text, where "%1" stands for the
+// character the step changed, quoted ("move of %1").
+struct TStepNameText {
+    TStepKind Kind;
+    const char* Key;
+    const char* English;
+};
+extern const std::array<TStepNameText, kStepKindCount> kStepNameTexts;
+
+// The names of the kinds in one language, indexed by TStepKind.
+struct TStepNames {
+    std::array<QString, kStepKindCount> Texts;
+    static TStepNames English();
+    QString& operator[](TStepKind kind) { return Texts[static_cast<std::size_t>(kind)]; }
+    const QString& operator[](TStepKind kind) const {
+        return Texts[static_cast<std::size_t>(kind)];
+    }
+};
+
+// A step that knows its kind, so that the window names it in the user's language; text() is
+// the English name.
+class TEditStep : public QUndoCommand {
+public:
+    // `subject`: the character the step changed, as shown ('A'), for the "%1" of the name.
+    explicit TEditStep(TStepKind kind, QString subject = {});
+    QString Name(const TStepNames& names) const;
+
+private:
+    TStepKind FKind;
+    QString FSubject;
+};
+
+class TSetParameterCommand : public TEditStep {
 public:
     TSetParameterCommand(TFontDocument& document, TFontParameter parameter, std::int32_t value,
                          int session);
@@ -36,7 +89,7 @@ private:
     int FSession;
 };
 
-class TSetFontTypeCommand : public QUndoCommand {
+class TSetFontTypeCommand : public TEditStep {
 public:
     TSetFontTypeCommand(TFontDocument& document, TFontType type);
     void redo() override;
@@ -49,7 +102,7 @@ private:
 };
 
 // A start pixel and width typed or dragged.
-class TSetPositionCommand : public QUndoCommand {
+class TSetPositionCommand : public TEditStep {
 public:
     TSetPositionCommand(TFontDocument& document, int index, std::int32_t start, std::int32_t width,
                         int session);
@@ -67,7 +120,7 @@ private:
 };
 
 // Add and Insert: one entry put before `index`.
-class TInsertCharCommand : public QUndoCommand {
+class TInsertCharCommand : public TEditStep {
 public:
     TInsertCharCommand(TFontDocument& document, int index, TfntChar entry);
     void redo() override;
@@ -80,7 +133,7 @@ private:
     std::int32_t FOldCurrent;
 };
 
-class TDeleteCharCommand : public QUndoCommand {
+class TDeleteCharCommand : public TEditStep {
 public:
     TDeleteCharCommand(TFontDocument& document, int index);
     void redo() override;
@@ -92,7 +145,7 @@ private:
     TfntChar FEntry;
 };
 
-class TRenameCharCommand : public QUndoCommand {
+class TRenameCharCommand : public TEditStep {
 public:
     TRenameCharCommand(TFontDocument& document, int index, std::string glyph, int session);
     void redo() override;
@@ -109,7 +162,7 @@ private:
 };
 
 // Clear: the whole table at once, one step.
-class TClearCharsCommand : public QUndoCommand {
+class TClearCharsCommand : public TEditStep {
 public:
     explicit TClearCharsCommand(TFontDocument& document);
     void redo() override;
@@ -122,7 +175,7 @@ private:
 };
 
 // The definition text dialog's OK: lines and model before and after.
-class TReplaceDefinitionCommand : public QUndoCommand {
+class TReplaceDefinitionCommand : public TEditStep {
 public:
     TReplaceDefinitionCommand(TFontDocument& document, TStringList lines, TFontModel model);
     void redo() override;
@@ -136,7 +189,7 @@ private:
 };
 
 // Open image.
-class TReplacePictureCommand : public QUndoCommand {
+class TReplacePictureCommand : public TEditStep {
 public:
     TReplacePictureCommand(TFontDocument& document, const TPCX& picture);
     void redo() override;

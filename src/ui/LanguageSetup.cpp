@@ -98,7 +98,7 @@ void TMainForm::LoadLanguage(const std::string& fileName) {
             }
         };
     };
-    const std::vector<TLanguageText> table = {
+    std::vector<TLanguageText> table = {
         {"zOverwrite", message(FMsgOverwrite)},
         {"zAtention", message(FMsgAttention)},
         {"zExists", message(FMsgExists)},
@@ -167,6 +167,10 @@ void TMainForm::LoadLanguage(const std::string& fileName) {
         {"zImg8Bit", message(FMsgImageMadeEightBit),
          "The image had no palette: it was made 8-bit (256 colours), as the game needs."},
     };
+    // The history steps' names; English for keys a file lacks.
+    for (const TStepNameText& step : kStepNameTexts) {
+        table.push_back({step.Key, message(FStepNames[step.Kind]), step.English});
+    }
     std::vector<std::string_view> keys;
     for (const TLanguageText& row : table) {
         keys.push_back(row.Key);

@@ -270,17 +270,30 @@ void TMainForm::ComboBox2Change() {
 
 void TMainForm::UpdateHistoryControls() {
     const QUndoStack& history = FDocument->History();
-    const auto hint = [](const QString& verb, const QString& step) {
-        return step.isEmpty() ? verb : verb + QLatin1Char(' ') + step;
+    // "Undo move of 'A'": the verb and the step's name, both in the chosen language.
+    const auto hint = [this](const QString& verb, const QUndoCommand* step) {
+        QString name;
+        if (const auto* edit = dynamic_cast<const TEditStep*>(step)) {
+            name = edit->Name(FStepNames);
+        } else if (step != nullptr) {
+            name = step->text();
+        }
+        return name.isEmpty() ? verb : verb + QLatin1Char(' ') + name;
     };
-    const QString undo = hint(FMsgUndo, history.undoText());
-    const QString redo = hint(FMsgRedo, history.redoText());
+    const QString undo =
+        hint(FMsgUndo, history.canUndo() ? history.command(history.index() - 1) : nullptr);
+    const QString redo =
+        hint(FMsgRedo, history.canRedo() ? history.command(history.index()) : nullptr);
+    // In a menu a lone '&' would underline the next letter instead of showing.
+    const auto menuText = [](QString text) {
+        return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    };
     UndoAction->setEnabled(history.canUndo());
-    UndoAction->setText(undo);
+    UndoAction->setText(menuText(undo));
     UndoButton->setEnabled(history.canUndo());
     UndoButton->setToolTip(undo);
     RedoAction->setEnabled(history.canRedo());
-    RedoAction->setText(redo);
+    RedoAction->setText(menuText(redo));
     RedoButton->setEnabled(history.canRedo());
     RedoButton->setToolTip(redo);
     UpdateTitle();

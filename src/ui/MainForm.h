@@ -24,6 +24,7 @@
 #include "platform/StringList.h"
 #include "ui/AboutForm.h"
 #include "ui/Dialogs.h"
+#include "ui/EditCommands.h"
 #include "ui/FontDocument.h"
 #include "ui/FontText.h"
 #include "ui/TextForm.h"
@@ -204,6 +205,7 @@ public:
     QString FMsgUndo = QStringLiteral("Undo");
     QString FMsgFindings = QStringLiteral("Findings");  // the findings tab
     QString FMsgRedo = QStringLiteral("Redo");
+    TStepNames FStepNames = TStepNames::English();  // the history steps' names in the hints
     QString FMsgImageMadeEightBit = QStringLiteral(
         "The image had no palette: it was made 8-bit (256 colours), as the game needs.");
     // The file dialogs' titles: those of the window's definition until a language file names
