@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QToolButton>
@@ -91,6 +92,12 @@ void TMainForm::LoadLanguage(const std::string& fileName) {
     auto message = [](QString& target) {
         return [&target](const QString& text) { target = text; };
     };
+    auto title = [](QMenu* target) {
+        return [target](const QString& text) { target->setTitle(text); };
+    };
+    auto entry = [](QAction* target) {
+        return [target](const QString& text) { target->setText(text); };
+    };
     auto ifForm = [](QWidget* form, std::function<void(const QString&)> apply) {
         return [form, apply](const QString& text) {
             if (form != nullptr) {
@@ -151,14 +158,36 @@ void TMainForm::LoadLanguage(const std::string& fileName) {
         {"zFind",
          ifForm(FTextForm, [this](const QString& text) { FTextForm->FindLabel->setText(text); }),
          "&Find:"},
+        // The menu bar.
+        {"zMenuFile", title(FileMenu), "&File"},
+        {"zMenuEdit", title(EditMenu), "&Edit"},
+        {"zMenuView", title(ViewMenu), "&View"},
+        {"zMenuFont", title(FontMenu), "F&ont"},
+        {"zMenuHelp", title(HelpMenu), "&Help"},
+        {"zMenuNew", entry(NewAction), "&New"},
+        {"zMenuOpen", entry(OpenAction), "&Open..."},
+        {"zMenuRecent", title(RecentMenu), "Open &Recent"},
+        {"zMenuSave", entry(SaveAction), "&Save"},
+        {"zMenuSaveAs", entry(SaveAsAction), "Save &As..."},
+        {"zMenuOpenImg", entry(OpenImageAction), "Open &Image..."},
+        {"zMenuSaveImg", entry(SaveImageAction), "Save Imag&e as PCX..."},
+        {"zMenuQuit", entry(QuitAction), "&Quit"},
+        {"zMenuText", entry(TextAction), "Definition &Text..."},
+        {"zMenuAdd", entry(AddAction), "&Add Character"},
+        {"zMenuInsert", entry(InsertAction), "&Insert Character"},
+        {"zMenuDelete", entry(DeleteAction), "&Delete Character"},
+        {"zMenuClear", entry(ClearAction), "&Clear Characters"},
+        {"zMenuZoomIn", entry(ZoomInAction), "Zoom &In"},
+        {"zMenuZoomOut", entry(ZoomOutAction), "Zoom &Out"},
+        {"zMenuFit", entry(FitAction), "&Fit Height"},
+        {"zMenuAbout", entry(AboutAction), "&About Kalligon"},
         {"zOpenFontTitle", message(FMsgOpenFontTitle), "Open Font"},
         {"zSaveFontTitle", message(FMsgSaveFontTitle), "Save Font"},
         {"zOpenImgTitle", message(FMsgOpenImageTitle), "Open Image"},
         {"zSaveImgTitle", message(FMsgSaveImageTitle), "Save Image as PCX"},
         {"zRecentMissing", message(FMsgRecentMissing),
          "%1 is no longer there; it was removed from the recent files."},
-        {"zClearRecent", [this](const QString& text) { ClearRecentAction->setText(text); },
-         "&Clear List"},
+        {"zClearRecent", entry(ClearRecentAction), "&Clear List"},
         {"zSaveButton", message(FSaveButtons.Save), "Save"},
         {"zDiscard", message(FSaveButtons.Discard), "Discard"},
         {"zCancel", message(FSaveButtons.Cancel), "Cancel"},

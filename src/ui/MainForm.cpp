@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QShortcut>
 #include <QShowEvent>
 #include <QSlider>
 #include <QTabWidget>
@@ -78,6 +77,7 @@ TMainForm::TMainForm(TDialogs* dialogs, QWidget* parent)
     CreateControls();
     CreateRecentMenu();
     ConnectHandlers();
+    CreateMenuBar();
     setAcceptDrops(true);
     GroupBox3->SetVariable(false);
 }
@@ -111,16 +111,8 @@ void TMainForm::ConnectHandlers() {
     connect(SpeedButton11, &QToolButton::clicked, this, &TMainForm::SpeedButton11Click);
     connect(ComboBox2, &QComboBox::activated, this, &TMainForm::ComboBox2Change);
 
-    auto shortcut = [this](QKeyCombination keys, void (TMainForm::*handler)()) {
-        connect(new QShortcut(QKeySequence(keys), this), &QShortcut::activated, this, handler);
-    };
-    shortcut(Qt::CTRL | Qt::Key_N, &TMainForm::SpeedButton1Click);
-    shortcut(Qt::CTRL | Qt::Key_O, &TMainForm::SpeedButton2Click);
-    shortcut(Qt::CTRL | Qt::Key_S, &TMainForm::SpeedButton3Click);
-    shortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_S, &TMainForm::SpeedButton4Click);
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this), &QShortcut::activated, this,
-            &QWidget::close);
-
+    // Every shortcut of the window's commands belongs to an action of the menu bar
+    // (CreateMenuBar), Undo's and Redo's too.
     connect(InsertButton, &QToolButton::clicked, this, &TMainForm::InsertClick);
     connect(FitButton, &QToolButton::clicked, this, &TMainForm::FitClick);
     connect(ScrollBox1, &TPictureView::ZoomRequested, Zoom, &QSlider::setValue);
@@ -129,10 +121,9 @@ void TMainForm::ConnectHandlers() {
     connect(Panel8, &TCharGrid::DeleteRequested, this, &TMainForm::SpeedButton6Click);
     connect(Panel8, &TCharGrid::InsertRequested, this, &TMainForm::InsertClick);
     UndoAction = new QAction(FMsgUndo, this);
-    UndoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    UndoAction->setObjectName(QStringLiteral("UndoAction"));
     RedoAction = new QAction(FMsgRedo, this);
-    RedoAction->setShortcuts(
-        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    RedoAction->setObjectName(QStringLiteral("RedoAction"));
     addAction(UndoAction);
     addAction(RedoAction);
     connect(UndoAction, &QAction::triggered, this, &TMainForm::UndoClick);

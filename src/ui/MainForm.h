@@ -220,6 +220,30 @@ public:
     TSaveButtons FSaveButtons{QStringLiteral("Save"), QStringLiteral("Discard"),
                               QStringLiteral("Cancel")};
 
+    // The menu bar (MainFormMenu.cpp): every toolbar command, with its shortcut. The actions
+    // run the same handlers as the buttons; Undo and Redo are UndoAction and RedoAction.
+    QMenu* FileMenu;
+    QMenu* EditMenu;
+    QMenu* ViewMenu;
+    QMenu* FontMenu;
+    QMenu* HelpMenu;
+    QAction* NewAction;     // Ctrl+N
+    QAction* OpenAction;    // Ctrl+O
+    QAction* SaveAction;    // Ctrl+S
+    QAction* SaveAsAction;  // Ctrl+Shift+S
+    QAction* OpenImageAction;
+    QAction* SaveImageAction;
+    QAction* QuitAction;  // Ctrl+Q
+    QAction* TextAction;  // Definition text
+    QAction* AddAction;
+    QAction* InsertAction;  // shows Insert, the grid's key
+    QAction* DeleteAction;  // shows Del, the grid's key
+    QAction* ClearAction;
+    QAction* ZoomInAction;   // Ctrl++
+    QAction* ZoomOutAction;  // Ctrl+-
+    QAction* FitAction;      // Ctrl+0
+    QAction* AboutAction;
+
     QMenu* RecentMenu;           // the recent fonts: SpeedButton2's drop-down and File's submenu
     QAction* ClearRecentAction;  // last entry of RecentMenu
 
@@ -241,6 +265,8 @@ protected:
 private:
     void CreateControls();
     void CreateRecentMenu();
+    void CreateMenuBar();
+    void UpdateZoomActions();
     void CreateToolbar();
     void CreateLeftStrip();
     void CreateWorkArea();
