@@ -233,7 +233,7 @@ void TMainForm::DoOpenFile(const QString& fileName) {
     SelectCharacter(0);
     ShowFileName(path);
     UpdateTitle();
-    RememberRecentFile(path);
+    RememberRecentFile(QStringToFileName(QFileInfo(fileName).absoluteFilePath()));
 }
 
 bool TMainForm::DoSave() {

@@ -7,8 +7,11 @@
 #include <QUndoStack>
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "UiTestSupport.h"
 
@@ -116,6 +119,18 @@ TEST_F(FileMemoryTest, AMissingRecentFontLeavesTheListWithAMessage) {
     EXPECT_EQ(Form->RecentFiles(), std::vector<std::string>{QFile::encodeName(kept).toStdString()});
 }
 
+TEST_F(FileMemoryTest, AFontOpenedByARelativeNameIsListedWithItsFullPath) {
+    const QString full = Copy("relative.fnt");
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(Temp.path()));
+    Form->OpenFontFile(QStringLiteral("relative.fnt"));
+    QDir::setCurrent(before);
+    ASSERT_TRUE(Dialogs.Errors.isEmpty()) << Dialogs.Errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Form->RecentFiles(),
+              std::vector<std::string>{
+                  QFile::encodeName(QFileInfo(full).absoluteFilePath()).toStdString()});
+}
+
 TEST_F(FileMemoryTest, ClearListEmptiesTheMenuAndTheSettings) {
     OpenFont(Copy("a.fnt"));
     ASSERT_EQ(Entries(*Form).size(), 1);
@@ -165,15 +180,15 @@ TEST_F(FileMemoryTest, FileDialogsStartInTheFontsFolderElseTheLastFolderUsed) {
 TEST_F(FileMemoryTest, FileDialogTitlesComeFromTheLanguageFileWithEnglishForMissingKeys) {
     OpenCopy("fonts/f-4x6.fnt", "a.fnt");
     struct Case {
-        void (TMainForm::*command)();
+        std::function<void(TMainForm&)> command;
         const char* key;
         const char* english;
     };
     const Case cases[] = {
-        {&TMainForm::SpeedButton2Click, "zOpenFontTitle", "Open Font"},
-        {&TMainForm::SpeedButton4Click, "zSaveFontTitle", "Save Font"},
-        {&TMainForm::SpeedButton8Click, "zOpenImgTitle", "Open Image"},
-        {&TMainForm::SpeedButton9Click, "zSaveImgTitle", "Save Image as PCX"},
+        {[](TMainForm& f) { f.SpeedButton2Click(); }, "zOpenFontTitle", "Open Font"},
+        {[](TMainForm& f) { f.SpeedButton4Click(); }, "zSaveFontTitle", "Save Font"},
+        {[](TMainForm& f) { f.SpeedButton8Click(); }, "zOpenImgTitle", "Open Image"},
+        {[](TMainForm& f) { f.SpeedButton9Click(); }, "zSaveImgTitle", "Save Image as PCX"},
     };
     const QString lacking = TempPath("Lacking.kgl");
     WriteBytes(lacking, "[Font]\nzNew=N\n");
@@ -186,10 +201,10 @@ TEST_F(FileMemoryTest, FileDialogTitlesComeFromTheLanguageFileWithEnglishForMiss
 
     for (const Case& c : cases) {
         Form->LoadLanguage(QFile::encodeName(lacking).toStdString());
-        (Form->*c.command)();
+        c.command(*Form);
         EXPECT_EQ(Dialogs.FileRequests.back().Title, QString::fromLatin1(c.english));
         Form->LoadLanguage(QFile::encodeName(naming).toStdString());
-        (Form->*c.command)();
+        c.command(*Form);
         EXPECT_EQ(Dialogs.FileRequests.back().Title, QStringLiteral("T ") + QLatin1String(c.key));
     }
 }
