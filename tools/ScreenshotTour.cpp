@@ -37,10 +37,11 @@ using namespace kalligon;
 class TTourDialogs : public TQtDialogs {
 public:
     std::optional<QString> NextFile;
-    std::optional<QString> OpenFile(QWidget*, const QString&, const QString&) override {
+    std::optional<QString> OpenFile(QWidget*, const QString&, const QString&,
+                                    const QString&) override {
         return std::exchange(NextFile, std::nullopt);
     }
-    std::optional<QString> SaveFile(QWidget*, const QString&, const QString&,
+    std::optional<QString> SaveFile(QWidget*, const QString&, const QString&, const QString&,
                                     const QString&) override {
         return std::exchange(NextFile, std::nullopt);
     }

@@ -8,8 +8,10 @@
 // "$XDG_CONFIG_HOME/Kalligon/" or "~/.config/Kalligon/", which a write creates when needed.
 // Reading and writing use the same place, so a language chosen once is found again.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kalligon {
 
@@ -37,5 +39,25 @@ std::string ReadSavedLanguage(const std::string& settingsFile);
 // Raises kalligon::Exception "Unable to write to <settingsFile>" when that fails; the
 // previous file is then left as it was.
 void WriteSavedLanguage(const std::string& settingsFile, const std::string& name);
+
+// Any other value of the settings file: `defaultValue` when the file, section or key is missing.
+std::string ReadSetting(const std::string& settingsFile, std::string_view section,
+                        std::string_view key, std::string_view defaultValue);
+// Writes one value as WriteSavedLanguage writes the language (same folder creation, same errors).
+void WriteSetting(const std::string& settingsFile, std::string_view section, std::string_view key,
+                  std::string_view value);
+
+// The recently opened fonts: section "Recent", keys "File1" (the most recent) to "File8", full
+// paths as the file system names them (bytes).
+inline constexpr std::size_t kMaxRecentFiles = 8;
+inline constexpr std::string_view kRecentSection = "Recent";
+
+// The list as saved: empty values skipped, a path named twice kept once, at most kMaxRecentFiles.
+std::vector<std::string> ReadRecentFiles(const std::string& settingsFile);
+// Saves `files` (the first kMaxRecentFiles) into File1..File8, blanking the keys beyond them.
+// A path that could not be read back (a line break in it) is left out. Raises as WriteSetting.
+void WriteRecentFiles(const std::string& settingsFile, const std::vector<std::string>& files);
+// `files` with `path` first: an earlier mention of it removed, cut to kMaxRecentFiles.
+std::vector<std::string> WithRecentFile(std::vector<std::string> files, const std::string& path);
 
 }  // namespace kalligon

@@ -21,16 +21,17 @@ std::optional<QString> RunFileDialog(QFileDialog& dialog) {
 }  // namespace
 
 std::optional<QString> TQtDialogs::OpenFile(QWidget* parent, const QString& title,
-                                            const QString& filter) {
-    QFileDialog dialog(parent, title, QString(), filter);
+                                            const QString& filter, const QString& folder) {
+    QFileDialog dialog(parent, title, folder, filter);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
     return RunFileDialog(dialog);
 }
 
 std::optional<QString> TQtDialogs::SaveFile(QWidget* parent, const QString& title,
-                                            const QString& filter, const QString& defaultExt) {
-    QFileDialog dialog(parent, title, QString(), filter);
+                                            const QString& filter, const QString& defaultExt,
+                                            const QString& folder) {
+    QFileDialog dialog(parent, title, folder, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(defaultExt);

@@ -29,13 +29,15 @@ public:
     virtual ~TDialogs() = default;
 
     // The chosen path, or nothing when the user cancelled. `filter` is in the Qt form
-    // ("Mugen Font File (*.fnt)"). The dialogs never insist that a file exists and never ask
-    // before a file is replaced; the caller does that.
+    // ("Mugen Font File (*.fnt)"); the dialog starts in `folder` (empty: wherever it likes).
+    // The dialogs never insist that a file exists and never ask before a file is replaced; the
+    // caller does that.
     virtual std::optional<QString> OpenFile(QWidget* parent, const QString& title,
-                                            const QString& filter) = 0;
+                                            const QString& filter, const QString& folder) = 0;
     // `defaultExt` without the dot ("fnt").
     virtual std::optional<QString> SaveFile(QWidget* parent, const QString& title,
-                                            const QString& filter, const QString& defaultExt) = 0;
+                                            const QString& filter, const QString& defaultExt,
+                                            const QString& folder) = 0;
     // A Yes/No question with a question icon, Yes the default; true for Yes.
     virtual bool Question(QWidget* parent, const QString& caption, const QString& text) = 0;
     // Save, Discard or Cancel for unsaved changes, Save the default; closing the box is Cancel.
@@ -49,10 +51,10 @@ public:
 
 class TQtDialogs : public TDialogs {
 public:
-    std::optional<QString> OpenFile(QWidget* parent, const QString& title,
-                                    const QString& filter) override;
+    std::optional<QString> OpenFile(QWidget* parent, const QString& title, const QString& filter,
+                                    const QString& folder) override;
     std::optional<QString> SaveFile(QWidget* parent, const QString& title, const QString& filter,
-                                    const QString& defaultExt) override;
+                                    const QString& defaultExt, const QString& folder) override;
     bool Question(QWidget* parent, const QString& caption, const QString& text) override;
     TSaveAnswer AskSave(QWidget* parent, const QString& text, const TSaveButtons& buttons) override;
     void Error(QWidget* parent, const QString& message) override;

@@ -12,37 +12,72 @@ QString Quoted(const std::string& glyph) {
     return QLatin1Char('\'') + FontTextToQString(glyph) + QLatin1Char('\'');
 }
 
-const char* ParameterName(TFontParameter parameter) {
+TStepKind ParameterStep(TFontParameter parameter) {
     switch (parameter) {
         case TFontParameter::CharWidth:
-            return "change of the character width";
+            return TStepKind::CharWidth;
         case TFontParameter::CharHeight:
-            return "change of the character height";
+            return TStepKind::CharHeight;
         case TFontParameter::SpacingX:
         case TFontParameter::SpacingY:
-            return "change of the spacing";
+            return TStepKind::Spacing;
         case TFontParameter::OffsetX:
         case TFontParameter::OffsetY:
-            return "change of the offset";
+            return TStepKind::Offset;
         case TFontParameter::Colors:
             break;
     }
-    return "change of the number of colours";
+    return TStepKind::Colors;
 }
 
 }  // namespace
+
+const std::array<TStepNameText, kStepKindCount> kStepNameTexts = {{
+    {TStepKind::CharWidth, "zStepCharWidth", "change of the character width"},
+    {TStepKind::CharHeight, "zStepCharHeight", "change of the character height"},
+    {TStepKind::Spacing, "zStepSpacing", "change of the spacing"},
+    {TStepKind::Offset, "zStepOffset", "change of the offset"},
+    {TStepKind::Colors, "zStepColors", "change of the number of colours"},
+    {TStepKind::FontType, "zStepFontType", "change of the font type"},
+    {TStepKind::Move, "zStepMove", "move of %1"},
+    {TStepKind::Add, "zStepAdd", "adding a character"},
+    {TStepKind::Insert, "zStepInsert", "insertion before %1"},
+    {TStepKind::Delete, "zStepDelete", "deletion of %1"},
+    {TStepKind::Rename, "zStepRename", "renaming of %1"},
+    {TStepKind::Clear, "zStepClear", "clearing the characters"},
+    {TStepKind::DefinitionText, "zStepText", "definition text"},
+    {TStepKind::Picture, "zStepImage", "opening an image"},
+    {TStepKind::Slice, "zStepSlice", "slicing"},
+}};
+
+TStepNames TStepNames::English() {
+    TStepNames names;
+    for (const TStepNameText& text : kStepNameTexts) {
+        names[text.Kind] = QString::fromLatin1(text.English);
+    }
+    return names;
+}
+
+TEditStep::TEditStep(TStepKind kind, QString subject) : FKind(kind), FSubject(std::move(subject)) {
+    static const TStepNames english = TStepNames::English();
+    setText(Name(english));
+}
+
+QString TEditStep::Name(const TStepNames& names) const {
+    QString name = names[FKind];
+    return name.replace(QStringLiteral("%1"), FSubject);
+}
 
 // --- Parameters and type ---
 
 TSetParameterCommand::TSetParameterCommand(TFontDocument& document, TFontParameter parameter,
                                            std::int32_t value, int session)
-    : FDocument(document),
+    : TEditStep(ParameterStep(parameter)),
+      FDocument(document),
       FParameter(parameter),
       FOld(ParameterValue(document.Model(), parameter)),
       FNew(value),
-      FSession(session) {
-    setText(QString::fromLatin1(ParameterName(parameter)));
-}
+      FSession(session) {}
 
 void TSetParameterCommand::redo() {
     ParameterField(FDocument.Model(), FParameter) = FNew;
@@ -65,9 +100,10 @@ bool TSetParameterCommand::mergeWith(const QUndoCommand* other) {
 }
 
 TSetFontTypeCommand::TSetFontTypeCommand(TFontDocument& document, TFontType type)
-    : FDocument(document), FOld(document.Model().FFontType), FNew(type) {
-    setText(QStringLiteral("change of the font type"));
-}
+    : TEditStep(TStepKind::FontType),
+      FDocument(document),
+      FOld(document.Model().FFontType),
+      FNew(type) {}
 
 void TSetFontTypeCommand::redo() {
     FDocument.Model().FFontType = FNew;
@@ -83,15 +119,14 @@ void TSetFontTypeCommand::undo() {
 
 TSetPositionCommand::TSetPositionCommand(TFontDocument& document, int index, std::int32_t start,
                                          std::int32_t width, int session)
-    : FDocument(document),
+    : TEditStep(TStepKind::Move, Quoted(document.Model().FChars[index].Glyph)),
+      FDocument(document),
       FIndex(index),
       FOldStart(document.Model().FChars[index].StartX),
       FOldWidth(document.Model().FChars[index].Width),
       FNewStart(start),
       FNewWidth(width),
-      FSession(session) {
-    setText(QStringLiteral("move of ") + Quoted(document.Model().FChars[index].Glyph));
-}
+      FSession(session) {}
 
 void TSetPositionCommand::Set(std::int32_t start, std::int32_t width) {
     TFontModel& model = FDocument.Model();
@@ -122,15 +157,14 @@ bool TSetPositionCommand::mergeWith(const QUndoCommand* other) {
 }
 
 TInsertCharCommand::TInsertCharCommand(TFontDocument& document, int index, TfntChar entry)
-    : FDocument(document),
+    : TEditStep(index == document.Model().FChars.Count() ? TStepKind::Add : TStepKind::Insert,
+                index == document.Model().FChars.Count()
+                    ? QString()
+                    : Quoted(document.Model().FChars[index].Glyph)),
+      FDocument(document),
       FIndex(index),
       FEntry(std::move(entry)),
-      FOldCurrent(document.Model().FCurrentChar) {
-    setText(index == document.Model().FChars.Count()
-                ? QStringLiteral("adding a character")
-                : QStringLiteral("insertion before ") +
-                      Quoted(document.Model().FChars[index].Glyph));
-}
+      FOldCurrent(document.Model().FCurrentChar) {}
 
 void TInsertCharCommand::redo() {
     TFontModel& model = FDocument.Model();
@@ -147,9 +181,10 @@ void TInsertCharCommand::undo() {
 }
 
 TDeleteCharCommand::TDeleteCharCommand(TFontDocument& document, int index)
-    : FDocument(document), FIndex(index), FEntry(document.Model().FChars[index]) {
-    setText(QStringLiteral("deletion of ") + Quoted(FEntry.Glyph));
-}
+    : TEditStep(TStepKind::Delete, Quoted(document.Model().FChars[index].Glyph)),
+      FDocument(document),
+      FIndex(index),
+      FEntry(document.Model().FChars[index]) {}
 
 void TDeleteCharCommand::redo() {
     TFontModel& model = FDocument.Model();
@@ -168,13 +203,12 @@ void TDeleteCharCommand::undo() {
 
 TRenameCharCommand::TRenameCharCommand(TFontDocument& document, int index, std::string glyph,
                                        int session)
-    : FDocument(document),
+    : TEditStep(TStepKind::Rename, Quoted(document.Model().FChars[index].Glyph)),
+      FDocument(document),
       FIndex(index),
       FOld(document.Model().FChars[index].Glyph),
       FNew(std::move(glyph)),
-      FSession(session) {
-    setText(QStringLiteral("renaming of ") + Quoted(FOld));
-}
+      FSession(session) {}
 
 void TRenameCharCommand::redo() {
     FDocument.Model().FChars[FIndex].Glyph = FNew;
@@ -199,11 +233,10 @@ bool TRenameCharCommand::mergeWith(const QUndoCommand* other) {
 }
 
 TClearCharsCommand::TClearCharsCommand(TFontDocument& document)
-    : FDocument(document),
+    : TEditStep(TStepKind::Clear),
+      FDocument(document),
       FOld(document.Model().FChars),
-      FOldCurrent(document.Model().FCurrentChar) {
-    setText(QStringLiteral("clearing the characters"));
-}
+      FOldCurrent(document.Model().FCurrentChar) {}
 
 void TClearCharsCommand::redo() {
     FDocument.Model().Clear();
@@ -221,9 +254,10 @@ void TClearCharsCommand::undo() {
 
 TReplaceDefinitionCommand::TReplaceDefinitionCommand(TFontDocument& document, TStringList lines,
                                                      TFontModel model)
-    : FDocument(document), FLines(std::move(lines)), FModel(std::move(model)) {
-    setText(QStringLiteral("definition text"));
-}
+    : TEditStep(TStepKind::DefinitionText),
+      FDocument(document),
+      FLines(std::move(lines)),
+      FModel(std::move(model)) {}
 
 void TReplaceDefinitionCommand::Swap() {
     std::swap(FDocument.Fnt().FDefinition, FLines);
@@ -242,7 +276,8 @@ void TReplaceDefinitionCommand::undo() {
 }
 
 TSliceCommand::TSliceCommand(TFontDocument& document, const std::vector<engine::TSlice>& slices)
-    : FDocument(document),
+    : TEditStep(TStepKind::Slice),
+      FDocument(document),
       FOldChars(document.Model().FChars),
       FOldType(document.Model().FFontType),
       FOldCurrent(document.Model().FCurrentChar) {
@@ -253,7 +288,6 @@ TSliceCommand::TSliceCommand(TFontDocument& document, const std::vector<engine::
     sliced.FChars = FOldChars;
     engine::ApplySlices(sliced, slices);
     FNewChars = std::move(sliced.FChars);
-    setText(QStringLiteral("slicing"));
 }
 
 void TSliceCommand::Set(const TList<TfntChar>& chars, TFontType type, std::int32_t current) {
@@ -273,10 +307,12 @@ void TSliceCommand::undo() {
 }
 
 TReplacePictureCommand::TReplacePictureCommand(TFontDocument& document, const TPCX& picture)
-    : FDocument(document), FOld(std::make_unique<TPCX>()), FNew(std::make_unique<TPCX>()) {
+    : TEditStep(TStepKind::Picture),
+      FDocument(document),
+      FOld(std::make_unique<TPCX>()),
+      FNew(std::make_unique<TPCX>()) {
     FOld->Assign(document.Fnt().FPCX);
     FNew->Assign(picture);
-    setText(QStringLiteral("opening an image"));
 }
 
 void TReplacePictureCommand::redo() {

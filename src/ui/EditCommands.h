@@ -4,8 +4,10 @@
 // restores exactly what was there before. A step that touches a character makes it the
 // selected one (FCurrentChar), so the window shows the character the step changed.
 
+#include <QString>
 #include <QUndoCommand>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,7 +23,59 @@ namespace kalligon {
 // The ids of the steps that merge (QUndoCommand::id).
 enum TEditCommandId { kSetParameterId = 1, kSetPositionId, kRenameCharId };
 
-class TSetParameterCommand : public QUndoCommand {
+// The kinds of step, each with a name of its own in the undo and redo hints.
+enum class TStepKind {
+    CharWidth,
+    CharHeight,
+    Spacing,
+    Offset,
+    Colors,
+    FontType,
+    Move,
+    Add,
+    Insert,
+    Delete,
+    Rename,
+    Clear,
+    DefinitionText,
+    Picture,
+    Slice,
+};
+inline constexpr std::size_t kStepKindCount = 15;
+
+// A kind's name: its language file key and its English text, where "%1" stands for the
+// character the step changed, quoted ("move of %1").
+struct TStepNameText {
+    TStepKind Kind;
+    const char* Key;
+    const char* English;
+};
+extern const std::array<TStepNameText, kStepKindCount> kStepNameTexts;
+
+// The names of the kinds in one language, indexed by TStepKind.
+struct TStepNames {
+    std::array<QString, kStepKindCount> Texts;
+    static TStepNames English();
+    QString& operator[](TStepKind kind) { return Texts[static_cast<std::size_t>(kind)]; }
+    const QString& operator[](TStepKind kind) const {
+        return Texts[static_cast<std::size_t>(kind)];
+    }
+};
+
+// A step that knows its kind, so that the window names it in the user's language; text() is
+// the English name.
+class TEditStep : public QUndoCommand {
+public:
+    // `subject`: the character the step changed, as shown ('A'), for the "%1" of the name.
+    explicit TEditStep(TStepKind kind, QString subject = {});
+    QString Name(const TStepNames& names) const;
+
+private:
+    TStepKind FKind;
+    QString FSubject;
+};
+
+class TSetParameterCommand : public TEditStep {
 public:
     TSetParameterCommand(TFontDocument& document, TFontParameter parameter, std::int32_t value,
                          int session);
@@ -38,7 +92,7 @@ private:
     int FSession;
 };
 
-class TSetFontTypeCommand : public QUndoCommand {
+class TSetFontTypeCommand : public TEditStep {
 public:
     TSetFontTypeCommand(TFontDocument& document, TFontType type);
     void redo() override;
@@ -51,7 +105,7 @@ private:
 };
 
 // A start pixel and width typed or dragged.
-class TSetPositionCommand : public QUndoCommand {
+class TSetPositionCommand : public TEditStep {
 public:
     TSetPositionCommand(TFontDocument& document, int index, std::int32_t start, std::int32_t width,
                         int session);
@@ -69,7 +123,7 @@ private:
 };
 
 // Add and Insert: one entry put before `index`.
-class TInsertCharCommand : public QUndoCommand {
+class TInsertCharCommand : public TEditStep {
 public:
     TInsertCharCommand(TFontDocument& document, int index, TfntChar entry);
     void redo() override;
@@ -82,7 +136,7 @@ private:
     std::int32_t FOldCurrent;
 };
 
-class TDeleteCharCommand : public QUndoCommand {
+class TDeleteCharCommand : public TEditStep {
 public:
     TDeleteCharCommand(TFontDocument& document, int index);
     void redo() override;
@@ -94,7 +148,7 @@ private:
     TfntChar FEntry;
 };
 
-class TRenameCharCommand : public QUndoCommand {
+class TRenameCharCommand : public TEditStep {
 public:
     TRenameCharCommand(TFontDocument& document, int index, std::string glyph, int session);
     void redo() override;
@@ -111,7 +165,7 @@ private:
 };
 
 // Clear: the whole table at once, one step.
-class TClearCharsCommand : public QUndoCommand {
+class TClearCharsCommand : public TEditStep {
 public:
     explicit TClearCharsCommand(TFontDocument& document);
     void redo() override;
@@ -124,7 +178,7 @@ private:
 };
 
 // The definition text dialog's OK: lines and model before and after.
-class TReplaceDefinitionCommand : public QUndoCommand {
+class TReplaceDefinitionCommand : public TEditStep {
 public:
     TReplaceDefinitionCommand(TFontDocument& document, TStringList lines, TFontModel model);
     void redo() override;
@@ -139,7 +193,7 @@ private:
 
 // Slicing: the characters, in map order, take the glyphs found in the picture as start and
 // width, and the font becomes variable. Undo gives back the table and the type as they were.
-class TSliceCommand : public QUndoCommand {
+class TSliceCommand : public TEditStep {
 public:
     TSliceCommand(TFontDocument& document, const std::vector<engine::TSlice>& slices);
     void redo() override;
@@ -155,7 +209,7 @@ private:
 };
 
 // Open image.
-class TReplacePictureCommand : public QUndoCommand {
+class TReplacePictureCommand : public TEditStep {
 public:
     TReplacePictureCommand(TFontDocument& document, const TPCX& picture);
     void redo() override;

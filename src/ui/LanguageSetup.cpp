@@ -5,10 +5,12 @@
 // encoding, so a name always leads back to its file. The texts inside a language file arrive
 // as UTF-8 (ReadLanguageTexts decodes older Windows-1252 files).
 
+#include <QAction>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QToolButton>
@@ -26,6 +28,7 @@
 #include "ui/Controls.h"
 #include "ui/DefinitionsPanel.h"
 #include "ui/FindingsPanel.h"
+#include "ui/FontText.h"
 #include "ui/GradientPanel.h"
 #include "ui/MainForm.h"
 #include "ui/PositionGroup.h"
@@ -34,18 +37,6 @@
 #include "ui/TextForm.h"
 
 namespace kalligon {
-
-namespace {
-
-QString FileNameToQString(const std::string& name) {
-    return QFile::decodeName(QByteArray::fromStdString(name));
-}
-
-std::string QStringToFileName(const QString& name) {
-    return QFile::encodeName(name).toStdString();
-}
-
-}  // namespace
 
 void TMainForm::SetLanguageLocations(std::string languagesFolder, std::string settingsFile) {
     FLanguagesFolder = std::move(languagesFolder);
@@ -104,6 +95,12 @@ void TMainForm::LoadLanguage(const std::string& fileName) {
     auto message = [](QString& target) {
         return [&target](const QString& text) { target = text; };
     };
+    auto title = [](QMenu* target) {
+        return [target](const QString& text) { target->setTitle(text); };
+    };
+    auto entry = [](QAction* target) {
+        return [target](const QString& text) { target->setText(text); };
+    };
     auto ifForm = [](QWidget* form, std::function<void(const QString&)> apply) {
         return [form, apply](const QString& text) {
             if (form != nullptr) {
@@ -111,7 +108,7 @@ void TMainForm::LoadLanguage(const std::string& fileName) {
             }
         };
     };
-    const std::vector<TLanguageText> table = {
+    std::vector<TLanguageText> table = {
         {"zOverwrite", message(FMsgOverwrite)},
         {"zAtention", message(FMsgAttention)},
         {"zExists", message(FMsgExists)},
@@ -161,6 +158,40 @@ void TMainForm::LoadLanguage(const std::string& fileName) {
         {"zUndo", message(FMsgUndo), "Undo"},
         {"zRedo", message(FMsgRedo), "Redo"},
         {"zSaveChanges", message(FMsgSaveChanges), "Save changes to %1?"},
+        {"zFind",
+         ifForm(FTextForm, [this](const QString& text) { FTextForm->FindLabel->setText(text); }),
+         "&Find:"},
+        // The menu bar.
+        {"zMenuFile", title(FileMenu), "&File"},
+        {"zMenuEdit", title(EditMenu), "&Edit"},
+        {"zMenuView", title(ViewMenu), "&View"},
+        {"zMenuFont", title(FontMenu), "F&ont"},
+        {"zMenuHelp", title(HelpMenu), "&Help"},
+        {"zMenuNew", entry(NewAction), "&New"},
+        {"zMenuOpen", entry(OpenAction), "&Open..."},
+        {"zMenuRecent", title(RecentMenu), "Open &Recent"},
+        {"zMenuSave", entry(SaveAction), "&Save"},
+        {"zMenuSaveAs", entry(SaveAsAction), "Save &As..."},
+        {"zMenuOpenImg", entry(OpenImageAction), "Open &Image..."},
+        {"zMenuSaveImg", entry(SaveImageAction), "Save Imag&e as PCX..."},
+        {"zMenuQuit", entry(QuitAction), "&Quit"},
+        {"zMenuText", entry(TextAction), "Definition &Text..."},
+        {"zMenuAdd", entry(AddAction), "&Add Character"},
+        {"zMenuInsert", entry(InsertAction), "&Insert Character"},
+        {"zMenuDelete", entry(DeleteAction), "&Delete Character"},
+        {"zMenuClear", entry(ClearAction), "&Clear Characters"},
+        {"zMenuSlice", entry(SliceAction), "&Slice..."},
+        {"zMenuZoomIn", entry(ZoomInAction), "Zoom &In"},
+        {"zMenuZoomOut", entry(ZoomOutAction), "Zoom &Out"},
+        {"zMenuFit", entry(FitAction), "&Fit Height"},
+        {"zMenuAbout", entry(AboutAction), "&About Kalligon"},
+        {"zOpenFontTitle", message(FMsgOpenFontTitle), "Open Font"},
+        {"zSaveFontTitle", message(FMsgSaveFontTitle), "Save Font"},
+        {"zOpenImgTitle", message(FMsgOpenImageTitle), "Open Image"},
+        {"zSaveImgTitle", message(FMsgSaveImageTitle), "Save Image as PCX"},
+        {"zRecentMissing", message(FMsgRecentMissing),
+         "%1 is no longer there; it was removed from the recent files."},
+        {"zClearRecent", entry(ClearRecentAction), "&Clear List"},
         {"zSaveButton", message(FSaveButtons.Save), "Save"},
         {"zDiscard", message(FSaveButtons.Discard), "Discard"},
         {"zCancel", message(FSaveButtons.Cancel), "Cancel"},
@@ -193,6 +224,10 @@ void TMainForm::LoadLanguage(const std::string& fileName) {
         {"zImg8Bit", message(FMsgImageMadeEightBit),
          "The image had no palette: it was made 8-bit (256 colours), as the game needs."},
     };
+    // The history steps' names; English for keys a file lacks.
+    for (const TStepNameText& step : kStepNameTexts) {
+        table.push_back({step.Key, message(FStepNames[step.Kind]), step.English});
+    }
     std::vector<std::string_view> keys;
     for (const TLanguageText& row : table) {
         keys.push_back(row.Key);

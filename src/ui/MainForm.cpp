@@ -77,7 +77,9 @@ TMainForm::TMainForm(TDialogs* dialogs, QWidget* parent)
     setObjectName(QStringLiteral("MainForm"));
     FKeyFilter = new TNumberKeyFilter(this);
     CreateControls();
+    CreateRecentMenu();
     ConnectHandlers();
+    CreateMenuBar();
     setAcceptDrops(true);
     GroupBox3->SetVariable(false);
 }
@@ -111,16 +113,8 @@ void TMainForm::ConnectHandlers() {
     connect(SpeedButton11, &QToolButton::clicked, this, &TMainForm::SpeedButton11Click);
     connect(ComboBox2, &QComboBox::activated, this, &TMainForm::ComboBox2Change);
 
-    auto shortcut = [this](QKeyCombination keys, void (TMainForm::*handler)()) {
-        connect(new QShortcut(QKeySequence(keys), this), &QShortcut::activated, this, handler);
-    };
-    shortcut(Qt::CTRL | Qt::Key_N, &TMainForm::SpeedButton1Click);
-    shortcut(Qt::CTRL | Qt::Key_O, &TMainForm::SpeedButton2Click);
-    shortcut(Qt::CTRL | Qt::Key_S, &TMainForm::SpeedButton3Click);
-    shortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_S, &TMainForm::SpeedButton4Click);
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this), &QShortcut::activated, this,
-            &QWidget::close);
-
+    // Every shortcut of the window's commands belongs to an action of the menu bar
+    // (CreateMenuBar), Undo's and Redo's too.
     connect(InsertButton, &QToolButton::clicked, this, &TMainForm::InsertClick);
     connect(FitButton, &QToolButton::clicked, this, &TMainForm::FitClick);
     connect(SliceButton, &QToolButton::clicked, this, &TMainForm::SliceClick);
@@ -143,10 +137,9 @@ void TMainForm::ConnectHandlers() {
     connect(Panel8, &TCharGrid::DeleteRequested, this, &TMainForm::SpeedButton6Click);
     connect(Panel8, &TCharGrid::InsertRequested, this, &TMainForm::InsertClick);
     UndoAction = new QAction(FMsgUndo, this);
-    UndoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    UndoAction->setObjectName(QStringLiteral("UndoAction"));
     RedoAction = new QAction(FMsgRedo, this);
-    RedoAction->setShortcuts(
-        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    RedoAction->setObjectName(QStringLiteral("RedoAction"));
     addAction(UndoAction);
     addAction(RedoAction);
     connect(UndoAction, &QAction::triggered, this, &TMainForm::UndoClick);
@@ -250,6 +243,7 @@ void TMainForm::FormShow() {
     Guarded([this] {
         DoNew();
         SetUpLanguages();
+        ShowRecentFiles();
         // The preview's sample text, as the user last left it.
         const std::string sample =
             TIniFile(SettingsFilePath())
@@ -285,17 +279,30 @@ void TMainForm::ComboBox2Change() {
 
 void TMainForm::UpdateHistoryControls() {
     const QUndoStack& history = FDocument->History();
-    const auto hint = [](const QString& verb, const QString& step) {
-        return step.isEmpty() ? verb : verb + QLatin1Char(' ') + step;
+    // "Undo move of 'A'": the verb and the step's name, both in the chosen language.
+    const auto hint = [this](const QString& verb, const QUndoCommand* step) {
+        QString name;
+        if (const auto* edit = dynamic_cast<const TEditStep*>(step)) {
+            name = edit->Name(FStepNames);
+        } else if (step != nullptr) {
+            name = step->text();
+        }
+        return name.isEmpty() ? verb : verb + QLatin1Char(' ') + name;
     };
-    const QString undo = hint(FMsgUndo, history.undoText());
-    const QString redo = hint(FMsgRedo, history.redoText());
+    const QString undo =
+        hint(FMsgUndo, history.canUndo() ? history.command(history.index() - 1) : nullptr);
+    const QString redo =
+        hint(FMsgRedo, history.canRedo() ? history.command(history.index()) : nullptr);
+    // In a menu a lone '&' would underline the next letter instead of showing.
+    const auto menuText = [](QString text) {
+        return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    };
     UndoAction->setEnabled(history.canUndo());
-    UndoAction->setText(undo);
+    UndoAction->setText(menuText(undo));
     UndoButton->setEnabled(history.canUndo());
     UndoButton->setToolTip(undo);
     RedoAction->setEnabled(history.canRedo());
-    RedoAction->setText(redo);
+    RedoAction->setText(menuText(redo));
     RedoButton->setEnabled(history.canRedo());
     RedoButton->setToolTip(redo);
     UpdateTitle();

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "document/Fnt.h"
@@ -23,6 +25,7 @@
 #include "platform/StringList.h"
 #include "ui/AboutForm.h"
 #include "ui/Dialogs.h"
+#include "ui/EditCommands.h"
 #include "ui/FontDocument.h"
 #include "ui/FontText.h"
 #include "ui/PreviewPanel.h"
@@ -36,6 +39,7 @@ class QDragEnterEvent;
 class QDropEvent;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QSlider;
 class QStatusBar;
 class QToolButton;
@@ -78,6 +82,14 @@ public:
     // The Open command's steps after its dialog, with `fileName` (also `kalligon FILE`).
     // Errors go to the error box.
     void OpenFontFile(const QString& fileName);
+
+    // --- Recent files (MainFormFiles.cpp) ---
+    // The fonts opened last, most recent first, as the settings file keeps them.
+    std::vector<std::string> RecentFiles() const;
+    // Opens a font of the recent list as Open does (asking first about unsaved changes); a file
+    // that is no longer there leaves the list, and a message box says so.
+    void OpenRecentFile(const QString& fileName);
+    void ClearRecentFiles();
 
     TFontDocument& Document() { return *FDocument; }
     TFontModel& Model() { return FDocument->Model(); }
@@ -210,11 +222,48 @@ public:
         QStringLiteral("Slicing reads 8-bit pictures only: open the image again to make it 8-bit.");
     TPreviewTexts FPreviewTexts;
     QString FMsgRedo = QStringLiteral("Redo");
+    TStepNames FStepNames = TStepNames::English();  // the history steps' names in the hints
     QString FMsgImageMadeEightBit = QStringLiteral(
         "The image had no palette: it was made 8-bit (256 colours), as the game needs.");
+    // The file dialogs' titles: those of the window's definition until a language file names
+    // them.
+    QString FMsgOpenFontTitle = kOpenFontTitle;
+    QString FMsgSaveFontTitle = kSaveFontTitle;
+    QString FMsgOpenImageTitle = kOpenPcxTitle;
+    QString FMsgSaveImageTitle = kSavePcxTitle;
     QString FMsgSaveChanges = QStringLiteral("Save changes to %1?");
+    QString FMsgRecentMissing =
+        QStringLiteral("%1 is no longer there; it was removed from the recent files.");
     TSaveButtons FSaveButtons{QStringLiteral("Save"), QStringLiteral("Discard"),
                               QStringLiteral("Cancel")};
+
+    // The menu bar (MainFormMenu.cpp): every toolbar command, with its shortcut. The actions
+    // run the same handlers as the buttons; Undo and Redo are UndoAction and RedoAction.
+    QMenu* FileMenu;
+    QMenu* EditMenu;
+    QMenu* ViewMenu;
+    QMenu* FontMenu;
+    QMenu* HelpMenu;
+    QAction* NewAction;     // Ctrl+N
+    QAction* OpenAction;    // Ctrl+O
+    QAction* SaveAction;    // Ctrl+S
+    QAction* SaveAsAction;  // Ctrl+Shift+S
+    QAction* OpenImageAction;
+    QAction* SaveImageAction;
+    QAction* QuitAction;  // Ctrl+Q
+    QAction* TextAction;  // Definition text
+    QAction* AddAction;
+    QAction* InsertAction;  // shows Insert, the grid's key
+    QAction* DeleteAction;  // shows Del, the grid's key
+    QAction* ClearAction;
+    QAction* SliceAction = nullptr;  // shows the slicing proposal, as SliceButton
+    QAction* ZoomInAction;           // Ctrl++
+    QAction* ZoomOutAction;          // Ctrl+-
+    QAction* FitAction;              // Ctrl+0
+    QAction* AboutAction;
+
+    QMenu* RecentMenu;           // the recent fonts: SpeedButton2's drop-down and File's submenu
+    QAction* ClearRecentAction;  // last entry of RecentMenu
 
     QAction* UndoAction;  // Ctrl+Z; also in the picture's and the grid's menu
     QAction* RedoAction;  // Ctrl+Shift+Z, Ctrl+Y
@@ -233,6 +282,9 @@ protected:
 
 private:
     void CreateControls();
+    void CreateRecentMenu();
+    void CreateMenuBar();
+    void UpdateZoomActions();
     void CreateToolbar();
     void CreateLeftStrip();
     void CreateWorkArea();
@@ -273,6 +325,24 @@ private:
     void UpdateSliceButton();
     std::vector<engine::TSlice> FSlices;  // the glyphs of the proposal shown
     void CommitMarkerDrag(std::int32_t start);
+
+    // The recent list with `path` first, saved; the menu shows it. A settings file that cannot
+    // be written only costs the list.
+    void RememberRecentFile(const std::string& path) noexcept;
+    void SaveRecentFiles(const std::vector<std::string>& files) noexcept;
+    void ShowRecentFiles() noexcept;
+    // The file dialogs, starting in DialogFolder(); the folder of a chosen file is remembered
+    // as the last one used.
+    std::optional<QString> AskOpenFile(const QString& title, const QString& filter);
+    std::optional<QString> AskSaveFile(const QString& title, const QString& filter,
+                                       const QString& defaultExt);
+    // The folder of the current font, else the last folder a file dialog was used in (empty
+    // when none is known).
+    QString DialogFolder() const;
+    void RememberFolder(const QString& fileName) noexcept;
+    // The definition text dialog opens at the size the user last gave it.
+    void RestoreTextFormSize() noexcept;
+    void RememberTextFormSize() noexcept;
 
     bool PictureEmpty() const;
     void UpdateTitle();                          // "NAME.fnt - Kalligon" once the font has a file

@@ -30,14 +30,6 @@ namespace kalligon {
 
 namespace {
 
-std::string LocalPath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
-
-QString DisplayPath(const std::string& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
-
 // Open image also takes these pictures; they are encoded as PCX, and from then on the font
 // holds them exactly as if a PCX file had been imported.
 constexpr const char* kOtherImageFilter = "PNG, BMP, GIF (*.png *.bmp *.gif)|*.png;*.bmp;*.gif";
@@ -153,11 +145,11 @@ void TMainForm::DoNew() {
 }
 
 void TMainForm::ShowFileName(const std::string& path) {
-    const QString name = DisplayPath(ExtractFileName(path));
+    const QString name = FileNameToQString(ExtractFileName(path));
     // A long name keeps its start and its end.
     StatusPanel0->setText(
         StatusPanel0->fontMetrics().elidedText(name, Qt::ElideMiddle, StatusPanel0->width() - 4));
-    StatusPanel0->setToolTip(DisplayPath(path));
+    StatusPanel0->setToolTip(FileNameToQString(path));
 }
 
 void TMainForm::FitClick() {
@@ -171,7 +163,7 @@ void TMainForm::UpdateTitle() {
         return;
     }
     const QString modified = FDocument->Modified() ? QStringLiteral("*") : QString();
-    setWindowTitle(DisplayPath(ExtractFileName(Model().FFileName)) + modified +
+    setWindowTitle(FileNameToQString(ExtractFileName(Model().FFileName)) + modified +
                    QStringLiteral(" - ") + title);
 }
 
@@ -181,7 +173,7 @@ bool TMainForm::MayDiscardChanges() {
     }
     const QString name = Model().FFileName.empty()
                              ? QStringLiteral("(untitled)")
-                             : DisplayPath(ExtractFileName(Model().FFileName));
+                             : FileNameToQString(ExtractFileName(Model().FFileName));
     QString text = FMsgSaveChanges;
     text.replace(QStringLiteral("%1"), name);
     switch (FDialogs->AskSave(this, text, FSaveButtons)) {
@@ -196,7 +188,7 @@ bool TMainForm::MayDiscardChanges() {
 }
 
 bool TMainForm::ConfirmOverwrite(const QString& fileName) {
-    if (!FileExists(LocalPath(fileName))) {
+    if (!FileExists(QStringToFileName(fileName))) {
         return true;
     }
     QString message = FMsgFile + QLatin1Char(' ') + QFileInfo(fileName).fileName() +
@@ -206,7 +198,7 @@ bool TMainForm::ConfirmOverwrite(const QString& fileName) {
 
 void TMainForm::DoOpen() {
     const std::optional<QString> path =
-        FDialogs->OpenFile(this, kOpenFontTitle, QtNameFilter(QString::fromLatin1(kFontFilter)));
+        AskOpenFile(FMsgOpenFontTitle, QtNameFilter(QString::fromLatin1(kFontFilter)));
     if (!path) {
         return;
     }
@@ -224,7 +216,7 @@ void TMainForm::OpenFontFile(const QString& fileName) {
 void TMainForm::DoOpenFile(const QString& fileName) {
     // Everything is read into a fresh document first; the window's font is replaced only once
     // the whole file has been read.
-    const std::string path = LocalPath(fileName);
+    const std::string path = QStringToFileName(fileName);
     auto fnt = std::make_unique<TFNT>();
     TFontModel model;
     try {
@@ -241,6 +233,7 @@ void TMainForm::DoOpenFile(const QString& fileName) {
     SelectCharacter(0);
     ShowFileName(path);
     UpdateTitle();
+    RememberRecentFile(QStringToFileName(QFileInfo(fileName).absoluteFilePath()));
 }
 
 bool TMainForm::DoSave() {
@@ -260,9 +253,8 @@ bool TMainForm::DoSaveAs() {
     if (PictureEmpty()) {
         return false;
     }
-    std::optional<QString> chosen =
-        FDialogs->SaveFile(this, kSaveFontTitle, QtNameFilter(QString::fromLatin1(kFontFilter)),
-                           QStringLiteral("fnt"));
+    std::optional<QString> chosen = AskSaveFile(
+        FMsgSaveFontTitle, QtNameFilter(QString::fromLatin1(kFontFilter)), QStringLiteral("fnt"));
     if (!chosen) {
         return false;
     }
@@ -270,7 +262,7 @@ bool TMainForm::DoSaveAs() {
     if (!ConfirmOverwrite(fileName)) {
         return false;
     }
-    const std::string path = LocalPath(fileName);
+    const std::string path = QStringToFileName(fileName);
     ComposeDefinition(Fnt().FDefinition);
     Fnt().SaveToFile(path);
     Model().FFileName = path;
@@ -282,16 +274,15 @@ bool TMainForm::DoSaveAs() {
 }
 
 void TMainForm::DoOpenImage() {
-    const std::optional<QString> path =
-        FDialogs->OpenFile(this, kOpenPcxTitle,
-                           QtNameFilter(QString::fromLatin1(kPcxFilter)) + QStringLiteral(";;") +
-                               QtNameFilter(QString::fromLatin1(kOtherImageFilter)));
+    const std::optional<QString> path = AskOpenFile(
+        FMsgOpenImageTitle, QtNameFilter(QString::fromLatin1(kPcxFilter)) + QStringLiteral(";;") +
+                                QtNameFilter(QString::fromLatin1(kOtherImageFilter)));
     if (!path) {
         return;
     }
     // Read and shown on the side first: a picture the view cannot show is refused, and the font
     // keeps its picture.
-    const std::string local = LocalPath(*path);
+    const std::string local = QStringToFileName(*path);
     TPCX picture;
     TDisplayBitmap bitmap;
     TColourReduction reduction = TColourReduction::Kept;
@@ -318,8 +309,8 @@ void TMainForm::DoSaveImage() {
     if (PictureEmpty()) {
         return;
     }
-    const std::optional<QString> chosen = FDialogs->SaveFile(
-        this, kSavePcxTitle, QtNameFilter(QString::fromLatin1(kPcxFilter)), QStringLiteral("pcx"));
+    const std::optional<QString> chosen = AskSaveFile(
+        FMsgSaveImageTitle, QtNameFilter(QString::fromLatin1(kPcxFilter)), QStringLiteral("pcx"));
     if (!chosen) {
         return;
     }
@@ -328,7 +319,7 @@ void TMainForm::DoSaveImage() {
         return;
     }
     // The stored bytes of the last PCX loaded, never a new encoding of the picture.
-    Fnt().FPCX.SaveToFile(LocalPath(fileName));
+    Fnt().FPCX.SaveToFile(QStringToFileName(fileName));
 }
 
 void TMainForm::DoDefinitionText() {
@@ -350,7 +341,10 @@ void TMainForm::DoDefinitionText() {
         FTextForm->Memo1->setTextCursor(cursor);
         FTextForm->Memo1->centerCursor();
     }
-    if (FDialogs->Exec(*FTextForm) != QDialog::Accepted) {
+    RestoreTextFormSize();
+    const int result = FDialogs->Exec(*FTextForm);
+    RememberTextFormSize();
+    if (result != QDialog::Accepted) {
         return;
     }
     // The document's raw text: toPlainText would turn a no-break space (byte 0xA0, a trail byte

@@ -68,7 +68,11 @@ void TMainForm::DropSliceProposal() {
 }
 
 void TMainForm::UpdateSliceButton() {
-    SliceButton->setEnabled(!PictureEmpty() && !Model().FChars.Empty());
+    const bool possible = !PictureEmpty() && !Model().FChars.Empty();
+    SliceButton->setEnabled(possible);
+    if (SliceAction != nullptr) {
+        SliceAction->setEnabled(possible);
+    }
 }
 
 }  // namespace kalligon

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "TestFiles.h"
 #include "platform/Exceptions.h"
@@ -79,6 +81,42 @@ TEST_F(SettingsTest, WrittenLanguageIsReadBack) {
         EXPECT_EQ(ReadSavedLanguage(file), name);
     }
     EXPECT_EQ(ReadAll(file), "[Main]\r\nLanguage=\" spaced \"\r\n");
+}
+
+TEST_F(SettingsTest, RecentFilesKeepTheLatestEightOnceEach) {
+    const std::vector<std::string> nine = {"/f/1.fnt", "/f/2.fnt", "/f/3.fnt",
+                                           "/f/4.fnt", "/f/5.fnt", "/f/6.fnt",
+                                           "/f/7.fnt", "/f/8.fnt", "/f/9.fnt"};
+    std::vector<std::string> list;
+    for (const std::string& path : nine) {
+        list = WithRecentFile(list, path);
+    }
+    EXPECT_EQ(list, (std::vector<std::string>{"/f/9.fnt", "/f/8.fnt", "/f/7.fnt", "/f/6.fnt",
+                                              "/f/5.fnt", "/f/4.fnt", "/f/3.fnt", "/f/2.fnt"}));
+    // Opening one already listed moves it to the front, nothing is dropped.
+    list = WithRecentFile(list, "/f/5.fnt");
+    EXPECT_EQ(list, (std::vector<std::string>{"/f/5.fnt", "/f/9.fnt", "/f/8.fnt", "/f/7.fnt",
+                                              "/f/6.fnt", "/f/4.fnt", "/f/3.fnt", "/f/2.fnt"}));
+}
+
+TEST_F(SettingsTest, RecentFilesAreReadBackAndShorterListsBlankTheRest) {
+    const std::string file = (exeDir / "Config.kgc").string();
+    WriteSavedLanguage(file, "English");
+    EXPECT_TRUE(ReadRecentFiles(file).empty());
+    const std::vector<std::string> three = {"/a b/x.fnt", " /spaced.fnt ", "/\xC3\xA9.fnt"};
+    WriteRecentFiles(file, three);
+    EXPECT_EQ(ReadRecentFiles(file), three);
+    WriteRecentFiles(file, {"/only.fnt", "/bad\nname.fnt"});  // a line break cannot be kept
+    EXPECT_EQ(ReadRecentFiles(file), std::vector<std::string>{"/only.fnt"});
+    EXPECT_EQ(ReadSavedLanguage(file), "English");  // the other settings stay
+}
+
+TEST_F(SettingsTest, RecentFilesReadSkipsBlanksAndRepeats) {
+    const std::string file = (exeDir / "Config.kgc").string();
+    WriteAll(file,
+             "[Recent]\r\nFile1=/a.fnt\r\nFile2=\r\nFile3=/b.fnt\r\nFile4=/a.fnt\r\n"
+             "File9=/beyond.fnt\r\n");
+    EXPECT_EQ(ReadRecentFiles(file), (std::vector<std::string>{"/a.fnt", "/b.fnt"}));
 }
 
 TEST_F(SettingsTest, LivesBesideTheExecutableWhenThatFolderIsWritable) {

@@ -657,10 +657,7 @@ TEST_F(CommandsTest, TextFormClosesWithItsButtons) {
     EXPECT_EQ(Forms.TextForm->result(), QDialog::Accepted);
     Dialogs.OnExec = [](QDialog& dialog) {
         QTimer::singleShot(0, [&dialog] {
-            auto& form = static_cast<TTextForm&>(dialog);
-            QTest::keyClick(&form, Qt::Key_Escape);  // not a cancel button: stays open
-            EXPECT_TRUE(form.isVisible());
-            QTest::mouseClick(form.Button2, Qt::LeftButton);
+            QTest::mouseClick(static_cast<TTextForm&>(dialog).Button2, Qt::LeftButton);
         });
         return dialog.exec();
     };

@@ -333,5 +333,31 @@ TEST_F(HistoryTest, NothingIsAskedWithoutChangesAndAFailedSaveKeepsTheFont) {
     EXPECT_FALSE(Form->ScrollBox1->Image1->Bitmap().Empty());
 }
 
+TEST_F(HistoryTest, HintsNameTheStepInTheChosenLanguage) {
+    OpenCopy("fonts/f-4x6.fnt", "font.fnt");
+    const QString first = FontTextToQString(Form->Model().FChars[0].Glyph);
+    Form->Document().RenameChar(0, "&");
+    Form->Document().SetPosition(0, 3, 2);
+    Form->Document().SetParameter(TFontParameter::SpacingX, 7);
+    Form->UndoClick();
+    EXPECT_EQ(Form->UndoButton->toolTip(), QStringLiteral("Undo move of '&'"));
+    EXPECT_EQ(Form->RedoButton->toolTip(), QStringLiteral("Redo change of the spacing"));
+    // In the menus '&' shows as itself, not as an accelerator.
+    EXPECT_EQ(Form->UndoAction->text(), QStringLiteral("Undo move of '&&'"));
+
+    const QString translated = TempPath("Translated.kgl");
+    WriteBytes(translated,
+               "[Font]\nzUndo=Desfazer\nzRedo=Refazer\nzStepMove=movimento de %1\n"
+               "zStepSpacing=mudan\xC3\xA7"
+               "a do espa\xC3\xA7"
+               "amento\n");
+    Form->LoadLanguage(QFile::encodeName(translated).toStdString());
+    // The steps already made take the new language too.
+    EXPECT_EQ(Form->UndoButton->toolTip(), QStringLiteral("Desfazer movimento de '&'"));
+    EXPECT_EQ(Form->RedoButton->toolTip(), QString::fromUtf8(u8"Refazer mudança do espaçamento"));
+    Form->UndoClick();  // a key the file lacks: English
+    EXPECT_EQ(Form->UndoButton->toolTip(), QStringLiteral("Desfazer renaming of '%1'").arg(first));
+}
+
 }  // namespace
 }  // namespace kalligon::test

@@ -39,10 +39,11 @@ namespace fs = std::filesystem;
 // Answers every question with "cancel" and records the error boxes.
 class TRecordingDialogs : public TDialogs {
 public:
-    std::optional<QString> OpenFile(QWidget*, const QString&, const QString&) override {
+    std::optional<QString> OpenFile(QWidget*, const QString&, const QString&,
+                                    const QString&) override {
         return std::nullopt;
     }
-    std::optional<QString> SaveFile(QWidget*, const QString&, const QString&,
+    std::optional<QString> SaveFile(QWidget*, const QString&, const QString&, const QString&,
                                     const QString&) override {
         return std::nullopt;
     }

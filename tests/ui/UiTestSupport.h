@@ -50,6 +50,7 @@ public:
         QString Title;
         QString Filter;
         QString DefaultExt;
+        QString Folder;
     };
     struct TQuestion {
         QString Caption;
@@ -70,14 +71,14 @@ public:
     QStringList SaveQuestions;
     int ExecCount = 0;
 
-    std::optional<QString> OpenFile(QWidget*, const QString& title,
-                                    const QString& filter) override {
-        FileRequests.push_back({false, title, filter, QString()});
+    std::optional<QString> OpenFile(QWidget*, const QString& title, const QString& filter,
+                                    const QString& folder) override {
+        FileRequests.push_back({false, title, filter, QString(), folder});
         return NextFile();
     }
     std::optional<QString> SaveFile(QWidget*, const QString& title, const QString& filter,
-                                    const QString& defaultExt) override {
-        FileRequests.push_back({true, title, filter, defaultExt});
+                                    const QString& defaultExt, const QString& folder) override {
+        FileRequests.push_back({true, title, filter, defaultExt, folder});
         return NextFile();
     }
     bool Question(QWidget*, const QString& caption, const QString& text) override {

@@ -1,0 +1,255 @@
+// The menu bar: every toolbar command in it, each shortcut firing once, enabled states that
+// follow the toolbar, and texts from the language files.
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QPushButton>
+#include <QSet>
+#include <QSlider>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QUndoStack>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+#include "UiTestSupport.h"
+#include "i18n/IniFile.h"
+#include "ui/AboutForm.h"
+#include "ui/PictureView.h"
+#include "ui/SliceBar.h"
+#include "ui/TextForm.h"
+
+namespace kalligon::test {
+namespace {
+
+class MenuBarTest : public FileWindowTest {
+protected:
+    int Count() { return Form->Model().FChars.Count(); }
+    // Every action the menu bar reaches, submenus included.
+    QList<QAction*> MenuActions() {
+        QList<QAction*> found;
+        std::function<void(const QList<QAction*>&)> walk = [&](const QList<QAction*>& actions) {
+            for (QAction* action : actions) {
+                if (action->menu() != nullptr) {
+                    walk(action->menu()->actions());
+                } else if (!action->isSeparator()) {
+                    found << action;
+                }
+            }
+        };
+        walk(Form->menuBar()->actions());
+        return found;
+    }
+    static QString LanguagesFolder() {
+        return QStringLiteral(KALLIGON_TEST_DATA "/../../languages/");
+    }
+};
+
+TEST_F(MenuBarTest, EveryToolbarCommandIsInTheMenusAndRunsItsHandler) {
+    OpenCopy("fonts/f-4x6.fnt", "a.fnt");
+    const int count = Count();
+    struct Case {
+        QAction* action;
+        QMenu* menu;
+        std::function<void()> check;  // what the command did
+    };
+    const std::vector<Case> cases = {
+        {Form->OpenAction, Form->FileMenu,
+         [&] { EXPECT_EQ(Dialogs.FileRequests.back().Title, TMainForm::kOpenFontTitle); }},
+        {Form->SaveAsAction, Form->FileMenu,
+         [&] { EXPECT_EQ(Dialogs.FileRequests.back().Title, TMainForm::kSaveFontTitle); }},
+        {Form->OpenImageAction, Form->FileMenu,
+         [&] { EXPECT_EQ(Dialogs.FileRequests.back().Title, TMainForm::kOpenPcxTitle); }},
+        {Form->SaveImageAction, Form->FileMenu,
+         [&] { EXPECT_EQ(Dialogs.FileRequests.back().Title, TMainForm::kSavePcxTitle); }},
+        {Form->TextAction, Form->EditMenu, [&] { EXPECT_EQ(Dialogs.ExecCount, 1); }},
+        {Form->AboutAction, Form->HelpMenu, [&] { EXPECT_EQ(Dialogs.ExecCount, 2); }},
+        {Form->AddAction, Form->FontMenu, [&] { EXPECT_EQ(Count(), count + 1); }},
+        {Form->InsertAction, Form->FontMenu, [&] { EXPECT_EQ(Count(), count + 2); }},
+        {Form->DeleteAction, Form->FontMenu, [&] { EXPECT_EQ(Count(), count + 1); }},
+        {Form->UndoAction, Form->EditMenu, [&] { EXPECT_EQ(Count(), count + 2); }},
+        {Form->RedoAction, Form->EditMenu, [&] { EXPECT_EQ(Count(), count + 1); }},
+        {Form->ZoomInAction, Form->ViewMenu, [&] { EXPECT_EQ(Form->Zoom->value(), 4); }},
+        {Form->ZoomOutAction, Form->ViewMenu, [&] { EXPECT_EQ(Form->Zoom->value(), 3); }},
+        {Form->FitAction, Form->ViewMenu,
+         [&] { EXPECT_EQ(Form->Zoom->value(), Form->ScrollBox1->FitZoom()); }},
+        {Form->SliceAction, Form->FontMenu,
+         [&] {
+             EXPECT_TRUE(Form->ScrollBox1->ProposalShown());
+             Form->SliceBar->CancelButton->click();
+         }},
+        {Form->ClearAction, Form->FontMenu,
+         [&] { EXPECT_EQ(Count(), 1); }},  // one empty entry left
+        {Form->SaveAction, Form->FileMenu, [&] { EXPECT_FALSE(Form->Document().Modified()); }},
+        {Form->NewAction, Form->FileMenu, [&] { EXPECT_TRUE(Form->Model().FFileName.empty()); }},
+    };
+    Form->Zoom->setValue(3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action->objectName().toStdString());
+        EXPECT_TRUE(c.menu->actions().contains(c.action));
+        c.action->trigger();
+        c.check();
+    }
+    EXPECT_TRUE(Dialogs.Errors.isEmpty()) << Dialogs.Errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(Form->FileMenu->actions().contains(Form->RecentMenu->menuAction()));
+    EXPECT_TRUE(Form->FileMenu->actions().contains(Form->QuitAction));
+}
+
+TEST_F(MenuBarTest, NoTwoActionsShareAKey) {
+    std::map<QString, QString> owners;
+    for (QAction* action : Form->findChildren<QAction*>()) {
+        for (const QKeySequence& key : action->shortcuts()) {
+            const auto [at, added] =
+                owners.emplace(key.toString(), action->text() + action->objectName());
+            EXPECT_TRUE(added) << key.toString().toStdString() << ": " << at->second.toStdString()
+                               << " and " << action->objectName().toStdString();
+        }
+    }
+    // The editor's documented keys are all there.
+    for (const char* key : {"Ctrl+N", "Ctrl+O", "Ctrl+S", "Ctrl+Shift+S", "Ctrl+Q", "Ctrl+Z",
+                            "Ctrl+Shift+Z", "Ctrl+Y", "Ctrl++", "Ctrl+-", "Ctrl+0"}) {
+        EXPECT_EQ(owners.count(QKeySequence(QString::fromLatin1(key)).toString()), 1u) << key;
+    }
+}
+
+// Typed while a number field has the focus, each key runs its command exactly once: a key
+// claimed twice would run nothing at all (Qt's ambiguous shortcut).
+TEST_F(MenuBarTest, EachShortcutRunsItsCommandOnce) {
+    OpenCopy("fonts/f-4x6.fnt", "a.fnt");
+    const int count = Count();
+    QLineEdit* field = Form->BasePanel->CharWidth;
+    const auto press = [&](QKeyCombination keys) {
+        field->setFocus();
+        QTest::keyClick(field, keys.key(), keys.keyboardModifiers());
+    };
+    Form->SpeedButton5Click();
+    Form->SpeedButton5Click();
+    press(Qt::CTRL | Qt::Key_Z);
+    EXPECT_EQ(Count(), count + 1);
+    press(Qt::CTRL | Qt::Key_Y);
+    EXPECT_EQ(Count(), count + 2);
+    press(Qt::CTRL | Qt::Key_Z);
+    press(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+    EXPECT_EQ(Count(), count + 2);
+
+    Form->Zoom->setValue(5);
+    press(Qt::CTRL | Qt::Key_Plus);
+    EXPECT_EQ(Form->Zoom->value(), 6);
+    press(Qt::CTRL | Qt::Key_Minus);
+    EXPECT_EQ(Form->Zoom->value(), 5);
+    press(Qt::CTRL | Qt::Key_0);
+    EXPECT_EQ(Form->Zoom->value(), Form->ScrollBox1->FitZoom());
+
+    press(Qt::CTRL | Qt::Key_S);
+    EXPECT_FALSE(Form->Document().Modified());
+    press(Qt::CTRL | Qt::Key_O);
+    EXPECT_EQ(Dialogs.FileRequests.size(), 2u);  // the opening one, then this one
+
+    // Delete and Insert in a field type, they do not reach the characters.
+    field->setText(QStringLiteral("12"));
+    field->setCursorPosition(0);
+    press(Qt::Key_Delete);
+    EXPECT_EQ(field->text(), QStringLiteral("2"));
+    press(Qt::Key_Insert);
+    EXPECT_EQ(Count(), count + 2);
+
+    // Ctrl+Q asks once about the unsaved work; Cancel keeps the window.
+    Form->SpeedButton5Click();
+    press(Qt::CTRL | Qt::Key_Q);
+    EXPECT_EQ(Dialogs.SaveQuestions.size(), 1);
+    EXPECT_TRUE(Form->isVisible());
+    EXPECT_TRUE(Dialogs.Errors.isEmpty());
+}
+
+TEST_F(MenuBarTest, EnabledStatesFollowTheToolbar) {
+    OpenCopy("fonts/f-4x6.fnt", "a.fnt");
+    const auto same = [this] {
+        EXPECT_EQ(Form->UndoAction->isEnabled(), Form->UndoButton->isEnabled());
+        EXPECT_EQ(Form->RedoAction->isEnabled(), Form->RedoButton->isEnabled());
+    };
+    EXPECT_FALSE(Form->UndoAction->isEnabled());
+    same();
+    Form->SpeedButton5Click();
+    EXPECT_TRUE(Form->UndoAction->isEnabled());
+    EXPECT_FALSE(Form->RedoAction->isEnabled());
+    same();
+    Form->UndoClick();
+    EXPECT_TRUE(Form->RedoAction->isEnabled());
+    same();
+
+    Form->Zoom->setValue(Form->Zoom->maximum());
+    EXPECT_FALSE(Form->ZoomInAction->isEnabled());
+    EXPECT_TRUE(Form->ZoomOutAction->isEnabled());
+    Form->Zoom->setValue(Form->Zoom->minimum());
+    EXPECT_TRUE(Form->ZoomInAction->isEnabled());
+    EXPECT_FALSE(Form->ZoomOutAction->isEnabled());
+}
+
+TEST_F(MenuBarTest, MenuTextsComeFromTheLanguageFileAndFollowASwitch) {
+    const auto load = [this](const QString& file) {
+        Form->LoadLanguage(QFile::encodeName(file).toStdString());
+    };
+    load(LanguagesFolder() + QStringLiteral("Portuguese-BRZ.kgl"));
+    EXPECT_EQ(Form->FileMenu->title(), QStringLiteral("&Arquivo"));
+    EXPECT_EQ(Form->QuitAction->text(), QStringLiteral("Sa&ir"));
+    EXPECT_EQ(Form->RecentMenu->title(), QStringLiteral("Abrir &recente"));
+    load(LanguagesFolder() + QStringLiteral("Spanish.kgl"));
+    EXPECT_EQ(Form->FileMenu->title(), QStringLiteral("&Archivo"));
+    EXPECT_EQ(Form->HelpMenu->title(), QStringLiteral("A&yuda"));
+
+    // A file without the menu's keys: English.
+    const QString old = TempPath("Old.kgl");
+    WriteBytes(old, "[Font]\nzNew=N\n");
+    load(old);
+    EXPECT_EQ(Form->FileMenu->title(), QStringLiteral("&File"));
+    EXPECT_EQ(Form->FontMenu->title(), QStringLiteral("F&ont"));
+    EXPECT_EQ(Form->FitAction->text(), QStringLiteral("&Fit Height"));
+}
+
+// The shipped language files name the same keys, so none falls back to English by accident;
+// and within each menu no two entries share an accelerator.
+TEST_F(MenuBarTest, ShippedLanguagesNameEveryKeyAndKeepAcceleratorsApart) {
+    const auto keys = [](const QString& file) {
+        QSet<QString> names;
+        QFile in(file);
+        EXPECT_TRUE(in.open(QIODevice::ReadOnly)) << file.toStdString();
+        for (const QByteArray& line : in.readAll().split('\n')) {
+            const qsizetype equals = line.indexOf('=');
+            if (line.startsWith('z') && equals > 0) {
+                names << QString::fromUtf8(line.left(equals));
+            }
+        }
+        return names;
+    };
+    const QSet<QString> english = keys(LanguagesFolder() + QStringLiteral("English.kgl"));
+    for (const char* name : {"English.kgl", "Portuguese-BRZ.kgl", "Spanish.kgl"}) {
+        const QString file = LanguagesFolder() + QString::fromLatin1(name);
+        EXPECT_EQ(keys(file), english) << name;
+        Form->LoadLanguage(QFile::encodeName(file).toStdString());
+        for (QMenu* menu :
+             {Form->FileMenu, Form->EditMenu, Form->ViewMenu, Form->FontMenu, Form->HelpMenu}) {
+            QSet<QChar> used;
+            for (const QAction* action : menu->actions()) {
+                const QString text = action->text();
+                const qsizetype amp = text.indexOf(QLatin1Char('&'));
+                if (amp < 0 || amp + 1 >= text.size() || text[amp + 1] == QLatin1Char('&')) {
+                    continue;
+                }
+                const QChar accelerator = text[amp + 1].toLower();
+                EXPECT_FALSE(used.contains(accelerator))
+                    << name << ": " << text.toStdString() << " in " << menu->title().toStdString();
+                used << accelerator;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kalligon::test
