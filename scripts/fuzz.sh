@@ -82,7 +82,9 @@ case $target in
   gif) dict=(-dict=tests/fuzz/dictionaries/gif.dict) ;;
 esac
 
-export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=0
+# AddressSanitizer keeps freed memory aside (256 MiB by default) to catch late uses; that counts
+# towards the RSS limit without being the program's, so it is kept small here.
+export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=0:quarantine_size_mb=64
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen
