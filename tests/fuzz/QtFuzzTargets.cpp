@@ -1,5 +1,6 @@
 // The fuzz targets that need Qt: the picture reader and kalligon-cli's font analysis.
 #include <QByteArray>
+#include <QImageReader>
 #include <QString>
 
 #include <cstring>
@@ -19,6 +20,14 @@ void GifBytes(const std::uint8_t* data, std::size_t size) {
     if (size < 3 || std::memcmp(data, "GIF", 3) != 0) {
         return;  // other formats are decoded by Qt alone
     }
+    // Qt decodes a picture of up to its allocation limit (128 MiB) from a few bytes, and every
+    // later step copies it: at that size a run measures memory speed. Here Qt refuses pictures
+    // above a few MiB, which also runs the path of a picture Qt cannot read.
+    static const bool limited = [] {
+        QImageReader::setAllocationLimit(16);
+        return true;
+    }();
+    (void)limited;
     QString error;
     const TBitmap bitmap = ReadBitmap(
         QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)), &error);
