@@ -1,7 +1,10 @@
 #include "engine/EditorReading.h"
 
 #include <algorithm>
+#include <climits>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "document/DefinitionReader.h"
 #include "document/TextUtil.h"
@@ -10,19 +13,23 @@
 
 namespace kalligon::engine {
 
-TDefinition ReadDefinition(const TStringList& lines) {
+namespace {
+
+// The reading of `count` lines (an upper bound is enough), which `forEachLine` hands over in
+// order as (0-based index, text).
+template <class TForEachLine>
+TDefinition ReadLines(std::size_t count, TForEachLine&& forEachLine) {
     TDefinition result;
     TFontModel& model = result.Model;
     model.New();
     TList<TfntChar> entries;
-    entries.Reserve(lines.Count());
-    result.EntryLines.reserve(static_cast<std::size_t>(lines.Count()));
+    entries.Reserve(static_cast<int>(std::min<std::size_t>(count, INT32_MAX)));
+    result.EntryLines.reserve(count);
     TDefinitionState state = TDefinitionState::Of(model);
     bool typeSet = false;
-    std::vector<int> typeLines;
+    std::vector<std::pair<int, std::string>> typeLines;
 
-    for (int i = 0; i < lines.Count(); ++i) {
-        const std::string& line = lines[i];
+    forEachLine([&](int i, const std::string& line) {
         const TDefinitionState before = state;
         TLineReading reading;
         try {
@@ -31,7 +38,7 @@ TDefinition ReadDefinition(const TStringList& lines) {
             // Left out, as if the line were not there.
             state = before;
             result.Problems.push_back({i + 1, Printable(e.what())});
-            continue;
+            return;
         }
         if (reading.Key == TDefKey::Type) {
             // The line sets the type when the type it leaves does not depend on the one before.
@@ -40,21 +47,21 @@ TDefinition ReadDefinition(const TStringList& lines) {
                 before.FontType == TFontType::Fixed ? TFontType::Variable : TFontType::Fixed;
             ReadDefinitionLine(other, line);
             typeSet = typeSet || other.FontType == state.FontType;
-            typeLines.push_back(i + 1);
+            typeLines.emplace_back(i + 1, line);
         }
         if (reading.IsChar) {
             reading.Entry.SourceLine = i;
             entries.Add(std::move(reading.Entry));
             result.EntryLines.push_back(i + 1);
         }
-    }
+    });
     state.StoreTo(model);
     model.FChars = std::move(entries);
     if (!typeSet) {
-        for (const int line : typeLines) {
+        for (const auto& [number, text] : typeLines) {
             result.Problems.push_back(
-                {line, "the font type line '" + Printable(TrimBlanks(lines[line - 1])) +
-                           "' names neither Fixed nor Variable; the font keeps the type it had"});
+                {number, "the font type line '" + Printable(TrimBlanks(text)) +
+                             "' names neither Fixed nor Variable; the font keeps the type it had"});
         }
     }
     std::stable_sort(
@@ -63,10 +70,43 @@ TDefinition ReadDefinition(const TStringList& lines) {
     return result;
 }
 
+}  // namespace
+
+TDefinition ReadDefinition(const TStringList& lines) {
+    return ReadLines(static_cast<std::size_t>(lines.Count()), [&lines](const auto& read) {
+        for (int i = 0; i < lines.Count(); ++i) {
+            read(i, lines[i]);
+        }
+    });
+}
+
 TDefinition ReadDefinition(std::string_view textBytes) {
-    TStringList lines;
-    lines.SetText(textBytes);
-    return ReadDefinition(lines);
+    // Split as TStringList::SetText splits (CR LF, CR or LF; no empty line after a final break),
+    // into one buffer reused line after line.
+    const auto count =
+        static_cast<std::size_t>(std::count(textBytes.begin(), textBytes.end(), '\n') +
+                                 std::count(textBytes.begin(), textBytes.end(), '\r') + 1);
+    return ReadLines(count, [textBytes](const auto& read) {
+        std::string line;
+        int index = 0;
+        std::size_t start = 0;
+        for (std::size_t k = 0; k < textBytes.size(); ++k) {
+            const char c = textBytes[k];
+            if (c != '\r' && c != '\n') {
+                continue;
+            }
+            line.assign(textBytes.data() + start, k - start);
+            read(index++, line);
+            if (c == '\r' && k + 1 < textBytes.size() && textBytes[k + 1] == '\n') {
+                ++k;
+            }
+            start = k + 1;
+        }
+        if (start < textBytes.size()) {
+            line.assign(textBytes.data() + start, textBytes.size() - start);
+            read(index, line);
+        }
+    });
 }
 
 std::string Printable(std::string_view bytes) {

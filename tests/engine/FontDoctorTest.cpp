@@ -218,5 +218,26 @@ TEST(EditorReading, BadLinesAreLeftOutAndNamed) {
     EXPECT_EQ(typed.Model.FFontType, TFontType::Variable);
 }
 
+// The stored text is split into lines as the window splits it: CR LF, a lone CR and a lone LF
+// each end a line, a final break adds none, and an empty line counts. The line numbers of
+// entries and problems follow.
+TEST(EditorReading, LineNumbersFollowEveryKindOfBreak) {
+    const std::string text = "[Def]\rSize = 4,x\r\n\nType = Fixd\n[Map]\r\nA\rB 7 7\n\r\nC";
+    const TDefinition reading = ReadDefinition(text);
+    EXPECT_EQ(reading.EntryLines, (std::vector<int>{6, 7, 9}));
+    ASSERT_EQ(reading.Problems.size(), 2u);
+    EXPECT_EQ(reading.Problems[0].Line, 2);
+    EXPECT_EQ(reading.Problems[1].Line, 4);
+    EXPECT_THAT(reading.Problems[1].Message, ::testing::HasSubstr("'Type = Fixd'"));
+
+    TStringList lines;
+    lines.SetText(text);
+    const TDefinition listed = ReadDefinition(lines);
+    EXPECT_EQ(listed.EntryLines, reading.EntryLines);
+    EXPECT_EQ(listed.Problems.size(), reading.Problems.size());
+    EXPECT_EQ(ReadDefinition(text + "\r\n").EntryLines, reading.EntryLines)
+        << "a final break adds no line";
+}
+
 }  // namespace
 }  // namespace kalligon::engine
