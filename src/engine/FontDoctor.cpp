@@ -255,6 +255,7 @@ private:
             int Entry;
         };
         std::vector<TSpan> spans;
+        spans.reserve(static_cast<std::size_t>(model.FChars.Count()));
         for (int i = 0; i < model.FChars.Count(); ++i) {
             const TCharCell cell = model.CharCell(i);
             if (FInside[static_cast<std::size_t>(i)] && cell.Width > 0) {
