@@ -55,13 +55,15 @@ constexpr std::uint64_t kHandOverLimit = 8 << 20;
 
 // Drawing fills the text's whole box, which a few stored bytes may make hundreds of MiB large (a
 // Size height of millions puts the second line far below the first); as with the hand-over,
-// beyond a few MiB that measures memory speed. The box of such a text is still measured.
+// beyond a MiB that measures memory speed. The box of such a text is still measured.
 std::optional<engine::TTextRaster> DrawSmall(const engine::TEngineFont& font,
                                              const engine::TEnginePicture& picture,
                                              std::string_view text,
                                              const engine::TDrawOptions& options) {
+    // Up to 1 MiB a drawing: the engine target draws each text nine times.
+    constexpr std::int64_t kDrawLimit = 1 << 20;
     const engine::TTextSize size = engine::MeasureText(font, picture, text, options);
-    if (size.Height > 0 && size.Width > static_cast<std::int64_t>(kHandOverLimit) / size.Height) {
+    if (size.Height > 0 && size.Width > kDrawLimit / size.Height) {
         return std::nullopt;
     }
     engine::TTextRaster raster = engine::DrawText(font, picture, text, options);
