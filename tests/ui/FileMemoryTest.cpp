@@ -67,10 +67,7 @@ TEST_F(FileMemoryTest, OpenedFontsAreListedMostRecentFirstOnceEachAndSurviveARes
 
     // A second window on the same settings file, as after a restart.
     TScriptedDialogs otherDialogs;
-    TKalligonForms other = CreateForms(&otherDialogs);
-    other.MainForm->SetLanguageLocations(
-        QFile::encodeName(LanguageHome.filePath(QStringLiteral("Languages"))).toStdString(),
-        QFile::encodeName(LanguageHome.filePath(QStringLiteral("Config.kgc"))).toStdString());
+    TKalligonForms other = CreateFormsAtHome(otherDialogs);
     other.MainForm->show();
     ASSERT_EQ(Entries(*other.MainForm).size(), 2);
     Entries(*other.MainForm)[1]->trigger();
@@ -168,10 +165,7 @@ TEST_F(FileMemoryTest, FileDialogsStartInTheFontsFolderElseTheLastFolderUsed) {
 
     // Remembered for the next run.
     TScriptedDialogs otherDialogs;
-    TKalligonForms other = CreateForms(&otherDialogs);
-    other.MainForm->SetLanguageLocations(
-        QFile::encodeName(LanguageHome.filePath(QStringLiteral("Languages"))).toStdString(),
-        QFile::encodeName(LanguageHome.filePath(QStringLiteral("Config.kgc"))).toStdString());
+    TKalligonForms other = CreateFormsAtHome(otherDialogs);
     other.MainForm->SpeedButton2Click();
     ASSERT_EQ(otherDialogs.FileRequests.size(), 1u);
     EXPECT_EQ(otherDialogs.FileRequests.back().Folder, pictures);

@@ -106,10 +106,7 @@ TEST_F(TextFormTest, TheDialogIsResizableAndOpensAtItsLastSize) {
 
     // A new run with the same settings file.
     TScriptedDialogs otherDialogs;
-    TKalligonForms other = CreateForms(&otherDialogs);
-    other.MainForm->SetLanguageLocations(
-        QFile::encodeName(LanguageHome.filePath(QStringLiteral("Languages"))).toStdString(),
-        QFile::encodeName(LanguageHome.filePath(QStringLiteral("Config.kgc"))).toStdString());
+    TKalligonForms other = CreateFormsAtHome(otherDialogs);
     EXPECT_EQ(other.TextForm->size(), QSize(TTextForm::kDefaultWidth, TTextForm::kDefaultHeight));
     QSize opened;
     otherDialogs.OnExec = [&opened](QDialog& dialog) {

@@ -139,13 +139,10 @@ inline bool DragAndDrop(QWidget* window, const QMimeData& mime) {
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Forms = CreateForms(&Dialogs);
-        Form = Forms.MainForm.get();
         // No language files: the window keeps its built-in texts and empty messages.
         ASSERT_TRUE(LanguageHome.isValid());
-        Form->SetLanguageLocations(
-            QFile::encodeName(LanguageHome.filePath(QStringLiteral("Languages"))).toStdString(),
-            QFile::encodeName(LanguageHome.filePath(QStringLiteral("Config.kgc"))).toStdString());
+        Forms = CreateFormsAtHome(Dialogs);
+        Form = Forms.MainForm.get();
         Form->show();
         Form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(Form));
@@ -153,6 +150,16 @@ protected:
 
     static QString Fixture(const char* name) {
         return QStringLiteral(KALLIGON_TEST_DATA "/fixtures/") + QString::fromLatin1(name);
+    }
+
+    // Forms answering through `dialogs` that take their languages and settings from
+    // LanguageHome: with a second call, the next run of the program on the same settings file.
+    TKalligonForms CreateFormsAtHome(TScriptedDialogs& dialogs) {
+        TKalligonForms forms = CreateForms(&dialogs);
+        forms.MainForm->SetLanguageLocations(
+            QFile::encodeName(LanguageHome.filePath(QStringLiteral("Languages"))).toStdString(),
+            QFile::encodeName(LanguageHome.filePath(QStringLiteral("Config.kgc"))).toStdString());
+        return forms;
     }
 
     // Opens a font through the Open command.
