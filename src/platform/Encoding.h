@@ -21,4 +21,7 @@ bool IsValidUtf8(std::string_view bytes);
 // `at`; 0 when the bytes there are not one, or `at` is at or past the end.
 std::size_t Utf8CharLength(std::string_view bytes, std::size_t at);
 
+// Appends the UTF-8 bytes of code point `cp` (up to 4 bytes; no check that it is one).
+void AppendUtf8(std::string& out, char32_t cp);
+
 }  // namespace kalligon

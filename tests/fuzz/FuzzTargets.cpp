@@ -19,6 +19,7 @@
 #include "i18n/IniFile.h"
 #include "i18n/Languages.h"
 #include "pcx/Pcx.h"
+#include "platform/Encoding.h"
 #include "platform/Exceptions.h"
 #include "platform/Streams.h"
 #include "platform/StringList.h"
@@ -179,20 +180,6 @@ engine::TEnginePicture SmallStrip() {
     return picture;
 }
 
-void AppendUtf8(std::string& text, std::int32_t code) {
-    const auto byte = [&text](std::int32_t b) { text += static_cast<char>(b); };
-    if (code < 0x80) {
-        byte(code);
-    } else if (code < 0x800) {
-        byte(0xC0 | (code >> 6));
-        byte(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        byte(0xE0 | (code >> 12));
-        byte(0x80 | ((code >> 6) & 0x3F));
-        byte(0x80 | (code & 0x3F));
-    }
-}
-
 }  // namespace
 
 void EngineBytes(const std::uint8_t* data, std::size_t size) {
@@ -216,7 +203,7 @@ void EngineBytes(const std::uint8_t* data, std::size_t size) {
     std::string sample = " \xE2\x82\xAC\n";
     for (const auto& [code, glyph] : font.Glyphs()) {
         if (sample.size() < 24) {
-            AppendUtf8(sample, code);
+            AppendUtf8(sample, static_cast<char32_t>(code));
         }
     }
     const std::int32_t banks = std::min<std::int32_t>(font.BankCount(), 3);
