@@ -635,7 +635,7 @@ int CommandSet(const std::vector<std::string>& argv, std::ostream& out) {
         model.FColors = *colors;
     }
     if (type) {
-        model.FFontType = *type;
+        model.SetFontType(*type);
     }
     for (const std::string& assignment : chars) {
         SetChar(model, assignment);

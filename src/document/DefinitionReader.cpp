@@ -1,5 +1,7 @@
 #include "DefinitionReader.h"
 
+#include <algorithm>
+
 #include "document/TextUtil.h"
 #include "platform/Convert.h"
 
@@ -37,29 +39,117 @@ std::int32_t DefNumber(std::string_view part) {
 }
 
 // "key=first,second": the first number is stored before the second is read, so a bad second
-// number leaves the first one set.
-void ReadPair(const std::string& k, std::int32_t& first, std::int32_t& second) {
+// number leaves the first one set. A missing second number reads as 0, as the game reads it
+// ("Spacing = -200"); a missing first number is an error.
+void ReadPair(std::string_view k, std::int32_t& first, std::int32_t& second) {
     const std::size_t equals = k.find('=');
     const std::size_t comma = k.find(',');
     const std::size_t from = equals == npos ? 0 : equals + 1;
     std::string_view firstPart;
-    if (comma != npos && comma >= from) {
-        firstPart = std::string_view(k).substr(from, comma - from);
+    if (comma == npos) {
+        firstPart = k.substr(from);
+    } else if (comma >= from) {
+        firstPart = k.substr(from, comma - from);
     }
     first = DefNumber(firstPart);
-    second = DefNumber(std::string_view(k).substr(comma + 1));
+    const std::string_view secondPart = comma == npos ? std::string_view() : k.substr(comma + 1);
+    second = TrimBlanks(secondPart).empty() ? 0 : DefNumber(secondPart);
 }
 
-std::string_view AfterEquals(const std::string& k) {
+std::string_view AfterEquals(std::string_view k) {
     const std::size_t equals = k.find('=');
-    return equals == npos ? std::string_view(k) : std::string_view(k).substr(equals + 1);
+    return equals == npos ? k : k.substr(equals + 1);
 }
 
-TfntChar ReadEntry(const std::string& n, const std::string& t, TFontType type) {
+// The game's number: an optional sign and the digits that follow it, nothing when there are
+// none; beyond 32 bits it saturates.
+std::int64_t GameNumber(std::string_view s) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) {
+        negative = s[i] == '-';
+        ++i;
+    }
+    std::int64_t value = 0;
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
+        value = std::min<std::int64_t>(value * 10 + (s[i] - '0'), std::int64_t{1} << 32);
+    }
+    return negative ? -value : value;
+}
+
+std::uint16_t ClampU16(std::int64_t v) {
+    return static_cast<std::uint16_t>(std::clamp<std::int64_t>(v, 0, 65535));
+}
+
+// The first three blank-separated fields of a [Map] line's text before its ";" comment, as the
+// game splits it. Returns how many there are (at most 3).
+int GameFields(std::string_view line, std::string_view (&fields)[3]) {
+    line = line.substr(0, line.find(';'));
+    int count = 0;
+    std::size_t i = 0;
+    while (count < 3) {
+        while (i < line.size() && IsBlank(line[i])) {
+            ++i;
+        }
+        if (i == line.size()) {
+            break;
+        }
+        const std::size_t start = i;
+        while (i < line.size() && !IsBlank(line[i])) {
+            ++i;
+        }
+        fields[count++] = line.substr(start, i - start);
+    }
+    return count;
+}
+
+// Moves the game's running glyph position past one [Map] line, as the game does for every line
+// of the section, blank and comment lines included: a start field sets it, a width field moves
+// it by the width, and every line moves it by Size's width.
+void AdvanceGamePosition(TDefinitionState& state, std::string_view line) {
+    std::string_view fields[3];
+    const int count = GameFields(line, fields);
+    const auto sizeWidth = static_cast<std::uint16_t>(state.CharWidth);
+    std::uint16_t position = state.GamePosition;
+    if (count > 1) {
+        position = ClampU16(GameNumber(fields[1]));
+    }
+    if (count > 2) {
+        std::int64_t width = GameNumber(fields[2]);
+        if (width < 0) {
+            // The game moves the position by the position plus the width here, and then takes
+            // the width's absolute value.
+            position = static_cast<std::uint16_t>(position + ClampU16(position - width));
+            width = -width;
+        }
+        position = static_cast<std::uint16_t>(position + ClampU16(width) - sizeWidth);
+    }
+    state.GamePosition = static_cast<std::uint16_t>(position + sizeWidth);
+}
+
+TfntChar ReadEntry(const std::string& n, const std::string& t, const TDefinitionState& state) {
     TfntChar entry;
     const std::size_t gap = FindSeparator(n);
-    if (type == TFontType::Fixed) {
+    if (state.FontType == TFontType::Fixed) {
         entry.Glyph = gap == npos ? t : t.substr(0, gap);
+        return entry;
+    }
+    // A line of one field (the character) or two (character and start) takes its place as the
+    // game reads it: at the running position, or at the start given, as wide as Size says.
+    std::string_view fields[3];
+    const int count = GameFields(t, fields);
+    if (t.starts_with('[')) {
+        // A section header ends the game's map: it places nothing, and its name stays.
+        if (count == 1) {
+            entry.Glyph = std::string(fields[0]);
+            entry.StartX = -1;
+            entry.Width = -1;
+            return entry;
+        }
+    } else if (count == 1 || count == 2) {
+        entry.Glyph = std::string(fields[0]);
+        entry.StartX = count == 1 ? state.GamePosition : ClampU16(GameNumber(fields[1]));
+        entry.Width = state.CharWidth;
         return entry;
     }
     if (gap != npos) {
@@ -128,6 +218,7 @@ TLineReading ReadDefinitionLine(TDefinitionState& state, const std::string& line
     const std::string n = TrimBlanks(LowerAscii(line));
     const std::string k = RemoveBlanks(n);
     const std::string t = TrimBlanks(line);  // same length and positions as n
+    const bool wasInMap = state.InMap;
 
     if (n.find("def") != npos) {
         state.InDef = true;
@@ -138,21 +229,23 @@ TLineReading ReadDefinitionLine(TDefinitionState& state, const std::string& line
     }
 
     if (state.InDef) {
-        if (k.starts_with("size")) {
+        // A value ends at a ";" comment, as the game reads it: "Size = 15,15 ;size in pixels".
+        const std::string_view key = std::string_view(k).substr(0, k.find(';'));
+        if (key.starts_with("size")) {
             reading.Key = TDefKey::Size;
-            ReadPair(k, state.CharWidth, state.CharHeight);
-        } else if (k.starts_with("spacing")) {
+            ReadPair(key, state.CharWidth, state.CharHeight);
+        } else if (key.starts_with("spacing")) {
             reading.Key = TDefKey::Spacing;
-            ReadPair(k, state.SpacingX, state.SpacingY);
-        } else if (k.starts_with("offset")) {
+            ReadPair(key, state.SpacingX, state.SpacingY);
+        } else if (key.starts_with("offset")) {
             reading.Key = TDefKey::Offset;
-            ReadPair(k, state.OffsetX, state.OffsetY);
-        } else if (k.starts_with("colors")) {
+            ReadPair(key, state.OffsetX, state.OffsetY);
+        } else if (key.starts_with("colors")) {
             reading.Key = TDefKey::Colors;
-            state.Colors = DefNumber(AfterEquals(k));
-        } else if (k.starts_with("type")) {
+            state.Colors = DefNumber(AfterEquals(key));
+        } else if (key.starts_with("type")) {
             reading.Key = TDefKey::Type;
-            const std::string_view value = AfterEquals(k);
+            const std::string_view value = AfterEquals(key);
             if (value == "fixed") {
                 state.FontType = TFontType::Fixed;
             } else if (value == "variable") {
@@ -163,7 +256,12 @@ TLineReading ReadDefinitionLine(TDefinitionState& state, const std::string& line
 
     if (state.InMap && !k.starts_with("[map]") && !k.starts_with(";") && !n.empty()) {
         reading.IsChar = true;
-        reading.Entry = ReadEntry(n, t, state.FontType);
+        reading.Entry = ReadEntry(n, t, state);
+    }
+    if (k.starts_with("[map]")) {
+        state.GamePosition = 0;  // the game's map starts after its marker line
+    } else if (wasInMap) {
+        AdvanceGamePosition(state, t);
     }
     return reading;
 }

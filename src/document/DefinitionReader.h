@@ -29,6 +29,9 @@ struct TDefinitionState {
     TFontType FontType = TFontType::Fixed;
     bool InDef = false;
     bool InMap = false;
+    // Where the game puts the next glyph whose [Map] line gives no start: 0 after a [Map]
+    // marker, and moved by every line after it.
+    std::uint16_t GamePosition = 0;
 
     // The parameters and type of `model`, sections off.
     static TDefinitionState Of(const TFontModel& model);

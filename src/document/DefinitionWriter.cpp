@@ -1,6 +1,7 @@
 // Writing the model as definition text. A model read from a text gets that text back with only
 // the lines its changes concern rewritten; see ComposeDefinition in FontModel.h.
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <vector>
@@ -14,6 +15,12 @@
 namespace kalligon {
 
 namespace {
+
+// An entry without a name has no line: " 0 7" would read as the character '0'. It gets one
+// once the user names it.
+bool IsNamed(const TfntChar& entry) {
+    return !entry.Glyph.empty();
+}
 
 constexpr TDefKey kKeys[] = {TDefKey::Size, TDefKey::Spacing, TDefKey::Colors, TDefKey::Offset,
                              TDefKey::Type};
@@ -50,6 +57,55 @@ std::string KeyLine(TDefKey key, const TDefinitionState& s) {
     return std::string(names[KeyIndex(key)]) + " = " + ValueText(key, s);
 }
 
+// `value` with its number replaced by `number`; the blanks around it kept.
+std::string ReplaceNumber(std::string_view value, const std::string& number) {
+    std::size_t first = 0;
+    std::size_t last = value.size();
+    while (first < last && IsBlank(value[first])) {
+        ++first;
+    }
+    while (last > first && IsBlank(value[last - 1])) {
+        --last;
+    }
+    return std::string(value.substr(0, first)) + number + std::string(value.substr(last));
+}
+
+// The new value of a key line in place of `old`: a pair keeps the blanks around its comma
+// ("-1, 0" stays "-1, 0"), and a pair written as one number stays one while its second is 0.
+std::string NewValue(std::string_view old, TDefKey key, const TDefinitionState& s) {
+    std::int32_t first = 0;
+    std::int32_t second = 0;
+    switch (key) {
+        case TDefKey::Size:
+            first = s.CharWidth;
+            second = s.CharHeight;
+            break;
+        case TDefKey::Spacing:
+            first = s.SpacingX;
+            second = s.SpacingY;
+            break;
+        case TDefKey::Offset:
+            first = s.OffsetX;
+            second = s.OffsetY;
+            break;
+        case TDefKey::Colors:
+        case TDefKey::Type:
+        case TDefKey::None: {
+            std::string value = ValueText(key, s);
+            if (key == TDefKey::Type && !old.empty() && old == LowerAscii(old)) {
+                value = LowerAscii(value);  // "type = variable" stays in small letters
+            }
+            return value;
+        }
+    }
+    const std::size_t comma = old.find(',');
+    if (comma == std::string_view::npos) {
+        return second == 0 ? IntToStr(first) : IntToStr(first) + "," + IntToStr(second);
+    }
+    return ReplaceNumber(old.substr(0, comma), IntToStr(first)) + "," +
+           ReplaceNumber(old.substr(comma + 1), IntToStr(second));
+}
+
 // The key line with its value replaced and everything around the value (key spelling, blanks,
 // a comment) kept. Nothing when the line has no "=".
 std::optional<std::string> KeepingTheLine(const std::string& line, TDefKey key,
@@ -69,17 +125,13 @@ std::optional<std::string> KeepingTheLine(const std::string& line, TDefKey key,
     while (to > from && IsBlank(line[to - 1])) {
         --to;
     }
-    std::string value = ValueText(key, s);
-    const std::string old = line.substr(from, to - from);
-    if (key == TDefKey::Type && !old.empty() && old == LowerAscii(old)) {
-        value = LowerAscii(value);  // "type = variable" stays in small letters
-    }
-    return line.substr(0, from) + value + line.substr(to);
+    const std::string_view old = std::string_view(line).substr(from, to - from);
+    return line.substr(0, from) + NewValue(old, key, s) + line.substr(to);
 }
 
 // The entry's line with the glyph and, in a variable font, the two numbers replaced; the
-// blanks between them and what follows the width (a comment) kept. Nothing when the line does
-// not hold a glyph and two numbers in that order.
+// blanks between them and what follows the width (a comment) kept. A number the line does not
+// have is put in after the field before it.
 std::optional<std::string> KeepingTheLine(const std::string& line, const TfntChar& entry,
                                           TFontType type) {
     std::size_t pos = 0;
@@ -104,8 +156,10 @@ std::optional<std::string> KeepingTheLine(const std::string& line, const TfntCha
         while (pos < line.size() && !IsFieldSeparator(line[pos]) && line[pos] != ';') {
             ++pos;
         }
-        if (tokenStart == gapStart || pos == tokenStart) {
-            return std::nullopt;
+        if (pos == tokenStart) {
+            pos = gapStart;
+            result += " " + number;
+            continue;
         }
         result += line.substr(gapStart, tokenStart - gapStart) + number;
     }
@@ -236,7 +290,9 @@ std::string TLosslessWriter::CharLineFor(int source, const TfntChar& entry) {
     const TfntChar& read = FMap.Readings[static_cast<std::size_t>(source)].Entry;
     TLineReading now;
     const bool unchanged = read == entry;
-    if (unchanged && Try(line, &now) && Matches(now, entry)) {
+    // A line that still reads as the entry stays as it is, also when the entry changed back
+    // to what the line says (a fixed font made variable keeps its one-field lines).
+    if (Try(line, &now) && Matches(now, entry)) {
         return line;
     }
     std::optional<std::string> candidates[] = {KeepingTheLine(line, entry, FState.FontType),
@@ -276,7 +332,9 @@ void TLosslessWriter::EmitNewKeys() {
 
 void TLosslessWriter::EmitFreeEntries(const std::vector<int>& indexes) {
     for (const int index : indexes) {
-        EmitNew(CharLine(FModel.FChars[index]));
+        if (IsNamed(FModel.FChars[index])) {
+            EmitNew(CharLine(FModel.FChars[index]));
+        }
     }
 }
 
@@ -355,10 +413,10 @@ void TLosslessWriter::Write() {
         const TLineReading& reading = FMap.Readings[static_cast<std::size_t>(i)];
         if (reading.IsChar) {
             const int entry = owner[static_cast<std::size_t>(i)];
-            if (entry >= 0) {
+            if (entry >= 0 && IsNamed(FModel.FChars[entry])) {
                 Emit(CharLineFor(i, FModel.FChars[entry]), lineBreak);
             }
-            // A line whose entry was deleted is dropped.
+            // A line whose entry was deleted, or lost its name, is dropped.
         } else if (reading.Key != TDefKey::None && FMap.LastSetter[KeyIndex(reading.Key)] == i) {
             Emit(KeyLineFor(i, reading.Key), lineBreak);
         } else {
@@ -378,7 +436,9 @@ void TLosslessWriter::Write() {
         EmitNew("[Def]");
         EmitNewKeys();
     }
-    if (!leading.empty() && leadingBefore < 0 && leadingAfter < 0) {
+    if (std::any_of(leading.begin(), leading.end(),
+                    [&](int index) { return IsNamed(FModel.FChars[index]); }) &&
+        leadingBefore < 0 && leadingAfter < 0) {
         EmitNew("[Map]");
         EmitFreeEntries(leading);
     }
@@ -401,7 +461,9 @@ void TFontModel::ComposeDefinition(TStringList& lines) const {
         out.Add("");
         out.Add("[Map]");
         for (const TfntChar& entry : FChars) {
-            out.Add(CharLine(entry));
+            if (IsNamed(entry)) {
+                out.Add(CharLine(entry));
+            }
         }
     } else {
         TLosslessWriter(*this, out).Write();

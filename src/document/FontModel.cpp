@@ -1,5 +1,7 @@
 #include "FontModel.h"
 
+#include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "document/DefinitionReader.h"
@@ -63,6 +65,18 @@ void TFontModel::UpdatePosition(std::int32_t startX, std::int32_t width) {
     TfntChar& entry = FChars[FCurrentChar];
     entry.StartX = startX;
     entry.Width = width;
+}
+
+void TFontModel::SetFontType(TFontType type) {
+    if (FFontType == TFontType::Fixed && type == TFontType::Variable) {
+        constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
+        for (int i = 0; i < FChars.Count(); ++i) {
+            const TCharCell cell = CharCell(i);
+            FChars[i].StartX = static_cast<std::int32_t>(std::min(cell.Start, kMax));
+            FChars[i].Width = static_cast<std::int32_t>(std::min(cell.Width, kMax));
+        }
+    }
+    FFontType = type;
 }
 
 TCharCell TFontModel::CharCell(std::int32_t index) const {

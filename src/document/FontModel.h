@@ -60,7 +60,8 @@ public:
     // New: one empty entry, type Fixed, all parameters 0, no file name, no source text.
     // FCurrentChar untouched.
     void New();
-    // Add: appends an entry with empty glyph, StartX 0 and Width 0.
+    // Add: appends an entry with empty glyph, StartX 0 and Width 0. It has no line in the
+    // definition text until it gets a glyph.
     void Add();
     // Delete: removes the entry at FCurrentChar; does nothing (returns false) on an empty table.
     // Raises EListError when FCurrentChar names no entry of a non-empty table.
@@ -73,6 +74,9 @@ public:
     // Stores start pixel and width into the entry at FCurrentChar (both, always together).
     // Raises EListError "List index out of bounds (%d)" when there is no such entry.
     void UpdatePosition(std::int32_t startX, std::int32_t width);
+    // Switches the font type. A fixed font made variable keeps every character in the cell it
+    // showed: each entry's StartX and Width become its fixed cell (as far as 32 bits reach).
+    void SetFontType(TFontType type);
     // Fixed: index x FCharWidth and FCharWidth; Variable: the entry's StartX and Width.
     // Raises EListError for an index that names no entry.
     TCharCell CharCell(std::int32_t index) const;

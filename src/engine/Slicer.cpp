@@ -35,12 +35,7 @@ std::vector<TSlice> SliceColumns(const TEnginePicture& picture, std::int32_t gap
 
 int ApplySlices(TFontModel& model, const std::vector<TSlice>& slices) {
     // A fixed font's characters keep the cells they showed.
-    for (int i = 0; i < model.FChars.Count(); ++i) {
-        const TCharCell cell = model.CharCell(i);
-        model.FChars[i].StartX = static_cast<std::int32_t>(cell.Start);
-        model.FChars[i].Width = static_cast<std::int32_t>(cell.Width);
-    }
-    model.FFontType = TFontType::Variable;
+    model.SetFontType(TFontType::Variable);
     const int count = std::min<int>(model.FChars.Count(), static_cast<int>(slices.size()));
     for (int i = 0; i < count; ++i) {
         model.FChars[i].StartX = slices[static_cast<std::size_t>(i)].Start;

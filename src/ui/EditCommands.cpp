@@ -103,15 +103,19 @@ TSetFontTypeCommand::TSetFontTypeCommand(TFontDocument& document, TFontType type
     : TEditStep(TStepKind::FontType),
       FDocument(document),
       FOld(document.Model().FFontType),
-      FNew(type) {}
+      FNew(type),
+      FOldChars(document.Model().FChars) {}
 
 void TSetFontTypeCommand::redo() {
-    FDocument.Model().FFontType = FNew;
+    // The switch may move every character into its cell: the step keeps the table before it.
+    FDocument.Model().SetFontType(FNew);
     FDocument.NotifyModelChanged();
 }
 
 void TSetFontTypeCommand::undo() {
-    FDocument.Model().FFontType = FOld;
+    TFontModel& model = FDocument.Model();
+    model.FFontType = FOld;
+    model.FChars = FOldChars;
     FDocument.NotifyModelChanged();
 }
 

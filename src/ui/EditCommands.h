@@ -102,6 +102,7 @@ private:
     TFontDocument& FDocument;
     TFontType FOld;
     TFontType FNew;
+    TList<TfntChar> FOldChars;
 };
 
 // A start pixel and width typed or dragged.

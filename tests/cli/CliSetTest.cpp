@@ -76,10 +76,15 @@ TEST(CliSet, OptionsRewriteOnlyTheirLines) {
          "[Def]\rType = Variable\r[Map]\r\x82\xA0 0 16\r\x83\x41 16 16\r",
          {"--offset", "1,0", "--char", "\x83\x41=16,15"},
          "[Def]\rType = Variable\rOffset = 1,0\r[Map]\r\x82\xA0 0 16\r\x83\x41 16 15\r"},
-        {"a type change rewrites what it changes",
-         "[def]\r\ntype = fixed\r\n[map]\r\nA\r\nB\r\n",
+        {"a type change keeps every character in its cell",
+         "[def]\r\nsize = 8,8\r\ntype = fixed\r\n[map]\r\nA\r\n; gap\r\nB\r\n",
          {"--type", "variable"},
-         "[def]\r\ntype = variable\r\n[map]\r\nA 0 0\r\nB 0 0\r\n"},
+         // The game counts the comment line: B's line says where the fixed font had it.
+         "[def]\r\nsize = 8,8\r\ntype = variable\r\n[map]\r\nA\r\n; gap\r\nB 8 8\r\n"},
+        {"a variable font made fixed keeps its lines",
+         "[def]\r\nsize = 8,8\r\ntype = variable\r\n[map]\r\nA\r\n; gap\r\nB 8 8\r\n",
+         {"--type", "fixed"},
+         "[def]\r\nsize = 8,8\r\ntype = fixed\r\n[map]\r\nA\r\n; gap\r\nB 8 8\r\n"},
     };
     ScratchDir dir;
     for (const Case& c : cases) {

@@ -304,7 +304,6 @@ TEST(CliCheck, ReportsEachKindOfFinding) {
          {"[Def]", "Size = 4,x", "Spacing = 0,0", "Colors = 256 ; all", "Type = Fixd", "[Map]",
           "A"},
          {"definition line 2: 'x' is not a valid integer value",
-          "definition line 4: '256;all' is not a valid integer value",
           "definition line 5: the font type line 'Type = Fixd' names neither Fixed nor Variable; "
           "the font keeps the type it had",
           "definition line 2: Size height 0 differs from the picture's height 4: the engine "

@@ -164,6 +164,26 @@ TEST(FontModelTest, CharCellFollowsTheFontType) {
     EXPECT_THROW(m.CharCell(-1), EListError);
 }
 
+TEST(FontModelTest, MakingAFixedFontVariableKeepsEveryCell) {
+    TFontModel m = WithEntries({Ch("A", 0, 0), Ch("B", 5, 2), Ch("C", 0, 0)});
+    m.FCharWidth = 8;
+    m.SetFontType(TFontType::Variable);
+    EXPECT_EQ(m.FFontType, TFontType::Variable);
+    EXPECT_THAT(Entries(m), ElementsAre(Ch("A", 0, 8), Ch("B", 8, 8), Ch("C", 16, 8)));
+    // Back to fixed, and variable again from variable: the cells stay as they are.
+    m.FChars[1].StartX = 40;
+    m.SetFontType(TFontType::Fixed);
+    EXPECT_EQ(m.FChars[1], Ch("B", 40, 8));
+    m.FFontType = TFontType::Variable;
+    m.SetFontType(TFontType::Variable);
+    EXPECT_EQ(m.FChars[1], Ch("B", 40, 8));
+    // A cell beyond 32 bits is cut at the largest start.
+    TFontModel wide = WithEntries({Ch("A", 0, 0), Ch("B", 0, 0)});
+    wide.FCharWidth = std::numeric_limits<std::int32_t>::max();
+    wide.SetFontType(TFontType::Variable);
+    EXPECT_EQ(wide.FChars[1].StartX, std::numeric_limits<std::int32_t>::max());
+}
+
 TEST(FontModelTest, FixedCellStartDoesNotOverflow32Bits) {
     TFontModel m = WithEntries({Ch("", 0, 0), Ch("", 0, 0), Ch("", 0, 0)});
     m.FCharWidth = std::numeric_limits<std::int32_t>::max();
@@ -225,7 +245,7 @@ TEST(ComposeDefinitionTest, FixedFontLinesCarryTheEntriesPositions) {
     TStringList lines;
     m.ComposeDefinition(lines);
     EXPECT_THAT(std::vector<std::string>(lines.begin() + 8, lines.end()),
-                ElementsAre("A 3 4", "  1 2", " 0 7", "; 5 5"));
+                ElementsAre("A 3 4", "  1 2", "; 5 5"));  // the unnamed entry has no line
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -250,7 +270,7 @@ TEST(ParseDefinitionTest, WorkedExample) {
                                  1,
                                  256,
                                  TFontType::Variable,
-                                 {Ch("A", 0, 7), Ch("b", 7, 6), Ch("C", 13, 8), Ch("9", -1, 21)}}));
+                                 {Ch("A", 0, 7), Ch("b", 7, 6), Ch("C", 13, 8), Ch("9", 21, 8)}}));
 }
 
 TEST(ParseDefinitionTest, EmptyTextEmptiesTheTableOnly) {
@@ -319,8 +339,6 @@ struct DefErrorCase {
 
 TEST(ParseDefinitionTest, UnreadableDefNumbersRaiseAndStopTheParse) {
     const DefErrorCase cases[] = {
-        {"Colors = 256 ; note", "256;note", 0, 0},
-        {"Size = 8", "", 0, 0},
         {"Size = 8,x", "x", 8, 0},
         {"Size , 8 = 9", "", 0, 0},
         {"Size = ,9", "", 0, 0},
@@ -373,6 +391,46 @@ TEST(ParseDefinitionTest, TabsAroundDefNumbersAreAccepted) {
     EXPECT_EQ(Snap(m), (Snapshot{8, 15, -1, 2, 3, 4, 14, TFontType::Fixed, {}}));
 }
 
+// Values are read as the game reads them: up to a ";" comment, and a pair's missing second
+// number is 0.
+TEST(ParseDefinitionTest, DefValuesBeforeACommentAndShortPairs) {
+    struct Case {
+        const char* line;
+        Snapshot expected;
+    };
+    const Case cases[] = {
+        {"Size = 15,15 ;size in pixels", {15, 15, 0, 0, 0, 0, 0, TFontType::Fixed, {}}},
+        {"Colors = 256 ; note", {0, 0, 0, 0, 0, 0, 256, TFontType::Fixed, {}}},
+        {"Colors = 16;", {0, 0, 0, 0, 0, 0, 16, TFontType::Fixed, {}}},
+        {"Spacing = -200", {0, 0, -200, 0, 0, 0, 0, TFontType::Fixed, {}}},
+        {"Spacing = -1, ; y", {0, 0, -1, 0, 0, 0, 0, TFontType::Fixed, {}}},
+        {"Offset = 3 ; x only", {0, 0, 0, 0, 3, 0, 0, TFontType::Fixed, {}}},
+        {"Size = 8", {8, 0, 0, 0, 0, 0, 0, TFontType::Fixed, {}}},
+        {"Type = Variable;proportional", {0, 0, 0, 0, 0, 0, 0, TFontType::Variable, {}}},
+    };
+    for (const Case& c : cases) {
+        TFontModel m;
+        m.ParseDefinition(Lines({"[Def]", c.line}));
+        EXPECT_EQ(Snap(m), c.expected) << c.line;
+    }
+    // A comment does not make a broken value readable, nor a value of a comment.
+    const DefErrorCase errors[] = {
+        {"Size = ,9 ; no width", "", 0, 0},
+        {"Colors = ; 256", "", 0, 0},
+        {"Size = 8x8 ; typo", "8x8", 0, 0},
+    };
+    for (const DefErrorCase& c : errors) {
+        TFontModel m;
+        std::string message;
+        try {
+            m.ParseDefinition(Lines({"[Def]", c.line}));
+        } catch (const EConvertError& e) {
+            message = e.what();
+        }
+        EXPECT_EQ(message, ConvertMessage(c.offending)) << c.line;
+    }
+}
+
 struct TypeCase {
     const char* line;
     TFontType before;
@@ -385,7 +443,7 @@ TEST(ParseDefinitionTest, TypeLine) {
         {"Type=VARIABLE", TFontType::Fixed, TFontType::Variable},
         {"type = var iable", TFontType::Fixed, TFontType::Variable},
         {"TYPE = fIxEd", TFontType::Variable, TFontType::Fixed},
-        {"Type = Fixed ; note", TFontType::Variable, TFontType::Variable},
+        {"Type = Fixed ; note", TFontType::Variable, TFontType::Fixed},
         {"Type = Proportional", TFontType::Fixed, TFontType::Fixed},
         {"Type = Proportional", TFontType::Variable, TFontType::Variable},
         {"Type = ", TFontType::Variable, TFontType::Variable},
@@ -464,11 +522,23 @@ struct MapCase {
 };
 
 TEST(ParseDefinitionTest, VariableMapLines) {
+    // Size is 6 wide: a line without a width takes it, as in the game.
     const MapCase cases[] = {
         {"A 0 7", Ch("A", 0, 7)},
-        {"x", Ch("", -1, -1)},
-        {"5", Ch("", -1, 5)},
-        {"9 21", Ch("9", -1, 21)},
+        // One field: the character at the running position (0 on the first line).
+        {"x", Ch("x", 0, 6)},
+        {"5", Ch("5", 0, 6)},
+        {"0x5B ;'['", Ch("0x5B", 0, 6)},
+        {"\xE9 ; e acute", Ch("\xE9", 0, 6)},
+        // Two fields: the character at the given start.
+        {"9 21", Ch("9", 21, 6)},
+        {"9\t21 ; nine", Ch("9", 21, 6)},
+        {" 0 7", Ch("0", 7, 6)},
+        {"A x", Ch("A", 0, 6)},
+        {"A -5", Ch("A", 0, 6)},
+        {"A 70000", Ch("A", 65535, 6)},
+        // A section header ends the game's map: it keeps its name and places nothing.
+        {"[KOF99]", Ch("[KOF99]", -1, -1)},
         {"A 0 7 9", Ch("A", 0, 79)},
         {"A x 7", Ch("A", -1, 7)},
         // A tab separates fields exactly like a space (real fonts use tabs).
@@ -482,16 +552,30 @@ TEST(ParseDefinitionTest, VariableMapLines) {
         {"Ab 0x10 $A", Ch("Ab", 16, 10)},
         {"a -3 -4", Ch("a", -3, -4)},
         {"\xE9\xFF 1 2", Ch("\xE9\xFF", 1, 2)},
-        {"0x5B ;'['", Ch("0x5B", -1, -1)},
-        {" 0 7", Ch("0", -1, 7)},
         {"q 1 99999999999", Ch("q", 1, -1)},
     };
     for (const MapCase& c : cases) {
         TFontModel m;
         m.FFontType = TFontType::Variable;
-        m.ParseDefinition(Lines({"[Map]", c.line}));
+        m.ParseDefinition(Lines({"[Def]", "Size = 6,8", "[Map]", c.line}));
         EXPECT_THAT(Entries(m), ElementsAre(c.expected)) << c.line;
     }
+}
+
+// Lines without a start sit where the game's running position is: every [Map] line moves it by
+// Size's width, blank and comment lines too, and a line with a width by that width instead.
+TEST(ParseDefinitionTest, VariableLinesWithoutAStartFollowTheGamesPosition) {
+    TFontModel m;
+    m.ParseDefinition(Lines({"[Def]", "Size = 4,8", "Type = Variable", "[Map]", "A 0 6", "B",
+                             "; gap", "", "C", "D 20", "E", "F 2 3", "G"}));
+    EXPECT_THAT(Entries(m),
+                ElementsAre(Ch("A", 0, 6), Ch("B", 6, 4), Ch("C", 18, 4), Ch("D", 20, 4),
+                            Ch("E", 24, 4), Ch("F", 2, 3), Ch("G", 5, 4)));
+    // A comment that holds "map" switches the editor's reading on early; the game's position
+    // starts at the marker all the same.
+    m.ParseDefinition(Lines(
+        {"[Def]", "Size = 4,8", "Type = Variable", "; char mapping", "; more", "[Map]", "A", "B"}));
+    EXPECT_THAT(Entries(m), ElementsAre(Ch("A", 0, 4), Ch("B", 4, 4)));
 }
 
 TEST(ParseDefinitionTest, FixedMapLines) {
@@ -532,7 +616,9 @@ TEST(DefinitionRoundTripTest, SpecialGlyphsComeBackChanged) {
     m.FFontType = TFontType::Variable;
     TFontModel back;
     ComposeParse(m, back);
-    EXPECT_THAT(Entries(back), ElementsAre(Ch("1", -1, 2), Ch("0", -1, 7), Ch("Z", 3, 4)));
+    // A space glyph's line "  1 2" reads as "1" at start 2 (as wide as Size, 0 here); an
+    // unnamed entry has no line.
+    EXPECT_THAT(Entries(back), ElementsAre(Ch("1", 2, 0), Ch("Z", 3, 4)));
 }
 
 TEST(DefinitionRoundTripTest, FixedFontReadsBackWithoutPositions) {

@@ -186,9 +186,58 @@ TEST(LosslessSaveTest, AnEditRewritesOnlyTheLinesItConcerns) {
              m.SetGlyph(1, "B");
          },
          "[Map]\nA 0 5\nB 0 0"},
-        {"a comment behind the type value cannot stay", "[Def]\nType = Fixed ; note\n[Map]\n",
+        {"a comment behind the type value stays", "[Def]\nType = Fixed ; note\n[Map]\n",
          [](TFontModel& m) { m.FFontType = TFontType::Variable; },
-         "[Def]\nType = Variable\n[Map]\n"},
+         "[Def]\nType = Variable ; note\n[Map]\n"},
+        {"a value before a comment keeps the comment",
+         "[Def]\r\nSize = 15,15 ;size in pixels\r\nColors = 256 ; note\r\n[Map]\r\n",
+         [](TFontModel& m) { m.FCharHeight = 16; },
+         "[Def]\r\nSize = 15,16 ;size in pixels\r\nColors = 256 ; note\r\n[Map]\r\n"},
+        {"a pair keeps the blanks around its comma", "[Def]\nSpacing = -1, 0\nOffset = 1 ,\t2\n",
+         [](TFontModel& m) {
+             m.FSpacingX = 2;
+             m.FSpacingY = 3;
+             m.FOffsetX = -4;
+         },
+         "[Def]\nSpacing = 2, 3\nOffset = -4 ,\t2\n"},
+        {"a pair written as one number stays one", "[Def]\nSpacing = -200\n",
+         [](TFontModel& m) { m.FSpacingX = -100; }, "[Def]\nSpacing = -100\n"},
+        {"a pair written as one number gets its second", "[Def]\nSpacing = -200\n",
+         [](TFontModel& m) { m.FSpacingY = 2; }, "[Def]\nSpacing = -200,2\n"},
+        {"a one-field line is written out when its character moves",
+         "[Def]\r\nSize = 4,8\r\nType = Variable\r\n[Map]\r\nA\r\nB\r\nC ; c\r\n",
+         [](TFontModel& m) {
+             m.FCurrentChar = 2;
+             m.UpdatePosition(9, 3);
+         },
+         "[Def]\r\nSize = 4,8\r\nType = Variable\r\n[Map]\r\nA\r\nB\r\nC 9 3 ; c\r\n"},
+        {"characters after a moved one keep the place they showed",
+         "[Def]\r\nSize = 4,8\r\nType = Variable\r\n[Map]\r\nA\r\nB\r\nC\r\n",
+         [](TFontModel& m) {
+             m.FCurrentChar = 1;
+             m.UpdatePosition(4, 6);
+         },
+         // The game would move C along with B's new width: its line now says where it is.
+         "[Def]\r\nSize = 4,8\r\nType = Variable\r\n[Map]\r\nA\r\nB 4 6\r\nC 8 4\r\n"},
+        {"an unnamed entry has no line", "[Def]\r\nType = Variable\r\n[Map]\r\nA 0 7\r\n",
+         [](TFontModel& m) {
+             m.Add();
+             m.FChars.Insert(0, TfntChar{});
+         },
+         "[Def]\r\nType = Variable\r\n[Map]\r\nA 0 7\r\n"},
+        {"an entry whose name was erased loses its line",
+         "[Def]\r\nType = Variable\r\n[Map]\r\nA 0 7\r\nB 7 7\r\n",
+         [](TFontModel& m) { m.SetGlyph(0, ""); },
+         "[Def]\r\nType = Variable\r\n[Map]\r\nB 7 7\r\n"},
+        {"a fixed font made variable keeps its one-field lines",
+         "[def]\nsize = 8,8\ntype = fixed\n[map]\nA\nB\n",
+         [](TFontModel& m) { m.SetFontType(TFontType::Variable); },
+         "[def]\nsize = 8,8\ntype = variable\n[map]\nA\nB\n"},
+        {"a fixed font made variable keeps the cells it showed past a comment line",
+         "[Def]\nSize = 8,8\nType = Fixed\n[Map]\nA\n; gap\nB\n",
+         [](TFontModel& m) { m.SetFontType(TFontType::Variable); },
+         // The game counts the comment line; the fixed font's cell of B is the second one.
+         "[Def]\nSize = 8,8\nType = Variable\n[Map]\nA\n; gap\nB 8 8\n"},
     };
     for (const EditCase& c : cases) {
         const std::string written = Resave(c.before, c.edit);
@@ -198,7 +247,84 @@ TEST(LosslessSaveTest, AnEditRewritesOnlyTheLinesItConcerns) {
         edited.New();
         edited.ParseDefinition(Text(c.before));
         c.edit(edited);
-        EXPECT_EQ(Reopen(written), Snap(edited)) << c.name;
+        Snapshot expected = Snap(edited);
+        std::erase_if(expected.chars, [](const TfntChar& e) { return e.Glyph.empty(); });
+        EXPECT_EQ(Reopen(written), expected) << c.name;
+    }
+}
+
+// Lines that differ between two texts, line by line (both have the same number of lines).
+int ChangedLines(const std::string& a, const std::string& b) {
+    const TStringList x = Text(a);
+    const TStringList y = Text(b);
+    if (x.Count() != y.Count()) {
+        return -1;
+    }
+    int changed = 0;
+    for (int i = 0; i < x.Count(); ++i) {
+        changed += x[i] != y[i] || x.LineBreak(i) != y.LineBreak(i) ? 1 : 0;
+    }
+    return changed;
+}
+
+// On every fixture font: one edit changes exactly one line, and setting a value back gives the
+// text as opened; a fixed font made variable and fixed again is the text as opened.
+TEST(LosslessSaveTest, OneEditOneLineAndBackOnEveryFixture) {
+    struct Edit {
+        const char* name;
+        std::function<void(TFontModel&)> change;
+    };
+    const Edit edits[] = {
+        {"size", [](TFontModel& m) { m.FCharHeight += 3; }},
+        {"spacing", [](TFontModel& m) { m.FSpacingY -= 1; }},
+        {"colors", [](TFontModel& m) { m.FColors = 48; }},
+        {"offset", [](TFontModel& m) { m.FOffsetX += 2; }},
+        {"rename", [](TFontModel& m) { m.SetGlyph(m.FChars.Count() - 1, "\xB6"); }},
+        {"move",
+         [](TFontModel& m) {
+             m.FCurrentChar = m.FChars.Count() - 1;
+             m.UpdatePosition(m.FChars[m.FCurrentChar].StartX + 1, m.FChars[m.FCurrentChar].Width);
+         }},
+    };
+    for (const char* font : kFixtureFonts) {
+        const std::string text = FontText(font);
+        TFontModel opened;
+        opened.New();
+        opened.ParseDefinition(Text(text));
+        for (const Edit& edit : edits) {
+            if (std::string(edit.name) == "move" && opened.FFontType == TFontType::Fixed) {
+                continue;  // a fixed font's cells do not move
+            }
+            TFontModel m;
+            m.New();
+            m.ParseDefinition(Text(text));
+            const TFontModel before = m;
+            edit.change(m);
+            TStringList out;
+            m.ComposeDefinition(out);
+            EXPECT_EQ(ChangedLines(out.Text(), text), 1) << font << ": " << edit.name;
+            // Back to the values as opened, on the edited model.
+            TFontModel back = m;
+            back.FCharWidth = before.FCharWidth;
+            back.FCharHeight = before.FCharHeight;
+            back.FSpacingX = before.FSpacingX;
+            back.FSpacingY = before.FSpacingY;
+            back.FColors = before.FColors;
+            back.FOffsetX = before.FOffsetX;
+            back.FOffsetY = before.FOffsetY;
+            back.FChars = before.FChars;
+            TStringList restored;
+            back.ComposeDefinition(restored);
+            EXPECT_EQ(restored.Text(), text) << font << ": " << edit.name;
+        }
+        if (opened.FFontType == TFontType::Fixed) {
+            TFontModel m = opened;
+            m.SetFontType(TFontType::Variable);
+            m.SetFontType(TFontType::Fixed);
+            TStringList out;
+            m.ComposeDefinition(out);
+            EXPECT_EQ(out.Text(), text) << font << ": variable and back";
+        }
     }
 }
 

@@ -1,5 +1,8 @@
 #include "engine/EngineFont.h"
 
+#include "document/FontModel.h"
+#include "platform/StringList.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -93,6 +96,35 @@ TEST(EngineMap, RecordsEveryLineOfTheMapWithItsPlace) {
     EXPECT_EQ(font.MapLines[2].Token, "0x42");
     EXPECT_TRUE(font.MapLines[2].HexCode);
     EXPECT_EQ(font.MapLines[2].Glyph, (TEngineGlyph{10, 3}));
+}
+
+// The editor puts a variable font's characters where the engine draws them, also where a
+// [Map] line leaves out the start or the width.
+TEST(EngineMap, TheEditorReadsEveryVariableLineWhereTheEngineDrawsIt) {
+    const std::vector<std::vector<std::string>> maps = {
+        {"A", "B", "C"},
+        {"A 0 6", "B", "; gap", "", "C", "D 20", "E ; e", "F 2 3", "G", "0x48", "J"},
+        {"0x41 70000", "B", "C 3"},
+    };
+    for (const auto& map : maps) {
+        const std::string text = Font({"Size = 4,8", "Type = Variable"}, map);
+        const TEngineFont engine = ReadEngineFont(text);
+        TStringList lines;
+        lines.SetText(text);
+        TFontModel editor;
+        editor.New();
+        editor.ParseDefinition(lines);
+        ASSERT_EQ(editor.FChars.Count(), static_cast<int>(engine.Glyphs().size()));
+        for (const TfntChar& entry : editor.FChars) {
+            const std::int32_t code = entry.Glyph.starts_with("0x")
+                                          ? std::stoi(entry.Glyph.substr(2), nullptr, 16)
+                                          : static_cast<unsigned char>(entry.Glyph[0]);
+            const TEngineGlyph* glyph = engine.Find(code);
+            ASSERT_NE(glyph, nullptr) << entry.Glyph;
+            EXPECT_EQ(entry.StartX, glyph->Start) << entry.Glyph << " in " << text;
+            EXPECT_EQ(entry.Width, glyph->Width) << entry.Glyph << " in " << text;
+        }
+    }
 }
 
 TEST(EngineDef, ParametersAsTheEngineReadsThem) {
