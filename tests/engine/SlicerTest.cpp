@@ -77,5 +77,20 @@ TEST(Slicer, AppliedInOrderToTheMapsCharacters) {
         << "a fixed font's characters keep the cells they showed";
 }
 
+// A variable font whose map lines name only the character: slicing and saving keep every name
+// and write the sliced cells.
+TEST(Slicer, OneFieldLinesKeepTheirNamesThroughSlicingAndSaving) {
+    TStringList text;
+    text.SetText("[Def]\r\nSize = 4,8\r\nType = Variable\r\n[Map]\r\nA\r\nB\r\nC\r\n");
+    TFontModel model;
+    model.New();
+    model.ParseDefinition(text);
+    EXPECT_EQ(ApplySlices(model, {{1, 2}, {5, 3}}), 2);
+    TStringList saved;
+    model.ComposeDefinition(saved);
+    EXPECT_EQ(saved.Text(),
+              "[Def]\r\nSize = 4,8\r\nType = Variable\r\n[Map]\r\nA 1 2\r\nB 5 3\r\nC\r\n");
+}
+
 }  // namespace
 }  // namespace kalligon::engine
