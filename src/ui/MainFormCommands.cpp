@@ -70,8 +70,8 @@ bool ImportOtherImage(const std::string& path, TPCX& pcx, const QString& cannotR
     return true;
 }
 
-// The colour of the top-left pixel of `bitmap`, 0 when it has none: for the picture's colours
-// at 1, 4 and 8 bits, else its blue, green and red bytes.
+// The colour of the pixel at `x`, `y` of a decoded picture (1, 4, 8 or 24 bits), 0 when the
+// picture is empty.
 QRgb ColourAt(const TBitmap& bitmap, int x, int y) {
     if (bitmap.Empty()) {
         return 0;
@@ -82,7 +82,7 @@ QRgb ColourAt(const TBitmap& bitmap, int x, int y) {
         return qRgb(entry.Red, entry.Green, entry.Blue);
     }
     const std::uint8_t* pixel = bitmap.ScanLine(y) + x * (bitmap.BitCount() / 8);
-    return bitmap.BitCount() == 16 ? 0 : qRgb(pixel[2], pixel[1], pixel[0]);
+    return qRgb(pixel[2], pixel[1], pixel[0]);
 }
 
 // `message` about the file at `path`, naming the file when it does not already.
