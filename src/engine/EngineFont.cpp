@@ -107,6 +107,8 @@ int Tokens(std::string_view body, std::string_view (&tokens)[3]) {
     return count;
 }
 
+}  // namespace
+
 // "0x41" -> 0x41: hex digits up to the first other character, in 32-bit wrapping arithmetic.
 std::int32_t HexCode(std::string_view token) {
     std::uint32_t code = 0;
@@ -129,6 +131,8 @@ std::int32_t HexCode(std::string_view token) {
 bool IsHexToken(std::string_view token) {
     return token.size() >= 2 && token[0] == '0' && (token[1] == 'x' || token[1] == 'X');
 }
+
+namespace {
 
 // "a, b": the trimmed parts of a comma list.
 std::vector<std::string_view> CommaParts(std::string_view value) {

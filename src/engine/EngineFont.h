@@ -100,6 +100,11 @@ private:
     std::unordered_map<std::int32_t, TEngineGlyph> FGlyphs;
 };
 
+// Whether a [Map] token names its character by code ("0x41", "0X41"), and the code it names:
+// the hex digits after "0x" up to the first other character, in 32-bit wrapping arithmetic.
+bool IsHexToken(std::string_view token);
+std::int32_t HexCode(std::string_view token);
+
 // Reads definition text bytes exactly as stored in the font file.
 TEngineFont ReadEngineFont(std::string_view text);
 

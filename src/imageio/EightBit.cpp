@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "imageio/BitmapConvert.h"
@@ -61,22 +62,17 @@ std::vector<std::uint8_t> FitBesideIndexZero(QList<QRgb>& table) {
     return remap;
 }
 
-}  // namespace
+// Which pixels of a picture without a palette become index 0.
+enum class TBackgroundPixels {
+    Automatic,    // the transparent ones if there are any, else those of the top-left colour
+    TopLeft,      // those of the top-left pixel's colour, or the transparent ones when it is
+    Transparent,  // the fully transparent ones (perhaps none)
+    Colour,       // those of one colour
+};
 
-TBitmap PaletteBitmapFromQImage(const QImage& image, TColourReduction* reduction) {
-    if (reduction != nullptr) {
-        *reduction = TColourReduction::Kept;
-    }
-    switch (image.format()) {
-        case QImage::Format_Invalid:
-        case QImage::Format_Mono:
-        case QImage::Format_MonoLSB:
-        case QImage::Format_Indexed8:
-        case QImage::Format_Grayscale8:
-            return BitmapFromQImage(image);
-        default:
-            break;
-    }
+// A picture without a palette made 8-bit, `rule` saying where its background is.
+TBitmap FromColours(const QImage& image, TBackgroundPixels rule, QRgb picked,
+                    TColourReduction* reduction) {
     // Colours blended onto black (premultiplied), alpha still there to find transparent pixels.
     const QImage argb = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const int width = argb.width();
@@ -85,12 +81,26 @@ TBitmap PaletteBitmapFromQImage(const QImage& image, TColourReduction* reduction
         return reinterpret_cast<const QRgb*>(argb.constScanLine(y))[x];
     };
     bool transparent = false;
-    for (int y = 0; y < height && !transparent; ++y) {
-        for (int x = 0; x < width && !transparent; ++x) {
-            transparent = qAlpha(pixel(x, y)) == 0;
-        }
+    switch (rule) {
+        case TBackgroundPixels::Automatic:
+            for (int y = 0; y < height && !transparent; ++y) {
+                for (int x = 0; x < width && !transparent; ++x) {
+                    transparent = qAlpha(pixel(x, y)) == 0;
+                }
+            }
+            break;
+        case TBackgroundPixels::TopLeft:
+            transparent = qAlpha(pixel(0, 0)) == 0;
+            break;
+        case TBackgroundPixels::Transparent:
+            transparent = true;
+            break;
+        case TBackgroundPixels::Colour:
+            break;
     }
-    const QRgb background = transparent ? qRgb(0, 0, 0) : pixel(0, 0) | 0xFF000000u;
+    const QRgb background = transparent                         ? qRgb(0, 0, 0)
+                            : rule == TBackgroundPixels::Colour ? picked | 0xFF000000u
+                                                                : pixel(0, 0) | 0xFF000000u;
     const auto isBackground = [&](QRgb p) {
         return transparent ? qAlpha(p) == 0 : (p | 0xFF000000u) == background;
     };
@@ -150,6 +160,141 @@ TBitmap PaletteBitmapFromQImage(const QImage& image, TColourReduction* reduction
         *reduction = TColourReduction::Quantised;
     }
     return bitmap;
+}
+
+// `bitmap` of 1, 4 or 8 bits with a palette as 8 bits, index `background` and index 0 trading
+// places (pixels and palette entries).
+TBitmap Widened(const TBitmap& bitmap, std::uint8_t background) {
+    TBitmap wide(bitmap.Width(), bitmap.Height(), 8);
+    const auto swapped = [background](std::uint8_t index) {
+        return index == background ? std::uint8_t{0} : index == 0 ? background : index;
+    };
+    for (int y = 0; y < bitmap.Height(); ++y) {
+        std::uint8_t* line = wide.ScanLine(y);
+        for (int x = 0; x < bitmap.Width(); ++x) {
+            line[x] = swapped(bitmap.PixelIndex(x, y));
+        }
+    }
+    std::vector<TPaletteEntry> palette = ColorTable(bitmap);
+    std::swap(palette[0], palette[background]);
+    wide.SetPalette(std::move(palette));
+    return wide;
+}
+
+// The palette index of the picked colour's first entry, or 0.
+std::uint8_t IndexOfColour(const std::vector<TPaletteEntry>& palette, QRgb colour) {
+    const TPaletteEntry wanted = EntryOf(colour);
+    for (std::size_t i = 0; i < palette.size() && i < kColours; ++i) {
+        if (palette[i] == wanted) {
+            return static_cast<std::uint8_t>(i);
+        }
+    }
+    return 0;
+}
+
+// A bitmap of 1 or 4 bits made 8-bit; `transparentIndex` is its own transparent entry.
+TBitmap WidenedFor(const TBitmap& bitmap, const TBackgroundChoice& choice,
+                   std::uint8_t transparentIndex, TColourReduction* reduction) {
+    std::uint8_t background = 0;
+    switch (choice.Rule) {
+        case TBackgroundRule::TopLeftPixel:
+            background = bitmap.PixelIndex(0, 0);
+            break;
+        case TBackgroundRule::OwnTransparency:
+            background = transparentIndex;
+            break;
+        case TBackgroundRule::PickedColour:
+            background = IndexOfColour(ColorTable(bitmap), choice.Colour);
+            break;
+    }
+    if (reduction != nullptr) {
+        *reduction = TColourReduction::Widened;
+    }
+    return Widened(bitmap, background);
+}
+
+TBackgroundPixels PixelsOf(TBackgroundRule rule) {
+    switch (rule) {
+        case TBackgroundRule::OwnTransparency:
+            return TBackgroundPixels::Transparent;
+        case TBackgroundRule::PickedColour:
+            return TBackgroundPixels::Colour;
+        case TBackgroundRule::TopLeftPixel:
+            break;
+    }
+    return TBackgroundPixels::TopLeft;
+}
+
+}  // namespace
+
+bool IsEightBitWithPalette(const TBitmap& bitmap) {
+    return bitmap.BitCount() == 8 && bitmap.HasPalette();
+}
+
+TBitmap PaletteBitmapFromQImage(const QImage& image, TColourReduction* reduction) {
+    if (reduction != nullptr) {
+        *reduction = TColourReduction::Kept;
+    }
+    switch (image.format()) {
+        case QImage::Format_Invalid:
+        case QImage::Format_Mono:
+        case QImage::Format_MonoLSB:
+        case QImage::Format_Indexed8:
+        case QImage::Format_Grayscale8:
+            return BitmapFromQImage(image);
+        default:
+            break;
+    }
+    return FromColours(image, TBackgroundPixels::Automatic, 0, reduction);
+}
+
+TBitmap EightBitFromQImage(const QImage& image, const TBackgroundChoice& choice,
+                           TColourReduction* reduction) {
+    if (reduction != nullptr) {
+        *reduction = TColourReduction::Kept;
+    }
+    switch (image.format()) {
+        case QImage::Format_Invalid:
+        case QImage::Format_Indexed8:
+        case QImage::Format_Grayscale8:
+            return BitmapFromQImage(image);
+        case QImage::Format_Mono:
+        case QImage::Format_MonoLSB: {
+            std::uint8_t transparentIndex = 0;
+            const QList<QRgb> table = image.colorTable();
+            for (qsizetype i = 0; i < table.size() && i < 2; ++i) {
+                if (qAlpha(table[i]) == 0) {
+                    transparentIndex = static_cast<std::uint8_t>(i);
+                    break;
+                }
+            }
+            return WidenedFor(BitmapFromQImage(image), choice, transparentIndex, reduction);
+        }
+        default:
+            break;
+    }
+    return FromColours(image, PixelsOf(choice.Rule), choice.Colour, reduction);
+}
+
+TBitmap EightBitFromBitmap(const TBitmap& bitmap, const TBackgroundChoice& choice,
+                           TColourReduction* reduction) {
+    if (reduction != nullptr) {
+        *reduction = TColourReduction::Kept;
+    }
+    if (bitmap.Empty()) {
+        return TBitmap();
+    }
+    if (bitmap.BitCount() == 8) {
+        TBitmap kept = bitmap;
+        if (!kept.HasPalette()) {
+            kept.SetPalette(ColorTable(bitmap));
+        }
+        return kept;
+    }
+    if (bitmap.BitCount() < 8) {
+        return WidenedFor(bitmap, choice, 0, reduction);
+    }
+    return FromColours(QImageFromBitmap(bitmap), PixelsOf(choice.Rule), choice.Colour, reduction);
 }
 
 }  // namespace kalligon

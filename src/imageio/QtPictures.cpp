@@ -83,6 +83,31 @@ TBitmap ReadPaletteBitmap(const QByteArray& bytes, QString* error, TColourReduct
     return PaletteBitmapFromQImage(image, reduction);
 }
 
+std::optional<TBitmap> ReadEightBitBitmap(
+    const QByteArray& bytes, QString* error,
+    const std::function<std::optional<TBackgroundChoice>(QRgb topLeft)>& choose,
+    TColourReduction* reduction) {
+    if (reduction != nullptr) {
+        *reduction = TColourReduction::Kept;
+    }
+    QImage image;
+    std::optional<TBitmap> gif;
+    if (!ReadImage(bytes, error, image, gif)) {
+        return TBitmap();
+    }
+    if (gif) {
+        return gif;
+    }
+    if (image.format() == QImage::Format_Indexed8 || image.format() == QImage::Format_Grayscale8) {
+        return BitmapFromQImage(image);
+    }
+    const std::optional<TBackgroundChoice> choice = choose(image.pixel(0, 0));
+    if (!choice) {
+        return std::nullopt;
+    }
+    return EightBitFromQImage(image, *choice, reduction);
+}
+
 std::vector<std::uint8_t> EncodeWithQt(const QImage& image, const char* format) {
     if (image.isNull()) {
         throw Exception("the picture is empty or too large");

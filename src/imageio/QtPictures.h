@@ -7,6 +7,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "imageio/EightBit.h"
@@ -24,6 +26,14 @@ TBitmap ReadBitmap(const QByteArray& bytes, QString* error);
 // PaletteBitmapFromQImage makes it, so that the game can read it; `reduction` says how.
 TBitmap ReadPaletteBitmap(const QByteArray& bytes, QString* error,
                           TColourReduction* reduction = nullptr);
+// Reads as ReadBitmap, and makes the picture 8-bit as EightBitFromQImage does (GIF indices and
+// other 8-bit pictures as they are). `choose` is asked for the background only when the
+// picture has to be made 8-bit, with the top-left pixel's colour; when it gives nothing, so
+// does this (no error). An empty bitmap, with `error`, when the bytes cannot be read.
+std::optional<TBitmap> ReadEightBitBitmap(
+    const QByteArray& bytes, QString* error,
+    const std::function<std::optional<TBackgroundChoice>(QRgb topLeft)>& choose,
+    TColourReduction* reduction = nullptr);
 
 // The bytes of `image` as a file of `format` ("png" or "bmp"). Raises Exception when the image
 // is null or Qt cannot encode it.

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -18,6 +19,9 @@
 namespace kalligon {
 
 namespace {
+
+// A cell's name as written, where the cell shows something else.
+constexpr int kWrittenRole = Qt::UserRole;
 
 // The in-place editor of the character map reports every change of its text.
 class TCharMapDelegate : public QStyledItemDelegate {
@@ -35,6 +39,19 @@ public:
                 [grid, column](const QString& text) { emit grid->GlyphEdited(column, text); });
         }
         return editor;
+    }
+
+    // The editor starts from the name as written (a code stays a code), without reporting it
+    // as an edit.
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        const QSignalBlocker blocker(editor);
+        const QVariant written = index.data(kWrittenRole);
+        auto* line = qobject_cast<QLineEdit*>(editor);
+        if (line != nullptr && written.isValid()) {
+            line->setText(written.toString());
+        } else {
+            QStyledItemDelegate::setEditorData(editor, index);
+        }
     }
 
 private:
@@ -107,15 +124,23 @@ void TCharGrid::ShowTable(const TFontModel& model) {
     const int count = model.FChars.Count();
     CharMap->setColumnCount(std::max(1, count));
     for (int i = 0; i < count; ++i) {
-        const QString glyph = FontTextToQString(model.FChars[i].Glyph);
-        if (QTableWidgetItem* item = CharMap->item(0, i)) {
-            // The cell being edited shows what is typed in it.
-            const bool editing = editor != nullptr && CharMap->currentColumn() == i;
-            if (!editing && item->text() != glyph) {
-                item->setText(glyph);
-            }
-        } else {
-            CharMap->setItem(0, i, new QTableWidgetItem(glyph));
+        const std::string& bytes = model.FChars[i].Glyph;
+        const QString glyph = GlyphShown(bytes, FEncoding);
+        const QString written = GlyphToQString(bytes, FEncoding);
+        const QVariant writtenData = written == glyph ? QVariant() : QVariant(written);
+        QTableWidgetItem* item = CharMap->item(0, i);
+        if (item == nullptr) {
+            item = new QTableWidgetItem(glyph);
+            CharMap->setItem(0, i, item);
+        }
+        // The cell being edited shows what is typed in it.
+        const bool editing = editor != nullptr && CharMap->currentColumn() == i;
+        if (!editing && item->text() != glyph) {
+            item->setText(glyph);
+        }
+        if (item->data(kWrittenRole) != writtenData) {
+            item->setData(kWrittenRole, writtenData);
+            item->setToolTip(writtenData.isValid() ? written : QString());
         }
     }
     if (count == 0) {

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "document/FontModel.h"
+#include "ui/FontText.h"
 
 class QLabel;
 class QTableWidget;
@@ -18,8 +19,13 @@ class TCharGrid : public QWidget {
 public:
     explicit TCharGrid(QWidget* parent = nullptr);
 
-    // One cell per entry (one empty cell for an empty table); reports nothing.
+    // One cell per entry (one empty cell for an empty table); reports nothing. A cell shows
+    // its name as GlyphShown gives it, with the name as written as its hint when that differs;
+    // renaming starts from the name as written.
     void ShowTable(const TFontModel& model);
+    // The encoding the names are shown in from the next ShowTable on.
+    void SetEncoding(TGlyphEncoding encoding) { FEncoding = encoding; }
+    TGlyphEncoding Encoding() const { return FEncoding; }
     // Makes `column` the current cell; reports nothing.
     void Select(int column);
     // The leftmost selected column (the current one when nothing is selected).
@@ -45,6 +51,7 @@ protected:
 
 private:
     bool FShowing = false;
+    TGlyphEncoding FEncoding = TGlyphEncoding::Windows1252;
 };
 
 }  // namespace kalligon

@@ -1,10 +1,17 @@
 #include "ui/Dialogs.h"
 
+#include <QColorDialog>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStringList>
+#include <QVBoxLayout>
 
 namespace kalligon {
 
@@ -71,6 +78,59 @@ void TQtDialogs::Error(QWidget* parent, const QString& message) {
 
 int TQtDialogs::Exec(QDialog& dialog) {
     return dialog.exec();
+}
+
+std::optional<TBackgroundChoice> TQtDialogs::ChooseBackground(QWidget* parent,
+                                                              const TBackgroundTexts& texts,
+                                                              QRgb topLeft) {
+    QDialog dialog(parent);
+    dialog.setWindowTitle(texts.Title);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(texts.Question, &dialog));
+    auto* topLeftButton = new QRadioButton(texts.TopLeft, &dialog);
+    auto* ownButton = new QRadioButton(texts.OwnTransparency, &dialog);
+    auto* pickedButton = new QRadioButton(texts.Picked, &dialog);
+    topLeftButton->setChecked(true);
+    layout->addWidget(topLeftButton);
+    layout->addWidget(ownButton);
+    auto* pickedRow = new QHBoxLayout;
+    pickedRow->addWidget(pickedButton);
+    auto* colourButton = new QPushButton(texts.PickColour, &dialog);
+    pickedRow->addWidget(colourButton);
+    pickedRow->addStretch();
+    layout->addLayout(pickedRow);
+    QColor picked = QColor::fromRgb(topLeft | 0xFF000000u);
+    const auto showColour = [&] {
+        QPixmap swatch(16, 16);
+        swatch.fill(picked);
+        colourButton->setIcon(QIcon(swatch));
+    };
+    showColour();
+    QObject::connect(colourButton, &QPushButton::clicked, &dialog, [&] {
+        const QColor colour = QColorDialog::getColor(picked, &dialog, texts.Picked);
+        if (colour.isValid()) {
+            picked = colour;
+            showColour();
+            pickedButton->setChecked(true);
+        }
+    });
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText(texts.Ok);
+    buttons->button(QDialogButtonBox::Cancel)->setText(texts.Cancel);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    TBackgroundChoice choice;
+    if (ownButton->isChecked()) {
+        choice.Rule = TBackgroundRule::OwnTransparency;
+    } else if (pickedButton->isChecked()) {
+        choice.Rule = TBackgroundRule::PickedColour;
+        choice.Colour = picked.rgb();
+    }
+    return choice;
 }
 
 QString QtNameFilter(const QString& pairs) {

@@ -3,9 +3,12 @@
 // modal forms. TMainForm asks only through TDialogs, so tests can script the answers
 // (TScriptedDialogs in tests/ui) while the program uses TQtDialogs.
 
+#include <QRgb>
 #include <QString>
 
 #include <optional>
+
+#include "imageio/EightBit.h"
 
 class QDialog;
 class QWidget;
@@ -21,6 +24,18 @@ enum class TSaveAnswer { Save, Discard, Cancel };
 struct TSaveButtons {
     QString Save;
     QString Discard;
+    QString Cancel;
+};
+
+// The texts of the question which colour becomes the transparent one.
+struct TBackgroundTexts {
+    QString Title;
+    QString Question;
+    QString TopLeft;
+    QString OwnTransparency;
+    QString Picked;
+    QString PickColour;  // the button that opens the colour dialog
+    QString Ok;
     QString Cancel;
 };
 
@@ -47,6 +62,12 @@ public:
     virtual void Error(QWidget* parent, const QString& message) = 0;
     // Shows a modal form and returns its result (QDialog::Accepted or Rejected).
     virtual int Exec(QDialog& dialog) = 0;
+    // Which colour of a picture being made 8-bit becomes index 0, the transparent one: the
+    // top-left pixel's (the default), the picture's own transparency or a picked colour,
+    // `topLeft` offered first. Nothing when the user cancelled.
+    virtual std::optional<TBackgroundChoice> ChooseBackground(QWidget* parent,
+                                                              const TBackgroundTexts& texts,
+                                                              QRgb topLeft) = 0;
 };
 
 class TQtDialogs : public TDialogs {
@@ -59,6 +80,9 @@ public:
     TSaveAnswer AskSave(QWidget* parent, const QString& text, const TSaveButtons& buttons) override;
     void Error(QWidget* parent, const QString& message) override;
     int Exec(QDialog& dialog) override;
+    std::optional<TBackgroundChoice> ChooseBackground(QWidget* parent,
+                                                      const TBackgroundTexts& texts,
+                                                      QRgb topLeft) override;
 };
 
 // "Mugen Font File (*.fnt)|*.fnt" (description|patterns pairs) as a Qt name filter list:

@@ -48,6 +48,7 @@ const std::array<TStepNameText, kStepKindCount> kStepNameTexts = {{
     {TStepKind::DefinitionText, "zStepText", "definition text"},
     {TStepKind::Picture, "zStepImage", "opening an image"},
     {TStepKind::Slice, "zStepSlice", "slicing"},
+    {TStepKind::EightBit, "zStepEightBit", "making the picture 8-bit"},
 }};
 
 TStepNames TStepNames::English() {
@@ -310,8 +311,9 @@ void TSliceCommand::undo() {
     Set(FOldChars, FOldType, FOldCurrent);
 }
 
-TReplacePictureCommand::TReplacePictureCommand(TFontDocument& document, const TPCX& picture)
-    : TEditStep(TStepKind::Picture),
+TReplacePictureCommand::TReplacePictureCommand(TFontDocument& document, const TPCX& picture,
+                                               TStepKind kind)
+    : TEditStep(kind),
       FDocument(document),
       FOld(std::make_unique<TPCX>()),
       FNew(std::make_unique<TPCX>()) {

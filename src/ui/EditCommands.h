@@ -40,8 +40,9 @@ enum class TStepKind {
     DefinitionText,
     Picture,
     Slice,
+    EightBit,
 };
-inline constexpr std::size_t kStepKindCount = 15;
+inline constexpr std::size_t kStepKindCount = 16;
 
 // A kind's name: its language file key and its English text, where "%1" stands for the
 // character the step changed, quoted ("move of %1").
@@ -209,10 +210,11 @@ private:
     std::int32_t FOldCurrent;
 };
 
-// Open image.
+// Open image, and Make Picture 8-bit (`kind` EightBit).
 class TReplacePictureCommand : public TEditStep {
 public:
-    TReplacePictureCommand(TFontDocument& document, const TPCX& picture);
+    TReplacePictureCommand(TFontDocument& document, const TPCX& picture,
+                           TStepKind kind = TStepKind::Picture);
     void redo() override;
     void undo() override;
 

@@ -104,6 +104,10 @@ void TFontDocument::ReplacePicture(const TPCX& picture) {
     FHistory->push(new TReplacePictureCommand(*this, picture));
 }
 
+void TFontDocument::MakePictureEightBit(const TPCX& eightBit) {
+    FHistory->push(new TReplacePictureCommand(*this, eightBit, TStepKind::EightBit));
+}
+
 void TFontDocument::Slice(const std::vector<engine::TSlice>& slices) {
     FHistory->push(new TSliceCommand(*this, slices));
 }

@@ -63,6 +63,8 @@ public:
     void ReplaceDefinition(TStringList lines, TFontModel model);
     // Open image: the picture, already read and checked to be displayable.
     void ReplacePicture(const TPCX& picture);
+    // Make Picture 8-bit: the font's picture as `eightBit`, made from it.
+    void MakePictureEightBit(const TPCX& eightBit);
     // Slicing: the characters in map order take `slices` as start and width (engine::ApplySlices)
     // and the font becomes variable.
     void Slice(const std::vector<engine::TSlice>& slices);

@@ -7,15 +7,18 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QToolButton>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -76,6 +79,22 @@ void TMainForm::ApplySelectedLanguage() {
 
 void TMainForm::SaveLanguage() {
     WriteSavedLanguage(SettingsFilePath(), QStringToFileName(ComboBox2->currentText()));
+}
+
+void TMainForm::ApplyQtTranslation() {
+    if (FQtTranslator != nullptr) {
+        QCoreApplication::removeTranslator(FQtTranslator.get());
+        FQtTranslator.reset();
+    }
+    if (FQtTranslation.isEmpty()) {
+        return;
+    }
+    auto translator = std::make_unique<QTranslator>();
+    if (translator->load(QStringLiteral("qtbase_") + FQtTranslation,
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(translator.get());
+        FQtTranslator = std::move(translator);
+    }
 }
 
 void TMainForm::LoadLanguage(const std::string& fileName) {
@@ -223,6 +242,33 @@ void TMainForm::LoadLanguage(const std::string& fileName) {
          "Slicing reads 8-bit pictures only: open the image again to make it 8-bit."},
         {"zImg8Bit", message(FMsgImageMadeEightBit),
          "The image had no palette: it was made 8-bit (256 colours), as the game needs."},
+        {"zImgWidened", message(FMsgImageWidened),
+         "The image was made 8-bit with its own colours, as the game needs."},
+        {"zMenuEightBit", entry(EightBitAction), "Make Picture &8-bit..."},
+        {"zMenuEncoding", title(EncodingMenu), "Glyph Name &Encoding"},
+        {"zQtTranslation", message(FQtTranslation)},
+        {"zUnexpectedError", message(FMsgUnexpectedError), "Unexpected error"},
+        {"zCannotOpen", message(FMsgCannotOpen), "Cannot open file \"%1\". %2"},
+        {"zCannotCreate", message(FMsgCannotCreate), "Cannot create file \"%1\". %2"},
+        {"zNotAFont", message(FMsgNotAFont), "%1 is not a MUGEN font file (.fnt)"},
+        {"zCannotReadImg", message(FMsgCannotReadImage), "Cannot read image \"%1\". %2"},
+        {"zDepthNotShown", message(FMsgDepthNotShown),
+         "The picture cannot be shown: its depth is not supported (PCX of 1, 4, 8 or 24 bits "
+         "per pixel)."},
+        {"zUntitled", message(FMsgUntitled), "(untitled)"},
+        {"zPixelIndex", message(FMsgPixelIndex), "index %1"},
+        {"zMenuCp1252", entry(Windows1252Action), "&Windows-1252 (Western)"},
+        {"zMenuShiftJis", entry(ShiftJisAction), "&Shift-JIS (Japanese)"},
+        {"zBgTitle", message(FBackgroundTexts.Title), "Transparent colour"},
+        {"zBgQuestion", message(FBackgroundTexts.Question),
+         "The picture is made 8-bit. Which colour becomes index 0, the one the game leaves "
+         "transparent?"},
+        {"zBgTopLeft", message(FBackgroundTexts.TopLeft), "The top-left pixel's colour"},
+        {"zBgOwn", message(FBackgroundTexts.OwnTransparency), "The picture's own transparency"},
+        {"zBgPicked", message(FBackgroundTexts.Picked), "This colour:"},
+        {"zBgPick", message(FBackgroundTexts.PickColour), "Pick..."},
+        {"zOK", message(FBackgroundTexts.Ok), "OK"},
+        {"zCancel", message(FBackgroundTexts.Cancel), "Cancel"},
     };
     // The history steps' names; English for keys a file lacks.
     for (const TStepNameText& step : kStepNameTexts) {
@@ -236,6 +282,7 @@ void TMainForm::LoadLanguage(const std::string& fileName) {
     for (std::size_t i = 0; i < table.size(); ++i) {
         table[i].Apply(QString::fromUtf8(values[i] ? *values[i] : table[i].Fallback));
     }
+    ApplyQtTranslation();
     Findings->SetTexts(FMsgFindings, FMsgNoFindings);
     Preview->SetTexts(FPreviewTexts);
     SliceBar->SetTexts(FMsgSliceFound, FMsgSliceGap, FMsgApply, FSaveButtons.Cancel);

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "document/Fnt.h"
 #include "engine/FontDoctor.h"
 #include "i18n/IniFile.h"
 #include "platform/Encoding.h"
@@ -193,9 +194,45 @@ void TMainForm::Guarded(const std::function<void()>& work) noexcept {
     try {
         work();
     } catch (const std::exception& error) {
-        ShowError(QString::fromUtf8(error.what()));
+        ShowError(ErrorText(error));
     } catch (...) {
-        ShowError(QStringLiteral("Unexpected error"));
+        ShowError(FMsgUnexpectedError);
+    }
+}
+
+QString TMainForm::ErrorText(const std::exception& error) const noexcept {
+    try {
+        const std::string message = error.what();
+        // The errors about a file the user names: the words in the user's language, the file
+        // and the system's reason as they came.
+        const auto fileError = [&](const QString& text, const std::string& english,
+                                   const std::string& fileName) {
+            const std::string head = english + "\"" + fileName + "\". ";
+            if (message.compare(0, head.size(), head) != 0) {
+                return QString::fromUtf8(message);
+            }
+            QString result = text;
+            return result.replace(QStringLiteral("%1"), QString::fromUtf8(fileName))
+                .replace(QStringLiteral("%2"), QString::fromUtf8(message.substr(head.size())));
+        };
+        if (const auto* open = dynamic_cast<const EFOpenError*>(&error)) {
+            return fileError(FMsgCannotOpen, "Cannot open file ", open->FileName());
+        }
+        if (const auto* create = dynamic_cast<const EFCreateError*>(&error)) {
+            return fileError(FMsgCannotCreate, "Cannot create file ", create->FileName());
+        }
+        if (dynamic_cast<const ENotAFont*>(&error) != nullptr) {
+            const std::string tail = " is not a MUGEN font file (.fnt)";
+            if (message.size() > tail.size() &&
+                message.compare(message.size() - tail.size(), tail.size(), tail) == 0) {
+                QString result = FMsgNotAFont;
+                return result.replace(QStringLiteral("%1"), QString::fromUtf8(message.substr(
+                                                                0, message.size() - tail.size())));
+            }
+        }
+        return QString::fromUtf8(message);
+    } catch (...) {
+        return FMsgUnexpectedError;
     }
 }
 
@@ -266,9 +303,9 @@ bool TMainForm::FormClose() {
         }
         return true;
     } catch (const std::exception& error) {
-        ShowError(QString::fromUtf8(error.what()));
+        ShowError(ErrorText(error));
     } catch (...) {
-        ShowError(QStringLiteral("Unexpected error"));
+        ShowError(FMsgUnexpectedError);
     }
     return false;  // the window stays open
 }
@@ -417,7 +454,29 @@ void TMainForm::PictureChanged() {
     ScrollBox1->PictureChanged();
     CharMapSelectCell(Model().FCurrentChar);
     UpdateSliceButton();
+    UpdateEightBitAction();
     UpdateEngineViews();
+}
+
+TGlyphEncoding TMainForm::GlyphEncoding() const {
+    const auto found = FGlyphEncodings.find(FDocument->Model().FFileName);
+    return found == FGlyphEncodings.end() ? TGlyphEncoding::Windows1252 : found->second;
+}
+
+void TMainForm::SetGlyphEncoding(TGlyphEncoding encoding) {
+    Guarded([&] {
+        FGlyphEncodings[Model().FFileName] = encoding;
+        RefreshControls();
+    });
+}
+
+void TMainForm::ShowGlyphEncoding() {
+    const TGlyphEncoding encoding = GlyphEncoding();
+    Panel8->SetEncoding(encoding);
+    if (ShiftJisAction != nullptr) {
+        ShiftJisAction->setChecked(encoding == TGlyphEncoding::ShiftJis);
+        Windows1252Action->setChecked(encoding == TGlyphEncoding::Windows1252);
+    }
 }
 
 void TMainForm::RefreshControls() {
@@ -426,6 +485,7 @@ void TMainForm::RefreshControls() {
     const bool variable = model.FFontType == TFontType::Variable;
     GroupBox3->SetVariable(variable);
     ScrollBox1->SetDragEnabled(variable);
+    ShowGlyphEncoding();
     Panel8->ShowTable(model);
     std::vector<TCharCell> cells;
     cells.reserve(static_cast<std::size_t>(model.FChars.Count()));
@@ -449,7 +509,7 @@ void TMainForm::ShowPointer(int x, int y) {
     if (bits <= 8) {
         const std::size_t bit = static_cast<std::size_t>(x) * bits;
         const int index = (row[bit / 8] >> (8 - bits - bit % 8)) & ((1 << bits) - 1);
-        colour = QStringLiteral("index %1").arg(index);
+        colour = QString(FMsgPixelIndex).replace(QStringLiteral("%1"), QString::number(index));
     } else {
         const std::uint8_t* pixel = row + static_cast<std::size_t>(x) * (bits / 8);
         colour = QStringLiteral("#%1%2%3")
@@ -521,7 +581,7 @@ void TMainForm::CharMapClick() {
 void TMainForm::CharMapSetEditText(int column, const QString& text) {
     Guarded([&] {
         if (!Model().FChars.Empty()) {
-            FDocument->RenameChar(column, QStringToFontText(text), FSession);
+            FDocument->RenameChar(column, QStringToGlyph(text, GlyphEncoding()), FSession);
         }
     });
 }

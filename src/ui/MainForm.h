@@ -11,9 +11,12 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QTranslator>
 
 #include <cstdint>
+#include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +25,7 @@
 #include "document/Fnt.h"
 #include "document/FontModel.h"
 #include "engine/Slicer.h"
+#include "imageio/EightBit.h"
 #include "platform/StringList.h"
 #include "ui/AboutForm.h"
 #include "ui/Dialogs.h"
@@ -116,6 +120,9 @@ public:
     void SliceClick();
     void SliceApplyClick();   // the proposal becomes one step of the history
     void SliceCancelClick();  // the proposal goes; the font stays as it is
+    // Makes the font's picture 8-bit, as the game needs, in one step of the history (enabled
+    // only for a picture of another depth).
+    void MakeEightBitClick();
     // A finding was activated: select its character, else show its line in the text dialog.
     void FindingActivated(int line, const std::string& glyph);
     void ComboBox2Change();  // a language was picked
@@ -225,6 +232,33 @@ public:
     TStepNames FStepNames = TStepNames::English();  // the history steps' names in the hints
     QString FMsgImageMadeEightBit = QStringLiteral(
         "The image had no palette: it was made 8-bit (256 colours), as the game needs.");
+    // The error boxes' own texts; "%1" the file, "%2" the system's reason.
+    QString FMsgUnexpectedError = QStringLiteral("Unexpected error");
+    QString FMsgCannotOpen = QStringLiteral("Cannot open file \"%1\". %2");
+    QString FMsgCannotCreate = QStringLiteral("Cannot create file \"%1\". %2");
+    QString FMsgNotAFont = QStringLiteral("%1 is not a MUGEN font file (.fnt)");
+    QString FMsgCannotReadImage = QStringLiteral("Cannot read image \"%1\". %2");
+    QString FMsgDepthNotShown = QStringLiteral(
+        "The picture cannot be shown: its depth is not supported (PCX of 1, 4, 8 "
+        "or 24 bits per pixel).");
+    QString FMsgUntitled = QStringLiteral("(untitled)");  // the name of a font without a file
+    QString FMsgPixelIndex = QStringLiteral("index %1");  // status bar: the pixel's palette index
+    // The file name suffix of Qt's own translation for the language ("es": qtbase_es.qm), which
+    // words Qt's dialogs and buttons; empty: Qt's English.
+    QString FQtTranslation;
+    QString FMsgImageWidened =
+        QStringLiteral("The image was made 8-bit with its own colours, as the game needs.");
+    // The question which colour becomes the transparent one when a picture is made 8-bit.
+    TBackgroundTexts FBackgroundTexts{
+        QStringLiteral("Transparent colour"),
+        QStringLiteral("The picture is made 8-bit. Which colour becomes index 0, the one the "
+                       "game leaves transparent?"),
+        QStringLiteral("The top-left pixel's colour"),
+        QStringLiteral("The picture's own transparency"),
+        QStringLiteral("This colour:"),
+        QStringLiteral("Pick..."),
+        QStringLiteral("OK"),
+        QStringLiteral("Cancel")};
     // The file dialogs' titles: those of the window's definition until a language file names
     // them.
     QString FMsgOpenFontTitle = kOpenFontTitle;
@@ -256,10 +290,14 @@ public:
     QAction* InsertAction;  // shows Insert, the grid's key
     QAction* DeleteAction;  // shows Del, the grid's key
     QAction* ClearAction;
-    QAction* SliceAction = nullptr;  // shows the slicing proposal, as SliceButton
-    QAction* ZoomInAction;           // Ctrl++
-    QAction* ZoomOutAction;          // Ctrl+-
-    QAction* FitAction;              // Ctrl+0
+    QAction* SliceAction = nullptr;     // shows the slicing proposal, as SliceButton
+    QAction* EightBitAction = nullptr;  // Make Picture 8-bit
+    QAction* ZoomInAction;              // Ctrl++
+    QAction* ZoomOutAction;             // Ctrl+-
+    QAction* FitAction;                 // Ctrl+0
+    QMenu* EncodingMenu;                // View: the encoding the glyph names are shown in
+    QAction* Windows1252Action = nullptr;
+    QAction* ShiftJisAction = nullptr;
     QAction* AboutAction;
 
     QMenu* RecentMenu;           // the recent fonts: SpeedButton2's drop-down and File's submenu
@@ -293,6 +331,12 @@ private:
     // Runs `work`; an error it raises goes to the error box.
     void Guarded(const std::function<void()>& work) noexcept;
     void ShowError(const QString& message) noexcept;
+    // What the error box says for `error`, in the user's language where the window words it.
+    QString ErrorText(const std::exception& error) const noexcept;
+    // Qt's own texts in the language FQtTranslation names (English when it names none or its
+    // file is not installed).
+    void ApplyQtTranslation();
+    std::unique_ptr<QTranslator> FQtTranslator;
 
     // Asks "Save changes to NAME.fnt?" when the font has unsaved changes; true when the work
     // may go on (nothing to save, saved, or discarded).
@@ -323,6 +367,17 @@ private:
     void ShowSliceProposal();
     void DropSliceProposal();
     void UpdateSliceButton();
+    void UpdateEightBitAction();
+    // The encoding the current font's glyph names are shown and typed in: the one chosen for
+    // its file in this session, Windows-1252 until one is.
+    TGlyphEncoding GlyphEncoding() const;
+    void SetGlyphEncoding(TGlyphEncoding encoding);
+    void ShowGlyphEncoding();  // the grid and the View menu take GlyphEncoding()
+    std::map<std::string, TGlyphEncoding> FGlyphEncodings;  // by font file ("": untitled)
+    // `source` made 8-bit after asking which colour becomes the transparent one: empty when
+    // the user cancelled. ShowReduction then says in the status bar what became of its colours.
+    TBitmap AskedEightBit(const TBitmap& source, TColourReduction& reduction);
+    void ShowReduction(TColourReduction reduction);
     std::vector<engine::TSlice> FSlices;  // the glyphs of the proposal shown
     void CommitMarkerDrag(std::int32_t start);
 

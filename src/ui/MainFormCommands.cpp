@@ -1,6 +1,7 @@
 // The toolbar's commands on the document as a whole: New, Open, Save, Save As, Add, Delete,
 // Clear, Open image, Save image, Definition text and About.
 
+#include <QAction>
 #include <QDialog>
 #include <QFile>
 #include <QFileInfo>
@@ -13,7 +14,10 @@
 #include <QUndoStack>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 
+#include "imageio/EightBit.h"
 #include "imageio/QtPictures.h"
 #include "platform/Encoding.h"
 #include "platform/Exceptions.h"
@@ -40,23 +44,45 @@ bool IsOtherImage(const QString& path) {
            suffix == QLatin1String("gif");
 }
 
-// Reads the picture and assigns it to `pcx`: with its depth and palette when it has one, made
-// 8-bit otherwise, since the game reads nothing else. A file that cannot be read raises and
-// leaves `pcx` as it was.
-TColourReduction ImportOtherImage(const std::string& path, TPCX& pcx) {
+// Reads the picture and assigns it to `pcx`, made 8-bit when it is not, since the game reads
+// nothing else; `choose` is asked then which colour becomes the transparent one. False when the
+// user cancelled. A file that cannot be read raises and leaves `pcx` as it was.
+bool ImportOtherImage(const std::string& path, TPCX& pcx, const QString& cannotRead,
+                      const std::function<std::optional<TBackgroundChoice>(QRgb topLeft)>& choose,
+                      TColourReduction& reduction) {
     TMemoryStream file;
     file.LoadFromFile(path);
     QString error;
-    TColourReduction reduction = TColourReduction::Kept;
-    const TBitmap bitmap =
-        ReadPaletteBitmap(QByteArray::fromRawData(reinterpret_cast<const char*>(file.Memory()),
-                                                  static_cast<qsizetype>(file.Size())),
-                          &error, &reduction);
-    if (bitmap.Empty()) {
-        throw Exception("Cannot read image \"" + path + "\". " + error.toStdString());
+    const std::optional<TBitmap> bitmap =
+        ReadEightBitBitmap(QByteArray::fromRawData(reinterpret_cast<const char*>(file.Memory()),
+                                                   static_cast<qsizetype>(file.Size())),
+                           &error, choose, &reduction);
+    if (!bitmap) {
+        return false;
     }
-    pcx.Assign(bitmap);
-    return reduction;
+    if (bitmap->Empty()) {
+        QString message = cannotRead;
+        message.replace(QStringLiteral("%1"), FileNameToQString(path))
+            .replace(QStringLiteral("%2"), error);
+        throw Exception(message.toStdString());
+    }
+    pcx.Assign(*bitmap);
+    return true;
+}
+
+// The colour of the pixel at `x`, `y` of a decoded picture (1, 4, 8 or 24 bits), 0 when the
+// picture is empty.
+QRgb ColourAt(const TBitmap& bitmap, int x, int y) {
+    if (bitmap.Empty()) {
+        return 0;
+    }
+    if (bitmap.BitCount() <= 8) {
+        const std::vector<TPaletteEntry> table = ColorTable(bitmap);
+        const TPaletteEntry entry = table[bitmap.PixelIndex(x, y)];
+        return qRgb(entry.Red, entry.Green, entry.Blue);
+    }
+    const std::uint8_t* pixel = bitmap.ScanLine(y) + x * (bitmap.BitCount() / 8);
+    return qRgb(pixel[2], pixel[1], pixel[0]);
 }
 
 // `message` about the file at `path`, naming the file when it does not already.
@@ -172,7 +198,7 @@ bool TMainForm::MayDiscardChanges() {
         return true;
     }
     const QString name = Model().FFileName.empty()
-                             ? QStringLiteral("(untitled)")
+                             ? FMsgUntitled
                              : FileNameToQString(ExtractFileName(Model().FFileName));
     QString text = FMsgSaveChanges;
     text.replace(QStringLiteral("%1"), name);
@@ -224,6 +250,10 @@ void TMainForm::DoOpenFile(const QString& fileName) {
         model.ParseDefinition(fnt->FDefinition);
     } catch (const EConvertError& error) {
         throw Exception(FileError(path, Windows1252ToUtf8(error.what())));
+    } catch (const EFileStreamError&) {
+        throw;  // these name the file already, and are worded where they are shown
+    } catch (const ENotAFont&) {
+        throw;
     } catch (const Exception& error) {
         throw Exception(FileError(path, error.what()));
     }
@@ -265,6 +295,7 @@ bool TMainForm::DoSaveAs() {
     const std::string path = QStringToFileName(fileName);
     ComposeDefinition(Fnt().FDefinition);
     Fnt().SaveToFile(path);
+    FGlyphEncodings[path] = GlyphEncoding();  // the names keep their encoding
     Model().FFileName = path;
     // The font now belongs to the new file: its history starts afresh.
     FDocument->History().clear();
@@ -288,21 +319,83 @@ void TMainForm::DoOpenImage() {
     TColourReduction reduction = TColourReduction::Kept;
     try {
         if (IsOtherImage(*path)) {
-            reduction = ImportOtherImage(local, picture);
+            const auto choose = [this](QRgb topLeft) {
+                return FDialogs->ChooseBackground(this, FBackgroundTexts, topLeft);
+            };
+            if (!ImportOtherImage(local, picture, FMsgCannotReadImage, choose, reduction)) {
+                return;
+            }
         } else {
             picture.LoadFromFile(local);
+            if (!picture.Empty() && picture.BitCount() != 8) {
+                // A PCX of another depth: the game reads only 8 bits in one plane.
+                const TBitmap eightBit = AskedEightBit(BitmapFromRaster(picture), reduction);
+                if (eightBit.Empty()) {
+                    return;
+                }
+                picture.Assign(eightBit);
+            }
         }
         picture.AssignTo(bitmap);
+    } catch (const EFileStreamError&) {
+        throw;  // names the file already, and is worded where it is shown
     } catch (const Exception& error) {
         throw Exception(FileError(local, error.what()));
     }
     if (bitmap.Empty()) {
-        throw Exception(FileError(local,
-                                  "The picture cannot be shown: its depth is not "
-                                  "supported (PCX of 1, 4, 8 or 24 bits per pixel)."));
+        throw Exception(FileError(local, FMsgDepthNotShown.toStdString()));
     }
     FDocument->ReplacePicture(picture);  // the view takes the new picture's size at once
-    StatusPanel3->setText(reduction == TColourReduction::Kept ? QString() : FMsgImageMadeEightBit);
+    ShowReduction(reduction);
+}
+
+TBitmap TMainForm::AskedEightBit(const TBitmap& source, TColourReduction& reduction) {
+    const std::optional<TBackgroundChoice> choice =
+        FDialogs->ChooseBackground(this, FBackgroundTexts, ColourAt(source, 0, 0));
+    if (!choice) {
+        return TBitmap();
+    }
+    return EightBitFromBitmap(source, *choice, &reduction);
+}
+
+void TMainForm::ShowReduction(TColourReduction reduction) {
+    switch (reduction) {
+        case TColourReduction::Kept:
+            StatusPanel3->clear();
+            break;
+        case TColourReduction::Widened:
+            StatusPanel3->setText(FMsgImageWidened);
+            break;
+        case TColourReduction::ExactColours:
+        case TColourReduction::Quantised:
+            StatusPanel3->setText(FMsgImageMadeEightBit);
+            break;
+    }
+}
+
+void TMainForm::MakeEightBitClick() {
+    Guarded([this] {
+        const TPCX& current = Fnt().FPCX;
+        if (current.Empty() || current.BitCount() == 8) {
+            return;
+        }
+        TColourReduction reduction = TColourReduction::Kept;
+        const TBitmap eightBit = AskedEightBit(BitmapFromRaster(current), reduction);
+        if (eightBit.Empty()) {
+            return;
+        }
+        TPCX picture;
+        picture.Assign(eightBit);
+        FDocument->MakePictureEightBit(picture);
+        ShowReduction(reduction);
+    });
+}
+
+void TMainForm::UpdateEightBitAction() {
+    if (EightBitAction != nullptr) {
+        const TPCX& picture = Fnt().FPCX;
+        EightBitAction->setEnabled(!picture.Empty() && picture.BitCount() != 8);
+    }
 }
 
 void TMainForm::DoSaveImage() {

@@ -3,6 +3,7 @@
 // platform's standard keys first; the toolbar buttons have none, so no key is claimed twice.
 
 #include <QAction>
+#include <QActionGroup>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -94,6 +95,22 @@ void TMainForm::CreateMenuBar() {
             [this] { Zoom->setValue(Zoom->value() - 1); });
     FitAction = action(ViewMenu, "FitAction", "&Fit Height", &TMainForm::FitClick);
     FitAction->setShortcut(Qt::CTRL | Qt::Key_0);
+    ViewMenu->addSeparator();
+    EncodingMenu = ViewMenu->addMenu(QStringLiteral("Glyph Name &Encoding"));
+    EncodingMenu->setObjectName(QStringLiteral("EncodingMenu"));
+    auto* encodings = new QActionGroup(EncodingMenu);
+    const auto encoding = [&](const char* name, const char* text, TGlyphEncoding value) {
+        QAction* created = EncodingMenu->addAction(QString::fromUtf8(text));
+        created->setObjectName(QString::fromLatin1(name));
+        created->setCheckable(true);
+        encodings->addAction(created);
+        connect(created, &QAction::triggered, this, [this, value] { SetGlyphEncoding(value); });
+        return created;
+    };
+    Windows1252Action =
+        encoding("Windows1252Action", "&Windows-1252 (Western)", TGlyphEncoding::Windows1252);
+    ShiftJisAction = encoding("ShiftJisAction", "&Shift-JIS (Japanese)", TGlyphEncoding::ShiftJis);
+    ShowGlyphEncoding();
     connect(Zoom, &QSlider::valueChanged, this, &TMainForm::UpdateZoomActions);
     UpdateZoomActions();
 
@@ -114,6 +131,9 @@ void TMainForm::CreateMenuBar() {
     FontMenu->addSeparator();
     SliceAction = action(FontMenu, "SliceAction", "&Slice...", &TMainForm::SliceClick);
     UpdateSliceButton();
+    EightBitAction =
+        action(FontMenu, "EightBitAction", "Make Picture &8-bit...", &TMainForm::MakeEightBitClick);
+    UpdateEightBitAction();
 
     HelpMenu = menu("HelpMenu", "&Help");
     AboutAction =

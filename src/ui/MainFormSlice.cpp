@@ -54,7 +54,7 @@ void TMainForm::ShowSliceProposal() {
     QStringList labels;
     const int taken = std::min<int>(model.FChars.Count(), static_cast<int>(FSlices.size()));
     for (int i = 0; i < taken; ++i) {
-        labels << FontTextToQString(model.FChars[i].Glyph);
+        labels << GlyphShown(model.FChars[i].Glyph, GlyphEncoding());
     }
     ScrollBox1->ShowProposal(std::move(cells), std::move(labels));
     SliceBar->ShowCounts(static_cast<int>(FSlices.size()), model.FChars.Count());

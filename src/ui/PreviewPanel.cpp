@@ -96,9 +96,12 @@ TPreviewPanel::TPreviewPanel(QWidget* parent) : QWidget(parent) {
     Scale->setSuffix(QStringLiteral("x"));
     Background = new QComboBox(this);
     Background->addItems({FTexts.Checkerboard, FTexts.Black, FTexts.White, FTexts.Grey});
-    // The lists take the width of the words a language file gives them.
-    Align->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    Background->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // The lists take the width of the words a language file gives them, and keep it when the
+    // row is short of room: the sample text gives way instead.
+    for (QComboBox* list : {Align, Background}) {
+        list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        list->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
     Canvas = new TPreviewCanvas(this);
     Message = new QLabel(this);
     Message->setVisible(false);

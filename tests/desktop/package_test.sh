@@ -21,6 +21,9 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for library in libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6; do
   case "$depends" in *"$library "*) ;; *) fail "Depends lacks $library: $depends" ;; esac
 done
+# Qt's own translations word its dialogs and buttons in the languages the editor has.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+case "$recommends" in *qt6-translations-l10n*) ;; *) fail "Recommends lacks qt6-translations-l10n: $recommends" ;; esac
 
 root="$scratch/root"
 dpkg -x "$deb" "$root"

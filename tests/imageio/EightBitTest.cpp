@@ -191,5 +191,151 @@ TEST(EightBit, ManyColoursAreQuantisedAroundTheBackground) {
     }
 }
 
+// The rules for the transparent colour on pictures without a palette: each decides which pixels
+// become index 0, every other pixel keeping its exact colour.
+TEST(EightBit, TheChosenRuleDecidesTheBackgroundOfColourPictures) {
+    // Top-left opaque green; transparent pixels elsewhere; red in two places.
+    QImage picture(4, 3, QImage::Format_ARGB32);
+    picture.fill(qRgb(0, 128, 0));
+    picture.setPixel(1, 0, qRgba(9, 9, 9, 0));
+    picture.setPixel(2, 2, qRgba(0, 0, 0, 0));
+    picture.setPixel(3, 1, qRgb(255, 0, 0));
+    picture.setPixel(0, 2, qRgb(255, 0, 0));
+    // The same picture opaque; and one whose top-left pixel is transparent.
+    QImage opaque = picture.convertToFormat(QImage::Format_RGB32);
+    QImage clearCorner = picture;
+    clearCorner.setPixel(0, 0, qRgba(0, 128, 0, 0));
+
+    const auto pixelIs = [](const QImage& image, QRgb colour) {
+        return [&image, colour](int x, int y) { return image.pixel(x, y) == colour; };
+    };
+    const auto transparentIn = [](const QImage& image) {
+        return [&image](int x, int y) { return qAlpha(image.pixel(x, y)) == 0; };
+    };
+    struct TRuleCase {
+        const char* name;
+        const QImage& image;
+        TBackgroundChoice choice;
+        std::function<bool(int, int)> background;
+        TPaletteEntry indexZero;
+    };
+    const std::vector<TRuleCase> cases = {
+        {"top-left, opaque corner", picture, {}, pixelIs(picture, qRgb(0, 128, 0)), {0, 128, 0}},
+        {"top-left, transparent corner", clearCorner, {}, transparentIn(clearCorner), {0, 0, 0}},
+        {"own transparency",
+         picture,
+         {TBackgroundRule::OwnTransparency, 0},
+         transparentIn(picture),
+         {0, 0, 0}},
+        {"own transparency of an opaque picture: none",
+         opaque,
+         {TBackgroundRule::OwnTransparency, 0},
+         [](int, int) { return false; },
+         {0, 0, 0}},
+        {"picked red, alpha ignored",
+         picture,
+         {TBackgroundRule::PickedColour, qRgba(255, 0, 0, 7)},
+         pixelIs(picture, qRgb(255, 0, 0)),
+         {255, 0, 0}},
+        {"picked colour absent: none",
+         opaque,
+         {TBackgroundRule::PickedColour, qRgb(1, 2, 3)},
+         [](int, int) { return false; },
+         {1, 2, 3}},
+    };
+    for (const TRuleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TColourReduction reduction = TColourReduction::Kept;
+        const TBitmap bitmap = EightBitFromQImage(c.image, c.choice, &reduction);
+        EXPECT_EQ(reduction, TColourReduction::ExactColours);
+        ExpectBackgroundAndColours(c.image, bitmap, c.background, true);
+        EXPECT_EQ(bitmap.Palette().at(0), c.indexZero);
+        // A bitmap of the same colours (a decoded 24-bit PCX) gives the same picture, where no
+        // transparency is in play.
+        if (c.image.format() == QImage::Format_RGB32) {
+            const TBitmap fromBitmap = EightBitFromBitmap(BitmapFromQImage(c.image), c.choice);
+            EXPECT_EQ(fromBitmap.Bits(), bitmap.Bits());
+            EXPECT_EQ(fromBitmap.Palette(), bitmap.Palette());
+        }
+    }
+}
+
+// 1 and 4 bits become 8 with their own colours and indices; only the background's index and
+// index 0 trade places, in the pixels and in the palette.
+TEST(EightBit, PalettePicturesAreWidenedWithTheBackgroundAtIndexZero) {
+    TBitmap four(3, 2, 4);
+    four.SetPalette({{10, 0, 0}, {0, 20, 0}, {0, 0, 30}, {40, 40, 40}});
+    four.SetPixelIndex(0, 0, 2);
+    four.SetPixelIndex(1, 0, 0);
+    four.SetPixelIndex(2, 0, 1);
+    four.SetPixelIndex(0, 1, 2);
+    four.SetPixelIndex(1, 1, 3);
+    four.SetPixelIndex(2, 1, 0);
+    TBitmap mono(10, 1, 1);  // more than 8 pixels: a second byte of the line
+    mono.SetPalette({{0, 0, 0}, {255, 255, 255}});
+    mono.SetPixelIndex(0, 0, 1);
+    mono.SetPixelIndex(9, 0, 1);
+
+    struct TWidenCase {
+        const char* name;
+        const TBitmap& bitmap;
+        TBackgroundChoice choice;
+        std::uint8_t background;  // the index that trades places with 0
+    };
+    const std::vector<TWidenCase> cases = {
+        {"4 bits, top-left", four, {}, 2},
+        {"4 bits, own transparency: a PCX has none, index 0 stays",
+         four,
+         {TBackgroundRule::OwnTransparency, 0},
+         0},
+        {"4 bits, picked", four, {TBackgroundRule::PickedColour, qRgb(40, 40, 40)}, 3},
+        {"4 bits, picked colour absent", four, {TBackgroundRule::PickedColour, qRgb(1, 1, 1)}, 0},
+        {"1 bit, top-left white", mono, {}, 1},
+        {"1 bit, picked black", mono, {TBackgroundRule::PickedColour, qRgb(0, 0, 0)}, 0},
+    };
+    for (const TWidenCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TColourReduction reduction = TColourReduction::Kept;
+        const TBitmap wide = EightBitFromBitmap(c.bitmap, c.choice, &reduction);
+        EXPECT_EQ(reduction, TColourReduction::Widened);
+        ASSERT_EQ(wide.BitCount(), 8);
+        ASSERT_EQ(wide.Width(), c.bitmap.Width());
+        ASSERT_EQ(wide.Height(), c.bitmap.Height());
+        const std::vector<TPaletteEntry> colours = ColorTable(c.bitmap);
+        for (int y = 0; y < wide.Height(); ++y) {
+            for (int x = 0; x < wide.Width(); ++x) {
+                const std::uint8_t before = c.bitmap.PixelIndex(x, y);
+                const std::uint8_t after = wide.PixelIndex(x, y);
+                EXPECT_EQ(after == 0, before == c.background) << x << "," << y;
+                EXPECT_EQ(wide.Palette().at(after), colours.at(before)) << x << "," << y;
+            }
+        }
+        EXPECT_EQ(wide.Palette().size(), colours.size());
+    }
+
+    // A 1-bit image whose second colour is transparent: that one is its own transparency.
+    QImage clear(3, 1, QImage::Format_Mono);
+    clear.setColorTable({qRgb(0, 0, 0), qRgba(255, 255, 255, 0)});
+    clear.fill(1);
+    clear.setPixel(1, 0, 0);
+    const TBitmap wide = EightBitFromQImage(clear, {TBackgroundRule::OwnTransparency, 0});
+    ASSERT_EQ(wide.BitCount(), 8);
+    EXPECT_EQ(wide.PixelIndex(0, 0), 0);
+    EXPECT_EQ(wide.PixelIndex(1, 0), 1);
+    EXPECT_EQ(wide.Palette().at(1), (TPaletteEntry{0, 0, 0}));
+
+    // 8 bits with a palette are what the game reads already: kept, whatever the rule.
+    TBitmap eight(2, 1, 8);
+    eight.SetPalette({{1, 1, 1}, {2, 2, 2}});
+    eight.SetPixelIndex(0, 0, 1);
+    TColourReduction reduction = TColourReduction::Quantised;
+    const TBitmap kept =
+        EightBitFromBitmap(eight, {TBackgroundRule::PickedColour, qRgb(2, 2, 2)}, &reduction);
+    EXPECT_EQ(reduction, TColourReduction::Kept);
+    EXPECT_EQ(kept.Bits(), eight.Bits());
+    EXPECT_EQ(kept.Palette(), eight.Palette());
+    EXPECT_TRUE(EightBitFromBitmap(TBitmap(), {}).Empty());
+}
+
 }  // namespace
 }  // namespace kalligon::testing

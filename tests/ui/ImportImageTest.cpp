@@ -1,18 +1,24 @@
 // Open image with a PNG, BMP or GIF picture: the picture is encoded as PCX with its depth and
 // palette, and the font then holds it exactly as it would hold an imported PCX file.
 
+#include <QAction>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QUndoStack>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "UiTestSupport.h"
 #include "document/Fnt.h"
 #include "imageio/BitmapConvert.h"
 #include "imageio/EightBit.h"
+#include "pcx/Pcx.h"
 #include "pcx/PcxEncoder.h"
 #include "raster/Bitmap.h"
 #include "ui/ImageView.h"
@@ -177,6 +183,175 @@ TEST_F(ImportImageTest, UnreadablePictureShowsTheErrorAndChangesNothing) {
     ASSERT_EQ(Dialogs.Errors.size(), 2);
     EXPECT_TRUE(Dialogs.Errors[1].contains(QStringLiteral("missing.gif")));
     EXPECT_EQ(Form->Fnt().FPCX.PCXData().Bytes(), before);
+}
+
+// The colour of each pixel of a decoded picture, whatever its depth.
+std::vector<QRgb> ColoursOf(const TBitmap& bitmap) {
+    const QImage image = QImageFromBitmap(bitmap).convertToFormat(QImage::Format_RGB32);
+    std::vector<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            colours.push_back(image.pixel(x, y));
+        }
+    }
+    return colours;
+}
+
+std::vector<QRgb> ColoursOfFile(const QString& path) {
+    TPCX pcx;
+    pcx.LoadFromFile(QFile::encodeName(path).toStdString());
+    return ColoursOf(BitmapFromRaster(pcx));
+}
+
+// A PCX of 1, 4 or 24 bits becomes 8 bits in one plane, as the game reads, with the colour
+// of every pixel kept and the top-left pixel's colour at index 0 by default.
+TEST_F(ImportImageTest, PcxOfOtherDepthsBecomesEightBitWithItsColours) {
+    // The 24-bit one has 263 colours: the quantiser picks 255 of them beside the background.
+    const std::pair<const char*, bool> pictures[] = {{"pcx/mono-1x1.pcx", true},
+                                                     {"pcx/indexed4-4x1.pcx", true},
+                                                     {"pcx/ega16-1x4.pcx", true},
+                                                     {"pcx/rgb-8x3.pcx", false}};
+    for (const auto& [name, exact] : pictures) {
+        SCOPED_TRACE(name);
+        const std::size_t asked = Dialogs.BackgroundQuestions.size();
+        OpenImage(Fixture(name));
+        ASSERT_TRUE(Dialogs.Errors.isEmpty())
+            << Dialogs.Errors.join(QStringLiteral("\n")).toStdString();
+        const std::vector<QRgb> colours = ColoursOfFile(Fixture(name));
+        ASSERT_EQ(Dialogs.BackgroundQuestions.size(), asked + 1);
+        EXPECT_EQ(Dialogs.BackgroundQuestions.back(), colours.at(0));
+
+        const TPCX& stored = Form->Fnt().FPCX;
+        EXPECT_EQ(stored.Header().BitsPerPixel, 8);
+        EXPECT_EQ(stored.Header().NPlanes, 1);
+        EXPECT_EQ(stored.BitCount(), 8);
+        const TBitmap bitmap = BitmapFromRaster(stored);
+        const std::vector<QRgb> made = ColoursOf(bitmap);
+        ASSERT_EQ(made.size(), colours.size());
+        if (exact) {
+            EXPECT_EQ(made, colours);
+        } else {
+            // Index 0 exactly where the top-left colour is; the others close to their own.
+            double error = 0;
+            for (std::size_t i = 0; i < made.size(); ++i) {
+                const int x = static_cast<int>(i) % bitmap.Width();
+                const int y = static_cast<int>(i) / bitmap.Width();
+                ASSERT_EQ(bitmap.PixelIndex(x, y) == 0, colours[i] == colours[0]) << x << "," << y;
+                error += std::abs(qRed(made[i]) - qRed(colours[i])) +
+                         std::abs(qGreen(made[i]) - qGreen(colours[i])) +
+                         std::abs(qBlue(made[i]) - qBlue(colours[i]));
+            }
+            EXPECT_LT(error / (3.0 * static_cast<double>(made.size())), 8.0);
+        }
+        EXPECT_EQ(bitmap.PixelIndex(0, 0), 0);
+        EXPECT_EQ(Form->ScrollBox1->Image1->Bitmap().BitCount(), 8);
+        EXPECT_TRUE(Form->StatusPanel3->text().contains(QStringLiteral("8-bit")))
+            << Form->StatusPanel3->text().toStdString();
+        EXPECT_FALSE(Form->EightBitAction->isEnabled());
+    }
+
+    // An 8-bit PCX is taken as it is, byte for byte, without a question.
+    const std::size_t asked = Dialogs.BackgroundQuestions.size();
+    OpenImage(Fixture("pcx/icon-8x1.pcx"));
+    EXPECT_EQ(Dialogs.BackgroundQuestions.size(), asked);
+    EXPECT_EQ(Form->Fnt().FPCX.PCXData().Bytes(), ReadBytes(Fixture("pcx/icon-8x1.pcx")));
+    EXPECT_TRUE(Form->StatusPanel3->text().isEmpty());
+}
+
+// The answer to the question decides index 0; cancelling it leaves the font as it was.
+TEST_F(ImportImageTest, TheTransparentColourIsTheOneChosenAndCancelChangesNothing) {
+    const QString rgb = Fixture("pcx/rgb-8x3.pcx");
+    const std::vector<QRgb> colours = ColoursOfFile(rgb);
+    // A colour of a few pixels: not the top-left pixel's white.
+    const QRgb picked = colours.at(static_cast<std::size_t>(
+        std::find_if(colours.begin(), colours.end(), [&](QRgb c) { return c != colours.front(); }) -
+        colours.begin()));
+    Dialogs.BackgroundAnswers.push_back(TBackgroundChoice{TBackgroundRule::PickedColour, picked});
+    OpenImage(rgb);
+    ASSERT_TRUE(Dialogs.Errors.isEmpty());
+    const TBitmap bitmap = BitmapFromRaster(Form->Fnt().FPCX);
+    ASSERT_EQ(bitmap.BitCount(), 8);
+    for (int y = 0; y < bitmap.Height(); ++y) {
+        for (int x = 0; x < bitmap.Width(); ++x) {
+            EXPECT_EQ(bitmap.PixelIndex(x, y) == 0,
+                      colours[static_cast<std::size_t>(y * bitmap.Width() + x)] == picked)
+                << x << "," << y;
+        }
+    }
+
+    const Bytes before = Form->Fnt().FPCX.PCXData().Bytes();
+    const int steps = Form->Document().History().count();
+    for (const char* name : {"pcx/mono-1x1.pcx", "pcx/rgb-8x3.pcx"}) {
+        SCOPED_TRACE(name);
+        Dialogs.BackgroundAnswers.push_back(std::nullopt);
+        OpenImage(Fixture(name));
+        EXPECT_TRUE(Dialogs.Errors.isEmpty());
+        EXPECT_EQ(Form->Fnt().FPCX.PCXData().Bytes(), before);
+        EXPECT_EQ(Form->Document().History().count(), steps);
+    }
+    // A PNG without a palette is asked about too.
+    QImage png(3, 2, QImage::Format_ARGB32);
+    png.fill(qRgba(0, 0, 0, 0));
+    png.setPixel(1, 1, qRgb(200, 10, 10));
+    ASSERT_TRUE(png.save(TempPath("clear.png")));
+    Dialogs.BackgroundAnswers.push_back(std::nullopt);
+    OpenImage(TempPath("clear.png"));
+    EXPECT_EQ(Form->Fnt().FPCX.PCXData().Bytes(), before);
+    Dialogs.BackgroundAnswers.push_back(TBackgroundChoice{TBackgroundRule::OwnTransparency, 0});
+    OpenImage(TempPath("clear.png"));
+    const TBitmap clear = BitmapFromRaster(Form->Fnt().FPCX);
+    ASSERT_EQ(clear.BitCount(), 8);
+    EXPECT_EQ(clear.PixelIndex(0, 0), 0);
+    EXPECT_EQ(clear.PixelIndex(1, 1), 1);
+}
+
+// A font that already holds a picture of another depth is made 8-bit by Font > Make Picture
+// 8-bit, one step of the history; the entry is there only for such a picture.
+TEST_F(ImportImageTest, MakePictureEightBitIsOneStepForFontsOfOtherDepths) {
+    TFNT font;
+    font.FPCX.LoadFromFile(QFile::encodeName(Fixture("pcx/ega16-1x4.pcx")).toStdString());
+    font.FDefinition.SetText("[Def]\nSize = 8,8\n[Map]\nA 0 8\n");
+    font.SaveToFile(QFile::encodeName(TempPath("ega.fnt")).toStdString());
+    OpenFont(Fixture("fonts/f-4x6.fnt"));
+    ASSERT_TRUE(Dialogs.Errors.isEmpty());
+    EXPECT_FALSE(Form->EightBitAction->isEnabled());
+
+    OpenFont(TempPath("ega.fnt"));
+    ASSERT_TRUE(Dialogs.Errors.isEmpty());
+    const Bytes original = Form->Fnt().FPCX.PCXData().Bytes();
+    ASSERT_EQ(Form->Fnt().FPCX.BitCount(), 4);
+    EXPECT_TRUE(Form->EightBitAction->isEnabled());
+    const std::vector<QRgb> colours = ColoursOf(BitmapFromRaster(Form->Fnt().FPCX));
+
+    // Cancelled: nothing happens.
+    Dialogs.BackgroundAnswers.push_back(std::nullopt);
+    Form->EightBitAction->trigger();
+    EXPECT_EQ(Form->Fnt().FPCX.PCXData().Bytes(), original);
+    EXPECT_EQ(Form->Document().History().count(), 0);
+
+    Form->EightBitAction->trigger();
+    ASSERT_TRUE(Dialogs.Errors.isEmpty());
+    EXPECT_EQ(Form->Fnt().FPCX.Header().BitsPerPixel, 8);
+    EXPECT_EQ(Form->Fnt().FPCX.Header().NPlanes, 1);
+    EXPECT_EQ(ColoursOf(BitmapFromRaster(Form->Fnt().FPCX)), colours);
+    EXPECT_FALSE(Form->EightBitAction->isEnabled());
+    EXPECT_EQ(Form->Document().History().count(), 1);
+    EXPECT_EQ(Form->Document().History().undoText().toStdString(), "making the picture 8-bit");
+    EXPECT_TRUE(Form->Document().Modified());
+
+    Form->UndoClick();
+    EXPECT_EQ(Form->Fnt().FPCX.PCXData().Bytes(), original);
+    EXPECT_TRUE(Form->EightBitAction->isEnabled());
+    Form->RedoClick();
+    EXPECT_EQ(Form->Fnt().FPCX.BitCount(), 8);
+
+    // Saved, the font holds the 8-bit picture.
+    Form->SpeedButton3Click();
+    ASSERT_TRUE(Dialogs.Errors.isEmpty());
+    TFNT saved;
+    saved.LoadFromFile(QFile::encodeName(TempPath("ega.fnt")).toStdString());
+    EXPECT_EQ(saved.FPCX.Header().BitsPerPixel, 8);
+    EXPECT_EQ(saved.FPCX.PCXData().Bytes(), Form->Fnt().FPCX.PCXData().Bytes());
 }
 
 }  // namespace

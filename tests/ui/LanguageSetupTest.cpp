@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -53,6 +57,10 @@ public:
     }
     void Error(QWidget*, const QString& message) override { Errors.push_back(message); }
     int Exec(QDialog&) override { return 0; }
+    std::optional<TBackgroundChoice> ChooseBackground(QWidget*, const TBackgroundTexts&,
+                                                      QRgb) override {
+        return std::nullopt;
+    }
 
     std::vector<QString> Errors;
 };
@@ -225,6 +233,64 @@ TEST_F(LanguageSetupTest, EngineTabsAndSliceBarFollowTheLanguageAndFallBackToEng
                    .toStdString()));
     EXPECT_EQ(form.Preview->Align->currentIndex(), 0);  // the choices stay as they were
     EXPECT_TRUE(dialogs.Errors.empty());
+}
+
+// The language files the program ships: the window's own words and Qt's (its dialogs' buttons)
+// in the language picked, English again when English is picked.
+TEST_F(LanguageSetupTest, ShippedLanguagesWordErrorsNamesAndQtsOwnButtons) {
+    const fs::path shipped = fs::path(KALLIGON_TEST_DATA) / ".." / ".." / "languages";
+    for (const char* name : {"English", "Spanish", "Portuguese-BRZ"}) {
+        fs::copy_file(shipped / (std::string(name) + ".kgl"),
+                      languages / (std::string(name) + ".kgl"));
+    }
+    WriteAll(settings, "[Main]\r\nLanguage=English\r\n");
+    WriteAll(exeDir / "plain.fnt", "not a font");
+    TMainForm& form = Start();
+    const QString qtTranslations = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    const bool qtTranslated = QFile::exists(qtTranslations + QStringLiteral("/qtbase_es.qm")) &&
+                              QFile::exists(qtTranslations + QStringLiteral("/qtbase_pt_BR.qm"));
+
+    struct TLanguageCase {
+        const char* language;
+        const char* notAFont;  // the error box for a file that is not a font
+        const char* missing;   // its start, for a file that is not there
+        const char* untitled;
+        const char* pixelIndex;
+        const char* yes;  // Qt's own Yes button
+    };
+    const TLanguageCase cases[] = {
+        {"Spanish", "plain.fnt no es un archivo de fuente de MUGEN (.fnt)",
+         "No se puede abrir el archivo \"", "(sin título)", "índice %1", "&Sí"},
+        {"Portuguese-BRZ", "plain.fnt não é um arquivo de fonte do MUGEN (.fnt)",
+         "Não foi possível abrir o arquivo \"", "(sem título)", "índice %1", "&Sim"},
+        {"English", "plain.fnt is not a MUGEN font file (.fnt)", "Cannot open file \"",
+         "(untitled)", "index %1", "&Yes"},
+    };
+    for (const TLanguageCase& c : cases) {
+        SCOPED_TRACE(c.language);
+        Pick(QString::fromUtf8(c.language));
+        dialogs.Errors.clear();
+        form.OpenFontFile(QString::fromStdString((exeDir / "plain.fnt").string()));
+        form.OpenFontFile(QString::fromStdString((exeDir / "missing.fnt").string()));
+        ASSERT_EQ(dialogs.Errors.size(), 2u);
+        EXPECT_EQ(dialogs.Errors[0].toStdString(), c.notAFont);
+        EXPECT_TRUE(dialogs.Errors[1].startsWith(QString::fromUtf8(c.missing)))
+            << dialogs.Errors[1].toStdString();
+        EXPECT_TRUE(dialogs.Errors[1].contains(QStringLiteral("missing.fnt")));
+        EXPECT_EQ(form.FMsgUntitled.toStdString(), c.untitled);
+        EXPECT_EQ(form.FMsgPixelIndex.toStdString(), c.pixelIndex);
+        if (qtTranslated) {
+            QMessageBox box(QMessageBox::Question, QString(), QString(),
+                            QMessageBox::Yes | QMessageBox::No);
+            EXPECT_EQ(box.button(QMessageBox::Yes)->text().toStdString(), c.yes);
+        }
+        // The alignment list is as wide as its longest word.
+        QCoreApplication::processEvents();
+        EXPECT_GE(form.Preview->Align->width(), form.Preview->Align->sizeHint().width());
+    }
+    if (!qtTranslated) {
+        GTEST_SKIP() << "Qt's translations are not installed in " << qtTranslations.toStdString();
+    }
 }
 
 TEST_F(LanguageSetupTest, NoExactMatchSelectsTheFirstLanguage) {

@@ -1,6 +1,7 @@
 // The main window: start-up state, the definitions panel and its key filter, the character map,
 // the glyph marker with its drag, and the zoom. Real widgets, real key and mouse events.
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -12,10 +13,15 @@
 #include <QSlider>
 #include <QTableWidget>
 #include <QTest>
+#include <QUndoStack>
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "UiTestSupport.h"
+#include "ui/FontText.h"
 #include "ui/GlyphMarker.h"
 #include "ui/GradientPanel.h"
 #include "ui/ImageView.h"
@@ -389,6 +395,123 @@ TEST_F(MainFormTest, GlyphBytesSurviveTheGrid) {
     EXPECT_EQ(Cell(0), QString::fromUtf8(u8"€©ÿ"));
     Form->CharMapSetEditText(0, Cell(0));
     EXPECT_EQ(Form->Model().FChars[0].Glyph, "\x80\xA9\xFF");
+}
+
+// What a cell shows for a name: a printable code as its character, anything else as written.
+TEST(GlyphShown, CodesShowTheirCharacterWhenItIsAPrintableOne) {
+    struct TShownCase {
+        std::string name;
+        QString shown;
+    };
+    const std::vector<TShownCase> cases = {
+        {"0x41", QStringLiteral("A")},         {"0X3b", QStringLiteral(";")},
+        {"0x5B", QStringLiteral("[")},         {"0xE9", QString::fromUtf8(u8"é")},
+        {"0x3042", QString::fromUtf8(u8"あ")}, {"0x1F600", QString::fromUtf8(u8"\U0001F600")},
+        {"0x41zz", QStringLiteral("A")},   // the engine stops at the first other character
+        {"0x7", QStringLiteral("0x7")},    // a control character: the code as written
+        {"0x20", QStringLiteral("0x20")},  // a space shows nothing
+        {"0xD800", QStringLiteral("0xD800")},  {"0xFFFFFFFF", QStringLiteral("0xFFFFFFFF")},
+        {"0x", QStringLiteral("0x")},          {"0", QStringLiteral("0")},
+        {"x41", QStringLiteral("x41")},
+    };
+    for (const TShownCase& c : cases) {
+        EXPECT_EQ(GlyphShown(c.name, TGlyphEncoding::Windows1252), c.shown) << c.name;
+    }
+}
+
+TEST_F(MainFormTest, CodeNamesShowTheirCharacterAndKeepTheirCodeWhenRenamed) {
+    Define({"[Def]", "Type = Variable", "[Map]", "0x41 0 1", "0x7 1 1", "b 2 1"});
+    EXPECT_EQ(Cell(0), QStringLiteral("A"));
+    EXPECT_EQ(Form->Panel8->CharMap->item(0, 0)->toolTip(), QStringLiteral("0x41"));
+    EXPECT_EQ(Cell(1), QStringLiteral("0x7"));
+    EXPECT_EQ(Cell(2), QStringLiteral("b"));
+    EXPECT_TRUE(Form->Panel8->CharMap->item(0, 2)->toolTip().isEmpty());
+
+    // Renaming starts from the code; leaving it untouched changes nothing.
+    const int steps = Form->Document().History().count();
+    Form->Panel8->CharMap->setFocus();
+    Form->Panel8->CharMap->setCurrentCell(0, 0);
+    QTest::keyClick(Form->Panel8->CharMap, Qt::Key_F2);
+    auto* editor = Form->Panel8->CharMap->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("0x41"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Form->Model().FChars[0].Glyph, "0x41");
+    EXPECT_EQ(Form->Document().History().count(), steps);
+
+    // A code typed over a name shows its character too.
+    Form->CharMapSetEditText(2, QStringLiteral("0x7e"));
+    EXPECT_EQ(Form->Model().FChars[2].Glyph, "0x7e");
+    EXPECT_EQ(Cell(2), QStringLiteral("~"));
+
+    // The fixture font written with codes.
+    Dialogs.SaveAnswers.push_back(TSaveAnswer::Discard);
+    OpenFont(Fixture("fonts/f-4x6.fnt"));
+    ASSERT_TRUE(Dialogs.Errors.isEmpty());
+    QStringList cells;
+    for (int i = 0; i < Form->Panel8->CharMap->columnCount(); ++i) {
+        cells << Cell(i);
+    }
+    EXPECT_TRUE(cells.contains(QStringLiteral("["))) << cells.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(cells.contains(QStringLiteral(";")));
+    EXPECT_FALSE(cells.join(QString()).contains(QStringLiteral("0x")));
+}
+
+// Shift-JIS names: shown in the encoding chosen for the font, typed names encoded in it, the
+// bytes of every other name unchanged.
+TEST_F(MainFormTest, GlyphNamesShowAndTypeInTheFontsEncoding) {
+    Define({"[Def]", "Type = Variable", "[Map]", "\x82\xA2 0 1", "\x83\x41 1 1", "a 2 1"});
+    EXPECT_TRUE(Form->Windows1252Action->isChecked());
+    EXPECT_EQ(Cell(0), FontTextToQString("\x82\xA2"));
+    const int steps = Form->Document().History().count();
+
+    Form->ShiftJisAction->trigger();
+    EXPECT_TRUE(Form->ShiftJisAction->isChecked());
+    EXPECT_EQ(Cell(0), QString::fromUtf8(u8"い"));
+    EXPECT_EQ(Cell(1), QString::fromUtf8(u8"ア"));
+    EXPECT_EQ(Cell(2), QStringLiteral("a"));
+    EXPECT_EQ(Form->Model().FChars[0].Glyph, "\x82\xA2");
+    EXPECT_EQ(Form->Document().History().count(), steps);  // a way of showing, not an edit
+
+    // Untouched in the editor: the bytes stay.
+    Form->Panel8->CharMap->setFocus();
+    Form->Panel8->CharMap->setCurrentCell(0, 1);
+    QTest::keyClick(Form->Panel8->CharMap, Qt::Key_F2);
+    auto* editor = Form->Panel8->CharMap->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QString::fromUtf8(u8"ア"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Form->Model().FChars[1].Glyph, "\x83\x41");
+    EXPECT_EQ(Form->Document().History().count(), steps);
+
+    // Typed: encoded in Shift-JIS.
+    Form->CharMapSetEditText(2, QString::fromUtf8(u8"カ"));
+    EXPECT_EQ(Form->Model().FChars[2].Glyph, "\x83\x4A");
+    EXPECT_EQ(Cell(2), QString::fromUtf8(u8"カ"));
+    Form->CharMapSetEditText(2, QString::fromUtf8(u8"aア"));
+    EXPECT_EQ(Form->Model().FChars[2].Glyph, "a\x83\x41");
+
+    // Back to Windows-1252: the same bytes, read the other way.
+    Form->Windows1252Action->trigger();
+    EXPECT_EQ(Cell(1), FontTextToQString("\x83\x41"));
+    EXPECT_EQ(Form->Model().FChars[1].Glyph, "\x83\x41");
+}
+
+TEST_F(MainFormTest, EachFontFileKeepsItsEncodingForTheSession) {
+    OpenFont(Fixture("fonts/wins.fnt"));
+    ASSERT_TRUE(Dialogs.Errors.isEmpty());
+    EXPECT_TRUE(Form->Windows1252Action->isChecked());
+    Form->ShiftJisAction->trigger();
+    OpenFont(Fixture("fonts/jg.fnt"));
+    EXPECT_TRUE(Form->Windows1252Action->isChecked());
+    EXPECT_EQ(Form->Panel8->Encoding(), TGlyphEncoding::Windows1252);
+    OpenFont(Fixture("fonts/wins.fnt"));
+    EXPECT_TRUE(Form->ShiftJisAction->isChecked());
+    EXPECT_EQ(Form->Panel8->Encoding(), TGlyphEncoding::ShiftJis);
+    Form->SpeedButton1Click();  // a new font starts in Windows-1252
+    EXPECT_TRUE(Form->Windows1252Action->isChecked());
 }
 
 TEST_F(MainFormTest, ZoomScalesThePictureAndTheMarkerHeight) {

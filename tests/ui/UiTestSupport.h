@@ -64,12 +64,16 @@ public:
     std::deque<TSaveAnswer> SaveAnswers;
     // Runs instead of a modal form; returns its result. Unset: Rejected.
     std::function<int(QDialog&)> OnExec;
+    // Answers to which colour becomes the transparent one; an empty queue answers the default,
+    // the top-left pixel's.
+    std::deque<std::optional<TBackgroundChoice>> BackgroundAnswers;
 
     std::vector<TFileRequest> FileRequests;
     std::vector<TQuestion> Questions;
     QStringList Errors;
     QStringList SaveQuestions;
     int ExecCount = 0;
+    std::vector<QRgb> BackgroundQuestions;  // the top-left colour each question offered
 
     std::optional<QString> OpenFile(QWidget*, const QString& title, const QString& filter,
                                     const QString& folder) override {
@@ -103,6 +107,16 @@ public:
     int Exec(QDialog& dialog) override {
         ++ExecCount;
         return OnExec ? OnExec(dialog) : QDialog::Rejected;
+    }
+    std::optional<TBackgroundChoice> ChooseBackground(QWidget*, const TBackgroundTexts&,
+                                                      QRgb topLeft) override {
+        BackgroundQuestions.push_back(topLeft);
+        if (BackgroundAnswers.empty()) {
+            return TBackgroundChoice{};
+        }
+        const std::optional<TBackgroundChoice> answer = BackgroundAnswers.front();
+        BackgroundAnswers.pop_front();
+        return answer;
     }
 
 private:
