@@ -37,7 +37,7 @@ TDefinition ReadLines(std::size_t count, TForEachLine&& forEachLine) {
         } catch (const EConvertError& e) {
             // Left out, as if the line were not there.
             state = before;
-            result.Problems.push_back({i + 1, Printable(e.what())});
+            result.Problems.push_back({i + 1, Printable(e.what()), true});
             return;
         }
         if (reading.Key == TDefKey::Type) {
@@ -60,8 +60,10 @@ TDefinition ReadLines(std::size_t count, TForEachLine&& forEachLine) {
     if (!typeSet) {
         for (const auto& [number, text] : typeLines) {
             result.Problems.push_back(
-                {number, "the font type line '" + Printable(TrimBlanks(text)) +
-                             "' names neither Fixed nor Variable; the font keeps the type it had"});
+                {number,
+                 "the font type line '" + Printable(TrimBlanks(text)) +
+                     "' names neither Fixed nor Variable; the font keeps the type it had",
+                 false});
         }
     }
     std::stable_sort(

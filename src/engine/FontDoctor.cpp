@@ -373,11 +373,15 @@ private:
             if (line.Key == "colors" && line.Used &&
                 (FEngine.RawColors < 1 ||
                  (FEngine.RawColors < 255 && FEngine.RawColors % 16 != 0))) {
+                // The engine takes Colors within 1 to 255, then rounds it up to a multiple of 16.
                 Add(TSeverity::Warning, "engine-colors", number, {},
                     LineText(number) + ": Colors = " + std::to_string(FEngine.RawColors) +
-                        " is not a multiple of 16: the engine makes banks of the top " +
-                        std::to_string(FEngine.BankColors()) + " colours (" +
-                        std::to_string(256 - FEngine.BankColors()) + " to 255), " +
+                        (FEngine.RawColors < 1 ? " is below 1: the engine takes it as 1"
+                                               : " is not a multiple of 16: the engine rounds it "
+                                                 "up to " +
+                                                     std::to_string(FEngine.BankColors())) +
+                        " and makes banks of the top " + std::to_string(FEngine.BankColors()) +
+                        " colours (" + std::to_string(256 - FEngine.BankColors()) + " to 255), " +
                         std::to_string(FEngine.BankCount()) + " of them");
             }
             if (line.Key == "size" && line.Used) {

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "engine/EditorReading.h"
 #include "engine/FontDoctor.h"
 #include "i18n/IniFile.h"
 #include "platform/Encoding.h"
@@ -380,10 +381,23 @@ void TMainForm::UpdateEngineViews() noexcept {
 
 void TMainForm::FindingActivated(int line, const std::string& glyph) {
     Guarded([&] {
-        if (!glyph.empty()) {
-            for (int i = 0; i < Model().FChars.Count(); ++i) {
+        const int count = Model().FChars.Count();
+        if (line > 0) {
+            // The entry read from the finding's line of the text the findings were made from
+            // (a character mapped twice has two), selected in the grid as by a click.
+            TStringList lines;
+            ComposeDefinition(lines);
+            const engine::TDefinition reading = engine::ReadDefinition(lines);
+            for (std::size_t i = 0; i < reading.EntryLines.size(); ++i) {
+                if (reading.EntryLines[i] == line && static_cast<int>(i) < count) {
+                    SelectCharacter(static_cast<int>(i));
+                    return;
+                }
+            }
+        } else if (!glyph.empty()) {
+            for (int i = 0; i < count; ++i) {
                 if (Model().FChars[i].Glyph == glyph) {
-                    CharMapSelectCell(i);
+                    SelectCharacter(i);
                     return;
                 }
             }

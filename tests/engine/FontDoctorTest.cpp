@@ -122,6 +122,34 @@ TEST(FontDoctor, EachKindOfEngineFinding) {
     }
 }
 
+// The engine takes Colors within 1 to 255 and rounds it up to a multiple of 16 for its banks;
+// the finding says which of the two happened, and nothing where neither does.
+TEST(FontDoctor, ColorsSaysWhatTheEngineMakesOfIt) {
+    struct Case {
+        const char* colors;
+        std::vector<std::string> messages;
+    };
+    const std::vector<Case> cases = {
+        {"0",
+         {"definition line 2: Colors = 0 is below 1: the engine takes it as 1 and makes banks "
+          "of the top 16 colours (240 to 255), 15 of them"}},
+        {"-40",
+         {"definition line 2: Colors = -40 is below 1: the engine takes it as 1 and makes banks "
+          "of the top 16 colours (240 to 255), 15 of them"}},
+        {"20",
+         {"definition line 2: Colors = 20 is not a multiple of 16: the engine rounds it up to 32 "
+          "and makes banks of the top 32 colours (224 to 255), 7 of them"}},
+        {"16", {}},
+        {"32", {}},
+        {"255", {}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<TFinding> findings =
+            Diagnose(Font("Colors = " + std::string(c.colors) + "\n", "A 0 4\n"));
+        EXPECT_EQ(MessagesOf(findings, "engine-colors"), c.messages) << c.colors;
+    }
+}
+
 // The colour named is the first a row-by-row scan of the glyph's cell meets, wherever in a tall
 // strip it lies and however the cells overlap; a glyph only in bank colours is not counted.
 TEST(FontDoctor, BankColoursNameTheFirstColourOfEachGlyph) {

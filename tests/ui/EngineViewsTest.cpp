@@ -14,6 +14,7 @@
 #include "ui/CharGrid.h"
 #include "ui/FindingsPanel.h"
 #include "ui/GlyphMarker.h"
+#include "ui/PositionGroup.h"
 #include "ui/PreviewPanel.h"
 
 namespace kalligon::test {
@@ -101,6 +102,48 @@ TEST_F(EngineViewsTest, FindingsListTheFontsProblemsAndSelectTheirCharacter) {
     emit Form->Findings->List->itemActivated(Form->Findings->List->item(row));
     const int selected = Form->Model().FCurrentChar;
     EXPECT_EQ(Form->Model().FChars[selected].Glyph, "]");
+}
+
+// jg.fnt maps "]" twice, as entries 27 and 61; the finding names the later line. Activated
+// while another character is selected, it selects entry 61 itself - the grid's cell, the
+// position fields and the marker alike - so that Delete in the grid removes that entry.
+TEST_F(EngineViewsTest, AFindingSelectsTheEntryOnItsLineInTheGridToo) {
+    OpenFont(Fixture("fonts/jg.fnt"));
+    ASSERT_TRUE(Dialogs.Errors.isEmpty());
+    const TFontModel& model = Form->Model();
+    ASSERT_EQ(model.FChars[26].Glyph, "]");
+    ASSERT_EQ(model.FChars[60].Glyph, "]");
+    const TCharCell cell = model.CharCell(60);
+    ASSERT_NE(cell.Start, model.CharCell(26).Start);
+    std::vector<TfntChar> expected(model.FChars.begin(), model.FChars.end());
+    expected.erase(expected.begin() + 60);
+
+    Form->Panel8->CharMap->setCurrentCell(0, 3);
+    ASSERT_EQ(model.FCurrentChar, 3);
+    const auto& findings = Form->Findings->Findings();
+    int row = -1;
+    for (std::size_t i = 0; i < findings.size(); ++i) {
+        if (findings[i].Kind == "mapped-twice") {
+            row = static_cast<int>(i);
+        }
+    }
+    ASSERT_GE(row, 0);
+    QListWidget* list = Form->Findings->List;
+    list->setFocus();
+    list->setCurrentRow(row);
+    QTest::keyClick(list, Qt::Key_Return);  // activates the current finding
+
+    EXPECT_EQ(model.FCurrentChar, 60);
+    EXPECT_EQ(Form->Panel8->CharMap->currentColumn(), 60);
+    EXPECT_EQ(Form->Panel8->SelectionLeftColumn(), 60);
+    EXPECT_EQ(Form->GroupBox3->Edit8->text(), QString::number(cell.Start));
+    EXPECT_EQ(Form->GroupBox3->Edit9->text(), QString::number(cell.Width));
+    EXPECT_EQ(Form->ScrollBox1->SelChar->x(), cell.Start * Form->Zoom->value());
+
+    Form->Panel8->CharMap->setFocus();
+    QTest::keyClick(Form->Panel8->CharMap, Qt::Key_Delete);
+    EXPECT_EQ(std::vector<TfntChar>(model.FChars.begin(), model.FChars.end()), expected);
+    EXPECT_TRUE(Dialogs.Errors.isEmpty());
 }
 
 }  // namespace
