@@ -342,7 +342,9 @@ void PrintInfoText(const TInfo& info, std::ostream& out) {
                            std::to_string(p.BitsPerPixel * p.Planes) + " bits per pixel (" +
                            std::to_string(p.BitsPerPixel) + " x " + std::to_string(p.Planes) +
                            " plane" + (p.Planes == 1 ? "" : "s") + ")" +
-                           (p.Shown ? "" : ", not a depth the editor shows"));
+                           (p.TooLarge ? ", too large to be held in memory"
+                            : p.Shown  ? ""
+                                       : ", not a depth the editor shows"));
     }
     if (!info.Definition) {
         row("definition", "unreadable");
@@ -389,7 +391,8 @@ void PrintInfoJson(const TInfo& info, std::ostream& out) {
             << ", \"bitsPerPixel\": " << p.BitsPerPixel * p.Planes
             << ", \"bitsPerPlane\": " << p.BitsPerPixel << ", \"planes\": " << p.Planes
             << ", \"bytesPerLine\": " << p.BytesPerLine << ", \"pcxVersion\": " << p.Version
-            << ", \"shown\": " << (p.Shown ? "true" : "false") << "}";
+            << ", \"shown\": " << (p.Shown ? "true" : "false")
+            << ", \"tooLarge\": " << (p.TooLarge ? "true" : "false") << "}";
     }
     out << ",\n";
     if (!info.Definition) {
@@ -425,7 +428,7 @@ int CommandInfo(const std::vector<std::string>& argv, std::ostream& out) {
     TInfo info;
     info.Font = &font;
     if (font.Image().Inside && font.Image().Size > 0) {
-        info.Picture = DescribePicture(font.ImageBytes());
+        info.Picture = ForFile(file, [&] { return DescribePicture(font.ImageBytes()); });
     }
     if (font.Text().Inside) {
         info.Definition = ReadDefinition(font.TextBytes());
@@ -1020,9 +1023,9 @@ Commands:
       there are at most 255, otherwise Qt's quantiser picks up to 255.
   check FONT.fnt... [--json]
       Reports, one line per finding, what would surprise in the game: sections outside the
-      file, a picture the editor cannot show or that is not 8 bits per pixel, definition
-      lines that do not read, characters outside the picture, overlapping characters and
-      characters mapped twice; and what the game engine refuses, or reads and shows
+      file, a picture the editor cannot show (or hold in memory) or that is not 8 bits per
+      pixel, definition lines that do not read, characters outside the picture, overlapping
+      characters and characters mapped twice; and what the game engine refuses, or reads and shows
       differently from the editor (where both read a character, both readings). --json
       gives one list of objects: file, severity (error or warning), kind, line, character,
       message.

@@ -363,12 +363,9 @@ void TMainForm::UpdateEngineViews() noexcept {
         ComposeDefinition(lines);
         const std::string text = lines.Text();
         Preview->SetDefinition(text);
-        engine::TPictureFacts facts;
-        const TPCX& pcx = Fnt().FPCX;
-        if (!pcx.Empty()) {
-            facts.Width = pcx.Width();
-            facts.Height = pcx.Height();
-        }
+        // The picture as it would be saved: a new font's none, a picture of another depth
+        // than the game's as it is.
+        engine::TPictureFacts facts = engine::PictureFactsOf(Fnt().FPCX);
         if (Preview->Picture().Width > 0) {
             facts.Pixels = &Preview->Picture();
         }

@@ -353,6 +353,40 @@ TEST(CliCheck, ReportsEachKindOfFinding) {
     }
 }
 
+// A picture whose header declares 65535 x 65535 pixels: more than can be had in memory. Both
+// commands name the file; check reports it as a finding, info describes it.
+TEST(CliCheck, APictureTooLargeForMemoryIsAFinding) {
+    ScratchDir dir;
+    const std::string file = dir / "large.fnt";
+    SaveFont(file, Strip(8, 2), {"[Def]", "Size = 8,2", "Type = Variable", "[Map]", "A 0 8"});
+    Bytes bytes = ReadBytes(file);
+    const std::size_t pcx = U32(bytes, 16);
+    for (const std::size_t at : {pcx + 4, pcx + 6}) {  // XMin, YMin
+        bytes[at] = bytes[at + 1] = 0;
+    }
+    for (const std::size_t at : {pcx + 8, pcx + 10}) {  // XMax, YMax
+        bytes[at] = 0xFE;
+        bytes[at + 1] = 0xFF;
+    }
+    WriteBytes(file, bytes);
+
+    const TRun check = Cli({"check", file});
+    EXPECT_EQ(check.status, 1) << check.err;
+    EXPECT_THAT(check.err, IsEmpty());
+    EXPECT_THAT(Lines(check.out),
+                ::testing::Contains(file + ": the picture declares 65535 x 65535 pixels, more "
+                                           "than can be held in memory: neither the editor nor "
+                                           "the game can read it"));
+    const TRun json = Cli({"check", "--json", file});
+    EXPECT_THAT(json.out, HasSubstr("\"kind\": \"picture-too-large\""));
+
+    const TRun info = Cli({"info", file});
+    EXPECT_EQ(info.status, 0) << info.err;
+    EXPECT_THAT(info.out, HasSubstr("file           " + file));
+    EXPECT_THAT(info.out, HasSubstr("picture        65535 x 65535, 8 bits per pixel (8 x 1 "
+                                    "plane), too large to be held in memory"));
+}
+
 TEST(CliCheck, SectionsOutsideTheFile) {
     ScratchDir dir;
     const std::string good = dir / "good.fnt";

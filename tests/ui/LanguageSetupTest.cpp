@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -225,6 +226,31 @@ TEST_F(LanguageSetupTest, EngineTabsAndSliceBarFollowTheLanguageAndFallBackToEng
                    .toStdString()));
     EXPECT_EQ(form.Preview->Align->currentIndex(), 0);  // the choices stay as they were
     EXPECT_TRUE(dialogs.Errors.empty());
+}
+
+// The findings speak the chosen language: a new font has no picture, which the game cannot
+// take; the shipped Spanish file says so in Spanish, a file without the doctor's texts in
+// English.
+TEST_F(LanguageSetupTest, FindingsFollowTheLanguage) {
+    fs::copy_file(fs::path(KALLIGON_LANGUAGES_DIR) / "Spanish.kgl", languages / "Spanish.kgl");
+    WriteAll(languages / "English.kgl", LanguageFile("EN"));
+    WriteAll(settings, "[Main]\r\nLanguage=Spanish\r\n");
+    TMainForm& form = Start();
+    QListWidget* list = form.Findings->List;
+    const auto texts = [list] {
+        QStringList shown;
+        for (int i = 0; i < list->count(); ++i) {
+            shown << list->item(i)->text();
+        }
+        return shown;
+    };
+    EXPECT_TRUE(texts().contains(QStringLiteral("no hay imagen: la sección de imagen está vacía")))
+        << texts().join(u'\n').toStdString();
+    Pick("English");
+    EXPECT_TRUE(texts().contains(QStringLiteral("no picture: the image section is empty")))
+        << texts().join(u'\n').toStdString();
+    Pick("Spanish");
+    EXPECT_TRUE(texts().contains(QStringLiteral("no hay imagen: la sección de imagen está vacía")));
 }
 
 TEST_F(LanguageSetupTest, NoExactMatchSelectsTheFirstLanguage) {
