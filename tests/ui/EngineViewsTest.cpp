@@ -86,33 +86,6 @@ TEST_F(EngineViewsTest, PreviewFollowsTheMarkerWhileItIsDragged) {
 }
 
 TEST_F(EngineViewsTest, FindingsListTheFontsProblemsAndSelectTheirCharacter) {
-    // A picture the editor shows but the game cannot read (1, 4 or 24 bits per pixel) is an error
-    // in the window's findings as in kalligon-cli check.
-    TEST_F(EngineViewsTest, FindingsNameAPictureTheGameCannotRead) {
-        for (const std::int32_t bits : {1, 4, 24, 8}) {
-            SCOPED_TRACE(bits);
-            TBitmap picture(16, 6, bits);
-            if (bits <= 8) {
-                picture.SetPalette(std::vector<TPaletteEntry>(std::size_t{1} << bits));
-            }
-            TFNT font;
-            font.FPCX.Assign(picture);
-            font.FDefinition = TStringList({"[Def]", "Size = 4,6", "Colors = 16", "Type = Variable",
-                                            "[Map]", "A 0 4", "B 4 4"});
-            const QString path = TempPath("font.fnt");
-            font.SaveToFile(QFile::encodeName(path).toStdString());
-            OpenFont(path);
-            ASSERT_TRUE(Dialogs.Errors.isEmpty()) << Dialogs.Errors.join(u'\n').toStdString();
-            std::vector<std::string> kinds;
-            for (const engine::TFinding& finding : Form->Findings->Findings()) {
-                kinds.push_back(finding.Kind);
-            }
-            EXPECT_EQ(kinds, bits == 8 ? std::vector<std::string>{}
-                                       : std::vector<std::string>{"picture-not-8-bit"});
-            EXPECT_EQ(Form->Findings->List->count(), static_cast<int>(kinds.size()));
-        }
-    }
-
     // jg.fnt maps "]" twice: the doctor says so, naming the character.
     OpenFont(Fixture("fonts/jg.fnt"));
     ASSERT_TRUE(Dialogs.Errors.isEmpty());
@@ -131,6 +104,33 @@ TEST_F(EngineViewsTest, FindingsListTheFontsProblemsAndSelectTheirCharacter) {
     emit Form->Findings->List->itemActivated(Form->Findings->List->item(row));
     const int selected = Form->Model().FCurrentChar;
     EXPECT_EQ(Form->Model().FChars[selected].Glyph, "]");
+}
+
+// A picture the editor shows but the game cannot read (1, 4 or 24 bits per pixel) is an error
+// in the window's findings as in kalligon-cli check.
+TEST_F(EngineViewsTest, FindingsNameAPictureTheGameCannotRead) {
+    for (const std::int32_t bits : {1, 4, 24, 8}) {
+        SCOPED_TRACE(bits);
+        TBitmap picture(16, 6, bits);
+        if (bits <= 8) {
+            picture.SetPalette(std::vector<TPaletteEntry>(std::size_t{1} << bits));
+        }
+        TFNT font;
+        font.FPCX.Assign(picture);
+        font.FDefinition = TStringList(
+            {"[Def]", "Size = 4,6", "Colors = 16", "Type = Variable", "[Map]", "A 0 4", "B 4 4"});
+        const QString path = TempPath("font.fnt");
+        font.SaveToFile(QFile::encodeName(path).toStdString());
+        OpenFont(path);
+        ASSERT_TRUE(Dialogs.Errors.isEmpty()) << Dialogs.Errors.join(u'\n').toStdString();
+        std::vector<std::string> kinds;
+        for (const engine::TFinding& finding : Form->Findings->Findings()) {
+            kinds.push_back(finding.Kind);
+        }
+        EXPECT_EQ(kinds, bits == 8 ? std::vector<std::string>{}
+                                   : std::vector<std::string>{"picture-not-8-bit"});
+        EXPECT_EQ(Form->Findings->List->count(), static_cast<int>(kinds.size()));
+    }
 }
 
 // jg.fnt maps "]" twice, as entries 27 and 61; the finding names the later line. Activated
