@@ -92,6 +92,47 @@ void WriteFile(const std::string& file, const void* data, std::size_t size, std:
         file, [&](const TByteSink& sink) { sink(data, size); }, out);
 }
 
+using TOutputs = std::vector<std::pair<std::string, std::vector<std::uint8_t>>>;
+
+// Writes several outputs, all or none: each file's temporary copy is made and filled inside the
+// one before it, so that any that cannot be made or written leaves every file as it was; only
+// once all are made are they put in place, and standard output written.
+void WriteFiles(const TOutputs& outputs, std::ostream& out, std::size_t from = 0) {
+    std::size_t next = from;
+    while (next < outputs.size() && outputs[next].first == kStandardStream) {
+        ++next;
+    }
+    if (next == outputs.size()) {
+        for (std::size_t i = from; i < outputs.size(); ++i) {
+            WriteFile(outputs[i].first, outputs[i].second.data(), outputs[i].second.size(), out);
+        }
+        return;
+    }
+    const auto& [name, bytes] = outputs[next];
+    ForFile(name, [&] {
+        SaveFileAtomically(name, [&](TStream& stream) {
+            stream.WriteBuffer(bytes.data(), bytes.size());
+            TOutputs rest(outputs.begin() + static_cast<std::ptrdiff_t>(from),
+                          outputs.begin() + static_cast<std::ptrdiff_t>(next));
+            rest.insert(rest.end(), outputs.begin() + static_cast<std::ptrdiff_t>(next) + 1,
+                        outputs.end());
+            WriteFiles(rest, out);
+        });
+    });
+}
+
+// Reads `lines` into `model` as the editor does. A [Def] value the editor cannot read is an
+// error naming the file and the line: nothing is made from a text read only in part.
+void ParseDefinitionOf(const std::string& file, TFontModel& model, const TStringList& lines) {
+    int failed = -1;
+    try {
+        model.ParseDefinition(lines, &failed);
+    } catch (const EConvertError& e) {
+        throw EFileError(
+            file, "definition line " + std::to_string(failed + 1) + ": " + Printable(e.what()));
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Arguments
 
@@ -101,18 +142,40 @@ struct TArgs {
     std::map<std::string, bool> Flags;
 };
 
+// An option that takes a value, and what its value is ("a file name", "a number"...).
+struct TValued {
+    std::string Name;
+    const char* Needs;
+};
+constexpr const char* kFileName = "a file name";
+
 // `valued` options take the next argument (or "--name=value"); `flags` take none. "--" ends the
-// options.
+// options. The value of a file option is never taken from an argument that is itself an option
+// ("-" alone, standard output, is a value).
 TArgs ParseArgs(const std::vector<std::string>& args, std::size_t from,
-                const std::vector<std::string>& valued, const std::vector<std::string>& flags) {
+                const std::vector<TValued>& valued, const std::vector<std::string>& flags) {
     TArgs parsed;
-    const auto isIn = [](const std::vector<std::string>& list, const std::string& name) {
-        for (const std::string& item : list) {
-            if (item == name) {
+    const auto valuedOption = [&](const std::string& name) -> const TValued* {
+        for (const TValued& option : valued) {
+            if (option.Name == name) {
+                return &option;
+            }
+        }
+        return nullptr;
+    };
+    const auto isFlag = [&](const std::string& name) {
+        for (const std::string& flag : flags) {
+            if (flag == name) {
                 return true;
             }
         }
         return false;
+    };
+    const auto isOption = [&](const std::string& arg) {
+        const std::string name = arg.substr(0, arg.find('='));
+        return arg.size() >= 2 && arg[0] == '-' &&
+               (arg == "--" || isFlag(name) || valuedOption(name) != nullptr ||
+                arg.rfind("--", 0) == 0);
     };
     bool optionsEnded = false;
     for (std::size_t i = from; i < args.size(); ++i) {
@@ -132,14 +195,19 @@ TArgs ParseArgs(const std::vector<std::string>& args, std::size_t from,
             name = arg.substr(0, equals);
             value = arg.substr(equals + 1);
         }
-        if (isIn(flags, name) && !value) {
+        const TValued* option = valuedOption(name);
+        if (isFlag(name) && !value) {
             parsed.Flags[name] = true;
-        } else if (isIn(valued, name)) {
+        } else if (option != nullptr) {
             if (!value) {
-                if (i + 1 >= args.size()) {
-                    throw EUsage("option " + name + " needs a file name");
+                const bool isFile = option->Needs == kFileName;
+                if (i + 1 >= args.size() || (isFile && isOption(args[i + 1]))) {
+                    throw EUsage("option " + name + " needs " + option->Needs);
                 }
                 value = args[++i];
+            }
+            if (value->empty()) {
+                throw EUsage("option " + name + " needs " + option->Needs);
             }
             if (parsed.Values.count(name) != 0) {
                 throw EUsage("option " + name + " given twice");
@@ -274,7 +342,9 @@ void PrintInfoText(const TInfo& info, std::ostream& out) {
                            std::to_string(p.BitsPerPixel * p.Planes) + " bits per pixel (" +
                            std::to_string(p.BitsPerPixel) + " x " + std::to_string(p.Planes) +
                            " plane" + (p.Planes == 1 ? "" : "s") + ")" +
-                           (p.Shown ? "" : ", not a depth the editor shows"));
+                           (p.TooLarge ? ", too large to be held in memory"
+                            : p.Shown  ? ""
+                                       : ", not a depth the editor shows"));
     }
     if (!info.Definition) {
         row("definition", "unreadable");
@@ -321,7 +391,8 @@ void PrintInfoJson(const TInfo& info, std::ostream& out) {
             << ", \"bitsPerPixel\": " << p.BitsPerPixel * p.Planes
             << ", \"bitsPerPlane\": " << p.BitsPerPixel << ", \"planes\": " << p.Planes
             << ", \"bytesPerLine\": " << p.BytesPerLine << ", \"pcxVersion\": " << p.Version
-            << ", \"shown\": " << (p.Shown ? "true" : "false") << "}";
+            << ", \"shown\": " << (p.Shown ? "true" : "false")
+            << ", \"tooLarge\": " << (p.TooLarge ? "true" : "false") << "}";
     }
     out << ",\n";
     if (!info.Definition) {
@@ -357,7 +428,7 @@ int CommandInfo(const std::vector<std::string>& argv, std::ostream& out) {
     TInfo info;
     info.Font = &font;
     if (font.Image().Inside && font.Image().Size > 0) {
-        info.Picture = DescribePicture(font.ImageBytes());
+        info.Picture = ForFile(file, [&] { return DescribePicture(font.ImageBytes()); });
     }
     if (font.Text().Inside) {
         info.Definition = ReadDefinition(font.TextBytes());
@@ -369,6 +440,15 @@ int CommandInfo(const std::vector<std::string>& argv, std::ostream& out) {
         PrintInfoText(info, text);
     }
     out << text.str();
+    // The parameters shown are those of a text read in part: the first line left out fails.
+    if (info.Definition) {
+        for (const TDefinitionProblem& problem : info.Definition->Problems) {
+            if (problem.LeftOut) {
+                throw EFileError(file, "definition line " + std::to_string(problem.Line) + ": " +
+                                           problem.Message);
+            }
+        }
+    }
     return kExitOk;
 }
 
@@ -376,7 +456,8 @@ int CommandInfo(const std::vector<std::string>& argv, std::ostream& out) {
 // extract
 
 int CommandExtract(const std::vector<std::string>& argv, std::ostream& out) {
-    const TArgs args = ParseArgs(argv, 1, {"--pcx", "--text", "--png"}, {});
+    const TArgs args =
+        ParseArgs(argv, 1, {{"--pcx", kFileName}, {"--text", kFileName}, {"--png", kFileName}}, {});
     if (args.Positional.size() != 1) {
         throw EUsage("extract takes one font file");
     }
@@ -421,9 +502,7 @@ int CommandExtract(const std::vector<std::string>& argv, std::ostream& out) {
         outputs.emplace_back(*pngFile,
                              ForFile(file, [&] { return EncodePicture(pcx, TPictureKind::PNG); }));
     }
-    for (const auto& [name, bytes] : outputs) {
-        WriteFile(name, bytes.data(), bytes.size(), out);
-    }
+    WriteFiles(outputs, out);
     return kExitOk;
 }
 
@@ -466,7 +545,13 @@ void WriteFont(TFNT& font, const std::string& output, std::ostream& out) {
 }
 
 int CommandPack(const std::vector<std::string>& argv, std::ostream& out) {
-    const TArgs args = ParseArgs(argv, 1, {"--text", "--pcx", "--image", "-o", "--output"}, {});
+    const TArgs args = ParseArgs(argv, 1,
+                                 {{"--text", kFileName},
+                                  {"--pcx", kFileName},
+                                  {"--image", kFileName},
+                                  {"-o", kFileName},
+                                  {"--output", kFileName}},
+                                 {});
     if (!args.Positional.empty()) {
         throw EUsage("pack takes no file names outside its options");
     }
@@ -571,8 +656,15 @@ int CommandSet(const std::vector<std::string>& argv, std::ostream& out) {
             rest.push_back(argv[i]);
         }
     }
-    const TArgs args = ParseArgs(
-        rest, 1, {"--size", "--spacing", "--colors", "--offset", "--type", "-o", "--output"}, {});
+    const TArgs args = ParseArgs(rest, 1,
+                                 {{"--size", "two numbers W,H"},
+                                  {"--spacing", "two numbers X,Y"},
+                                  {"--colors", "a number"},
+                                  {"--offset", "two numbers X,Y"},
+                                  {"--type", "fixed or variable"},
+                                  {"-o", kFileName},
+                                  {"--output", kFileName}},
+                                 {});
     auto output = Value(args, "-o");
     if (const auto longOutput = Value(args, "--output")) {
         if (output) {
@@ -618,10 +710,8 @@ int CommandSet(const std::vector<std::string>& argv, std::ostream& out) {
     TFNT font;
     TFontModel model;
     model.New();
-    ForFile(file, [&] {
-        font.LoadFromFile(file);
-        model.ParseDefinition(font.FDefinition);
-    });
+    ForFile(file, [&] { font.LoadFromFile(file); });
+    ParseDefinitionOf(file, model, font.FDefinition);
     if (size) {
         std::tie(model.FCharWidth, model.FCharHeight) = *size;
     }
@@ -636,6 +726,12 @@ int CommandSet(const std::vector<std::string>& argv, std::ostream& out) {
     }
     if (type) {
         model.SetFontType(*type);
+    }
+    if (!chars.empty() && model.FFontType == TFontType::Fixed) {
+        // A fixed font has no start or width per character: each takes Size width in turn.
+        throw EFileError(file,
+                         "--char sets a character's start and width, which a Fixed font does not "
+                         "have (each character takes Size width in turn); add --type variable");
     }
     for (const std::string& assignment : chars) {
         SetChar(model, assignment);
@@ -796,7 +892,13 @@ std::vector<std::uint8_t> IndexedPng(const engine::TTextRaster& raster) {
 }
 
 int CommandRender(const std::vector<std::string>& argv, std::ostream& out) {
-    const TArgs args = ParseArgs(argv, 1, {"-o", "--output", "--bank", "--align", "--scale"}, {});
+    const TArgs args = ParseArgs(argv, 1,
+                                 {{"-o", kFileName},
+                                  {"--output", kFileName},
+                                  {"--bank", "a number"},
+                                  {"--align", "left, center or right"},
+                                  {"--scale", "a number"}},
+                                 {});
     if (args.Positional.size() != 2) {
         throw EUsage(
             "render takes a font file and a text (put -- before a text that starts "
@@ -854,7 +956,8 @@ int CommandRender(const std::vector<std::string>& argv, std::ostream& out) {
 // slice
 
 int CommandSlice(const std::vector<std::string>& argv, std::ostream& out) {
-    const TArgs args = ParseArgs(argv, 1, {"-o", "--output", "--gap"}, {});
+    const TArgs args =
+        ParseArgs(argv, 1, {{"-o", kFileName}, {"--output", kFileName}, {"--gap", "a number"}}, {});
     if (args.Positional.size() != 1) {
         throw EUsage("slice takes one font file");
     }
@@ -871,15 +974,10 @@ int CommandSlice(const std::vector<std::string>& argv, std::ostream& out) {
     if (picture.Width == 0) {
         throw EFileError(file, "the picture is not 8 bits per pixel");
     }
-    // Read as the editor reads it, so that saving rewrites only the lines slicing changes; a
-    // text with lines that do not read is written anew without them.
+    // Read as the editor reads it, so that saving rewrites only the lines slicing changes.
     TFontModel model;
     model.New();
-    try {
-        model.ParseDefinition(font.FDefinition);
-    } catch (const EConvertError&) {
-        model = engine::ReadDefinition(font.FDefinition).Model;
-    }
+    ParseDefinitionOf(file, model, font.FDefinition);
     const std::vector<engine::TSlice> slices = engine::SliceColumns(picture, gap);
     const int applied = engine::ApplySlices(model, slices);
     model.ComposeDefinition(font.FDefinition);
@@ -925,9 +1023,9 @@ Commands:
       there are at most 255, otherwise Qt's quantiser picks up to 255.
   check FONT.fnt... [--json]
       Reports, one line per finding, what would surprise in the game: sections outside the
-      file, a picture the editor cannot show or that is not 8 bits per pixel, definition
-      lines that do not read, characters outside the picture, overlapping characters and
-      characters mapped twice; and what the game engine refuses, or reads and shows
+      file, a picture the editor cannot show (or hold in memory) or that is not 8 bits per
+      pixel, definition lines that do not read, characters outside the picture, overlapping
+      characters and characters mapped twice; and what the game engine refuses, or reads and shows
       differently from the editor (where both read a character, both readings). --json
       gives one list of objects: file, severity (error or warning), kind, line, character,
       message.

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <new>
 #include <utility>
 
 #include "cli/FileError.h"
@@ -64,90 +65,61 @@ std::string TFontFile::TextBytes() const {
 
 TPictureInfo DescribePicture(const std::vector<std::uint8_t>& pcxBytes) {
     TPictureInfo info;
-    if (pcxBytes.size() < 128 || pcxBytes[0] != 10) {
+    const engine::TPictureFacts facts =
+        engine::PictureFactsOfBytes(pcxBytes.data(), pcxBytes.size());
+    if (facts.State != engine::TPictureState::PCX) {
         return info;
     }
+    info.IsPCX = true;
+    info.Version = pcxBytes[1];
+    info.BitsPerPixel = facts.BitsPerPixel;
+    info.Width = static_cast<std::int32_t>(facts.Width);
+    info.Height = static_cast<std::int32_t>(facts.Height);
+    info.Planes = facts.Planes;
+    info.BytesPerLine = pcxBytes[66] | pcxBytes[67] << 8;
     TPCX pcx;
     TMemoryStream stream;
     stream.WriteBuffer(pcxBytes.data(), pcxBytes.size());
-    pcx.LoadFromStream(stream);
-    const TPCXHeader& h = pcx.Header();
-    info.IsPCX = true;
-    info.Version = h.Version;
-    info.BitsPerPixel = h.BitsPerPixel;
-    // The reader's rule: 32-bit differences of the unsigned words, shown at their absolute size.
-    info.Width =
-        std::abs(static_cast<std::int32_t>(h.XMax) - static_cast<std::int32_t>(h.XMin) + 1);
-    info.Height =
-        std::abs(static_cast<std::int32_t>(h.YMax) - static_cast<std::int32_t>(h.YMin) + 1);
-    info.Planes = h.NPlanes;
-    info.BytesPerLine = h.BytesPerLine;
+    try {
+        pcx.LoadFromStream(stream);
+    } catch (const EOutOfMemory&) {
+        info.TooLarge = true;
+        return info;
+    } catch (const std::bad_alloc&) {
+        info.TooLarge = true;
+        return info;
+    }
     info.Shown = !pcx.Empty();
     return info;
 }
 
 std::vector<engine::TFinding> CheckFont(const TFontFile& font) {
-    std::vector<engine::TFinding> findings;
-    const auto error = [&](const char* kind, std::string message) {
-        findings.push_back({engine::TSeverity::Error, kind, 0, {}, std::move(message)});
+    const auto section = [](const TSection& s) {
+        return engine::TSectionFacts{s.Offset, s.Size, s.Inside};
     };
-    const auto outside = [&](const char* what, const TSection& s) {
-        error("section-outside-file",
-              std::string(what) + " section (offset " + std::to_string(s.Offset) + ", size " +
-                  std::to_string(s.Size) + ") reaches past the end of the file (" +
-                  std::to_string(font.FileSize()) + " bytes)");
-    };
-    if (!font.Image().Inside) {
-        outside("image", font.Image());
-    }
-    if (!font.Text().Inside) {
-        outside("text", font.Text());
-    }
+    const engine::TFileFacts file{font.FileSize(), section(font.Image()), section(font.Text())};
 
-    // The picture.
+    // The picture: its header, and its pixels where the engine reads them.
     engine::TPictureFacts facts;
     engine::TEnginePicture pixels;
     if (font.Image().Inside) {
         const std::vector<std::uint8_t> bytes = font.ImageBytes();
         const TPictureInfo picture = DescribePicture(bytes);
-        if (bytes.empty()) {
-            error("no-picture", "no picture: the image section is empty");
-        } else if (!picture.IsPCX) {
-            error("not-pcx", "the image section is not a PCX picture");
-        } else {
-            const std::int32_t bits = picture.BitsPerPixel * picture.Planes;
-            if (!picture.Shown) {
-                error("picture-not-shown",
-                      "the picture cannot be shown: " + std::to_string(picture.BitsPerPixel) +
-                          " bits per pixel in " + std::to_string(picture.Planes) +
-                          " plane(s) is not a depth the editor reads");
-            }
-            if (bits != 8) {
-                error("picture-not-8-bit", "the picture has " + std::to_string(bits) +
-                                               " bits per pixel; fonts need 8 (256 colours)");
-            }
-            facts.Width = picture.Width;
-            facts.Height = picture.Height;
-            if (picture.Shown && bits == 8) {
-                TPCX pcx;
-                TMemoryStream stream;
-                stream.WriteBuffer(bytes.data(), bytes.size());
-                pcx.LoadFromStream(stream);
-                pixels = engine::EnginePictureFromRaster(pcx);
-                facts.Pixels = &pixels;
-            }
+        facts = engine::PictureFactsOfBytes(bytes.data(), bytes.size());
+        if (picture.TooLarge) {
+            facts.State = engine::TPictureState::TooLarge;
+        }
+        facts.Shown = picture.Shown;
+        if (picture.Shown && picture.BitsPerPixel * picture.Planes == 8) {
+            TPCX pcx;
+            TMemoryStream stream;
+            stream.WriteBuffer(bytes.data(), bytes.size());
+            pcx.LoadFromStream(stream);
+            pixels = engine::EnginePictureFromRaster(pcx);
+            facts.Pixels = &pixels;
         }
     }
-
-    // The definition text, as the editor and as the engine read it.
-    if (!font.Text().Inside) {
-        return findings;
-    }
-    const std::string text = font.TextBytes();
-    std::vector<engine::TFinding> definition = engine::DiagnoseDefinition(text, facts);
-    findings.insert(findings.end(), std::make_move_iterator(definition.begin()),
-                    std::make_move_iterator(definition.end()));
-    return findings;
+    return engine::DiagnoseFile(file, font.TextBytes(), facts);
 }
 
 }  // namespace kalligon::cli

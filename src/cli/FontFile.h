@@ -58,10 +58,12 @@ struct TPictureInfo {
     std::int32_t Planes = 0;
     std::int32_t BytesPerLine = 0;
     std::int32_t Version = 0;
-    bool Shown = false;  // the reader decodes it
+    bool Shown = false;     // the reader decodes it
+    bool TooLarge = false;  // declared larger than the memory that can be had for it
 };
 
-// Decodes the bytes with the editor's reader to tell whether it shows them.
+// Decodes the bytes with the editor's reader to tell whether it shows them (a picture declared
+// too large for memory is not shown, and says so).
 TPictureInfo DescribePicture(const std::vector<std::uint8_t>& pcxBytes);
 
 // The definition text as the editor reads it (engine/EditorReading.h).

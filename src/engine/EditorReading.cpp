@@ -37,7 +37,15 @@ TDefinition ReadLines(std::size_t count, TForEachLine&& forEachLine) {
         } catch (const EConvertError& e) {
             // Left out, as if the line were not there.
             state = before;
-            result.Problems.push_back({i + 1, Printable(e.what())});
+            // "'<value>' is not a valid integer value"
+            const std::string_view message = e.what();
+            constexpr std::string_view kTail = "' is not a valid integer value";
+            std::string value;
+            if (message.size() > kTail.size() && message.front() == '\'' &&
+                message.ends_with(kTail)) {
+                value = Printable(message.substr(1, message.size() - kTail.size() - 1));
+            }
+            result.Problems.push_back({i + 1, Printable(message), true, std::move(value)});
             return;
         }
         if (reading.Key == TDefKey::Type) {
@@ -60,8 +68,10 @@ TDefinition ReadLines(std::size_t count, TForEachLine&& forEachLine) {
     if (!typeSet) {
         for (const auto& [number, text] : typeLines) {
             result.Problems.push_back(
-                {number, "the font type line '" + Printable(TrimBlanks(text)) +
-                             "' names neither Fixed nor Variable; the font keeps the type it had"});
+                {number,
+                 "the font type line '" + Printable(TrimBlanks(text)) +
+                     "' names neither Fixed nor Variable; the font keeps the type it had",
+                 false, Printable(TrimBlanks(text))});
         }
     }
     std::stable_sort(

@@ -15,6 +15,8 @@ namespace kalligon::engine {
 struct TDefinitionProblem {
     int Line = 0;  // 1-based
     std::string Message;
+    bool LeftOut = true;  // the line's value was not read (false: read, but not as meant)
+    std::string Value;    // what did not read (printable): the number, or the type line
 };
 
 // The reading starts from a new font (type Fixed, all parameters 0). A line whose number does

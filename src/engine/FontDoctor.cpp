@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <iterator>
 #include <unordered_map>
 #include <utility>
 
@@ -13,18 +15,197 @@ namespace kalligon::engine {
 
 namespace {
 
-std::string Range(std::int64_t start, std::int64_t width) {
-    return "start " + std::to_string(start) + ", width " + std::to_string(width);
+constexpr TSeverity kError = TSeverity::Error;
+constexpr TSeverity kWarning = TSeverity::Warning;
+
+}  // namespace
+
+const std::vector<TFindingText>& FindingTexts() {
+    static const std::vector<TFindingText> texts = {
+        // The file and its picture.
+        {"section-outside-image", "section-outside-file", kError,
+         "image section (offset %1, size %2) reaches past the end of the file (%3 bytes)"},
+        {"section-outside-text", "section-outside-file", kError,
+         "text section (offset %1, size %2) reaches past the end of the file (%3 bytes)"},
+        {"no-picture", "no-picture", kError, "no picture: the image section is empty"},
+        {"not-pcx", "not-pcx", kError, "the image section is not a PCX picture"},
+        {"picture-too-large", "picture-too-large", kError,
+         "the picture declares %1 x %2 pixels, more than can be held in memory: neither the "
+         "editor nor the game can read it"},
+        {"picture-not-shown", "picture-not-shown", kError,
+         "the picture cannot be shown: %1 bits per pixel in %2 plane(s) is not a depth the "
+         "editor reads"},
+        {"picture-not-8-bit", "picture-not-8-bit", kError,
+         "the picture has %1 bits per pixel; fonts need 8 (256 colours)"},
+        {"doctor-failed", "doctor-failed", kError, "the font could not be checked: %1"},
+        // The editor's reading.
+        {"definition-line-number", "definition-line", kWarning,
+         "definition line %1: '%2' is not a valid integer value"},
+        {"definition-line-type", "definition-line", kWarning,
+         "definition line %1: the font type line '%2' names neither Fixed nor Variable; the "
+         "font keeps the type it had"},
+        {"definition-line", "definition-line", kWarning, "definition line %1: %2"},
+        {"no-characters", "no-characters", kWarning, "the definition text maps no characters"},
+        {"outside-picture", "outside-picture", kWarning,
+         "character %1 %2 (start %3, width %4) reaches outside the picture, which is %5 pixels "
+         "wide"},
+        {"mapped-twice", "mapped-twice", kWarning, "character %1 is mapped %2 times (entries %3)"},
+        {"overlap", "overlap", kWarning,
+         "characters %1 %2 (start %3, width %4) and %5 %6 (start %7, width %8) overlap in "
+         "columns %9 to %10"},
+        // The engine's reading.
+        {"engine-no-def", "engine-no-def", kError,
+         "the game engine finds no [Def] section and stops (it divides by zero)"},
+        {"engine-no-def-bracket", "engine-no-def", kError,
+         "the game engine finds no [Def] section and stops (it divides by zero); line %1 is no "
+         "[Def] to it: nothing may stand between the brackets but the name"},
+        {"engine-no-def-cr", "engine-no-def", kError,
+         "the game engine finds no [Def] section and stops (it divides by zero); the lines end "
+         "in CR only, which the engine does not take as line breaks"},
+        {"engine-map-before-def", "engine-map-before-def", kWarning,
+         "definition line %1: [Map] comes before [Def]: the engine reads the map with Size "
+         "width 0, so characters without a width get none"},
+        {"engine-no-map", "engine-no-map", kWarning,
+         "the game engine finds no [Map] section and shows no character"},
+        {"engine-unknown-key", "engine-unknown-key", kWarning,
+         "definition line %1: the engine knows no key '%2' and ignores the line"},
+        {"engine-key-without-value", "engine-key-without-value", kWarning,
+         "definition line %1: no '=': the engine reads '%2' as empty"},
+        {"engine-key-without-value-used", "engine-key-without-value", kWarning,
+         "definition line %1: no '=': the engine reads '%2' as empty and ignores every later "
+         "line of it"},
+        {"engine-key-repeated", "engine-key-repeated", kWarning,
+         "definition line %1: '%2' was given before; the engine takes the first one"},
+        {"engine-truetype", "engine-truetype", kError,
+         "definition line %1: Type = TrueType: the engine draws the font as TrueType and stops "
+         "without a TrueType file"},
+        {"engine-file-key", "engine-file-key", kError,
+         "definition line %1: File = makes the engine load that file as the font, and stop "
+         "when it is missing"},
+        {"engine-sprite-banks", "engine-sprite-banks", kWarning,
+         "definition line %1: BankType = sprite: the engine shows every character as a space "
+         "in banks above 0"},
+        {"engine-colors-below-one", "engine-colors", kWarning,
+         "definition line %1: Colors = %2 is below 1: the engine takes it as 1 and makes banks "
+         "of the top %3 colours (%4 to 255), %5 of them"},
+        {"engine-colors", "engine-colors", kWarning,
+         "definition line %1: Colors = %2 is not a multiple of 16: the engine rounds it up to "
+         "%3 and makes banks of the top %3 colours (%4 to 255), %5 of them"},
+        {"engine-size-width-zero", "engine-size-width-zero", kWarning,
+         "definition line %1: Size width is 0: a space advances nothing, and characters "
+         "without a width get none"},
+        {"engine-size-height", "engine-size-height", kWarning,
+         "definition line %1: Size height %2 differs from the picture's height %3: the engine "
+         "draws every character the picture's full height, with row %4 on the baseline"},
+        {"engine-semicolon-glyph", "engine-semicolon-glyph", kWarning,
+         "definition line %1: ';' starts a comment, so this line maps no character; write the "
+         "semicolon as 0x3B"},
+        {"engine-map-gap-blank", "engine-map-gap", kWarning,
+         "definition line %1: a blank line inside [Map] moves the engine's running position "
+         "by Size width: every later character without a start column shifts"},
+        {"engine-map-gap-comment", "engine-map-gap", kWarning,
+         "definition line %1: a comment line inside [Map] moves the engine's running position "
+         "by Size width: every later character without a start column shifts"},
+        {"engine-same-character", "engine-same-character", kWarning,
+         "definition line %1, character %2: the engine takes it for the same character as %3 "
+         "on line %4 and keeps only the later one"},
+        {"engine-map-ended", "engine-map-ended", kWarning,
+         "definition line %1: a line starting with '[' ends the engine's [Map]: this character "
+         "and every one after it are lost; write the bracket as 0x5B"},
+        {"engine-first-byte-utf8", "engine-first-byte", kWarning,
+         "definition line %1: the engine maps only the first byte %2 of this UTF-8 character; "
+         "write its code point in hex"},
+        {"engine-first-byte", "engine-first-byte", kWarning,
+         "definition line %1, character %2: the engine maps only its first byte, %3"},
+        {"engine-high-byte", "engine-high-byte", kWarning,
+         "definition line %1, character %2: the byte %3 matches code point U+00%4 in the "
+         "game's UTF-8 text; write it as %3 to say so unambiguously"},
+        {"engine-space-glyph", "engine-space-glyph", kWarning,
+         "definition line %1, character %2: the engine never draws a space: it advances Size "
+         "width instead"},
+        {"engine-width-zero", "engine-width-zero", kWarning,
+         "definition line %1, character %2: width 0: the engine draws nothing and advances "
+         "only Spacing x"},
+        {"engine-negative-width", "engine-negative-width", kWarning,
+         "definition line %1, character %2: width %3: the engine takes it as %4 but moves the "
+         "running position to twice start plus width"},
+        {"engine-bank-colours", "engine-bank-colours", kWarning,
+         "definition line %1, character %2: uses colour %3, outside the banks' colours %4 to "
+         "255, so it looks the same in every bank (%5 characters in all: %6)"},
+        {"engine-bank-colours-one", "engine-bank-colours", kWarning,
+         "definition line %1, character %2: uses colour %3, outside the banks' colours %4 to "
+         "255, so it looks the same in every bank (1 character in all: %6)"},
+        {"engine-does-not-read", "engine-does-not-read", kWarning,
+         "definition line %1, character %2: the game engine does not read this line as a "
+         "character"},
+        {"engine-reads-differently", "engine-reads-differently", kWarning,
+         "definition line %1, character %2: the game engine reads start %3, width %4; the "
+         "editor reads start %5, width %6"},
+        {"engine-outside-picture-start", "engine-outside-picture", kWarning,
+         "definition line %1, character %2: the engine's start lies past the picture's right "
+         "edge (%3): it draws nothing there but advances"},
+        {"engine-outside-picture", "engine-outside-picture", kWarning,
+         "definition line %1, character %2: the engine's cell reaches past the picture's "
+         "right edge (%3): the columns beyond are transparent"},
+    };
+    return texts;
 }
 
-std::string LineText(int line) {
-    return "definition line " + std::to_string(line);
+std::string FormatFinding(std::string_view text, const std::vector<std::string>& values) {
+    std::string out;
+    out.reserve(text.size() + 32);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '%' || i + 1 >= text.size()) {
+            out += c;
+            continue;
+        }
+        if (text[i + 1] == '%') {
+            out += '%';
+            ++i;
+            continue;
+        }
+        // %1 to %99: one or two digits, the number not starting with 0.
+        if (text[i + 1] < '1' || text[i + 1] > '9') {
+            out += c;
+            continue;
+        }
+        std::size_t number = static_cast<std::size_t>(text[i + 1] - '0');
+        std::size_t used = 2;
+        if (i + 2 < text.size() && text[i + 2] >= '0' && text[i + 2] <= '9') {
+            number = number * 10 + static_cast<std::size_t>(text[i + 2] - '0');
+            used = 3;
+        }
+        if (number <= values.size()) {
+            out += values[number - 1];
+        }
+        i += used - 1;
+    }
+    return out;
 }
 
-// "definition line 7, character "A": " - the front of a message about one map line.
-std::string About(int line, std::string_view glyph) {
-    return LineText(line) + ", character " + QuoteGlyph(glyph) + ": ";
+TFinding MakeFinding(std::string_view id, int line, std::string glyph,
+                     std::vector<std::string> values) {
+    static const std::unordered_map<std::string_view, const TFindingText*> byId = [] {
+        std::unordered_map<std::string_view, const TFindingText*> map;
+        for (const TFindingText& text : FindingTexts()) {
+            map.emplace(text.Id, &text);
+        }
+        return map;
+    }();
+    const TFindingText& text = *byId.at(id);
+    TFinding finding;
+    finding.Severity = text.Severity;
+    finding.Kind = text.Kind;
+    finding.Line = line;
+    finding.Glyph = std::move(glyph);
+    finding.Message = FormatFinding(text.English, values);
+    finding.Text = text.Id;
+    finding.Values = std::move(values);
+    return finding;
 }
+
+namespace {
 
 std::string Hex2(std::int64_t code) {
     static const char* hex = "0123456789ABCDEF";
@@ -167,7 +348,13 @@ public:
           FEditor(ReadDefinition(text)),
           FEngine(ReadEngineFont(text)) {}
 
+    std::vector<TFinding> PictureOnly() {
+        PictureFindings();
+        return std::move(FFindings);
+    }
+
     std::vector<TFinding> Run() {
+        PictureFindings();
         EditorFindings();
         const std::size_t engineFrom = FFindings.size();
         EngineSections();
@@ -181,9 +368,52 @@ public:
     }
 
 private:
-    void Add(TSeverity severity, const char* kind, int line, std::string glyph,
-             std::string message) {
-        FFindings.push_back({severity, kind, line, std::move(glyph), std::move(message)});
+    void Add(std::string_view id, int line, std::string glyph = {},
+             std::vector<std::string> values = {}) {
+        FFindings.push_back(MakeFinding(id, line, std::move(glyph), std::move(values)));
+    }
+    // A finding about a line only: its number is the first value.
+    void AddLine(std::string_view id, int line, std::string glyph = {},
+                 std::vector<std::string> values = {}) {
+        values.insert(values.begin(), std::to_string(line));
+        Add(id, line, std::move(glyph), std::move(values));
+    }
+    // A finding about one character of a map line: its line and the quoted character first.
+    void AddChar(std::string_view id, int line, const std::string& glyph,
+                 std::vector<std::string> values = {}) {
+        values.insert(values.begin(), {std::to_string(line), QuoteGlyph(glyph)});
+        Add(id, line, glyph, std::move(values));
+    }
+
+    // -----------------------------------------------------------------------------------------
+    // The picture
+
+    void PictureFindings() {
+        const TPictureFacts& p = FPicture;
+        switch (p.State) {
+            case TPictureState::Unknown:
+                return;
+            case TPictureState::None:
+                Add("no-picture", 0);
+                return;
+            case TPictureState::NotPCX:
+                Add("not-pcx", 0);
+                return;
+            case TPictureState::TooLarge:
+                Add("picture-too-large", 0, {},
+                    {std::to_string(p.Width), std::to_string(p.Height)});
+                return;
+            case TPictureState::PCX:
+                break;
+        }
+        if (!p.Shown) {
+            Add("picture-not-shown", 0, {},
+                {std::to_string(p.BitsPerPixel), std::to_string(p.Planes)});
+        }
+        const std::int32_t bits = p.BitsPerPixel * p.Planes;
+        if (bits != 8) {
+            Add("picture-not-8-bit", 0, {}, {std::to_string(bits)});
+        }
     }
 
     // -----------------------------------------------------------------------------------------
@@ -191,14 +421,17 @@ private:
 
     void EditorFindings() {
         for (const TDefinitionProblem& problem : FEditor.Problems) {
-            Add(TSeverity::Warning, "definition-line", problem.Line, {},
-                LineText(problem.Line) + ": " + problem.Message);
+            if (!problem.Value.empty()) {
+                AddLine(problem.LeftOut ? "definition-line-number" : "definition-line-type",
+                        problem.Line, {}, {problem.Value});
+            } else {
+                AddLine("definition-line", problem.Line, {}, {problem.Message});
+            }
         }
         const TFontModel& model = FEditor.Model;
         const int count = model.FChars.Count();
         if (count == 0) {
-            Add(TSeverity::Warning, "no-characters", 0, {},
-                "the definition text maps no characters");
+            Add("no-characters", 0);
         }
         const std::int64_t width = FPicture.Width;
         FInside.assign(static_cast<std::size_t>(count), true);
@@ -213,10 +446,9 @@ private:
                 FInside[static_cast<std::size_t>(i)] = false;
             }
             if (width >= 0 && !FInside[static_cast<std::size_t>(i)]) {
-                Add(TSeverity::Warning, "outside-picture", EntryLine(i), glyph,
-                    "character " + std::to_string(i + 1) + " " + QuoteGlyph(glyph) + " (" +
-                        Range(cell.Start, cell.Width) + ") reaches outside the picture, which is " +
-                        std::to_string(width) + " pixels wide");
+                Add("outside-picture", EntryLine(i), glyph,
+                    {std::to_string(i + 1), QuoteGlyph(glyph), std::to_string(cell.Start),
+                     std::to_string(cell.Width), std::to_string(width)});
             }
         }
         std::vector<const std::pair<const std::string, std::vector<int>>*> twice;
@@ -234,9 +466,8 @@ private:
             for (const int i : entries) {
                 list += (list.empty() ? "" : ", ") + std::to_string(i + 1);
             }
-            Add(TSeverity::Warning, "mapped-twice", EntryLine(entries.back()), glyph,
-                "character " + QuoteGlyph(glyph) + " is mapped " + std::to_string(entries.size()) +
-                    " times (entries " + list + ")");
+            Add("mapped-twice", EntryLine(entries.back()), glyph,
+                {QuoteGlyph(glyph), std::to_string(entries.size()), list});
         }
         Overlaps();
     }
@@ -287,12 +518,11 @@ private:
             const TCharCell b = model.CharCell(j);
             const std::int64_t from = std::max(a.Start, b.Start);
             const std::int64_t to = std::min(a.Start + a.Width, b.Start + b.Width);
-            Add(TSeverity::Warning, "overlap", EntryLine(j), model.FChars[j].Glyph,
-                "characters " + std::to_string(i + 1) + " " + QuoteGlyph(model.FChars[i].Glyph) +
-                    " (" + Range(a.Start, a.Width) + ") and " + std::to_string(j + 1) + " " +
-                    QuoteGlyph(model.FChars[j].Glyph) + " (" + Range(b.Start, b.Width) +
-                    ") overlap in columns " + std::to_string(from) + " to " +
-                    std::to_string(to - 1));
+            Add("overlap", EntryLine(j), model.FChars[j].Glyph,
+                {std::to_string(i + 1), QuoteGlyph(model.FChars[i].Glyph), std::to_string(a.Start),
+                 std::to_string(a.Width), std::to_string(j + 1), QuoteGlyph(model.FChars[j].Glyph),
+                 std::to_string(b.Start), std::to_string(b.Width), std::to_string(from),
+                 std::to_string(to - 1)});
         }
     }
 
@@ -301,30 +531,26 @@ private:
 
     void EngineSections() {
         if (!FEngine.HasDef) {
-            std::string why;
+            const char* id = "engine-no-def";
+            std::vector<std::string> values;
             for (const TSectionLine& section : FEngine.Sections) {
                 if (section.Name.rfind("def", 0) == 0) {
-                    why = "; line " + std::to_string(section.Line + 1) +
-                          " is no [Def] to it: nothing may stand between the brackets but the name";
+                    id = "engine-no-def-bracket";
+                    values.push_back(std::to_string(section.Line + 1));
                     break;
                 }
             }
-            if (why.empty() && FText.find('\r') != std::string_view::npos &&
+            if (values.empty() && FText.find('\r') != std::string_view::npos &&
                 FText.find('\n') == std::string_view::npos) {
-                why = "; the lines end in CR only, which the engine does not take as line breaks";
+                id = "engine-no-def-cr";
             }
-            Add(TSeverity::Error, "engine-no-def", 0, {},
-                "the game engine finds no [Def] section and stops (it divides by zero)" + why);
+            Add(id, 0, {}, std::move(values));
         }
         if (FEngine.HasDef && FEngine.HasMap && FEngine.MapLine < FEngine.DefLine) {
-            Add(TSeverity::Warning, "engine-map-before-def", FEngine.MapLine + 1, {},
-                LineText(FEngine.MapLine + 1) +
-                    ": [Map] comes before [Def]: the engine reads the map with Size width 0, so "
-                    "characters without a width get none");
+            AddLine("engine-map-before-def", FEngine.MapLine + 1);
         }
         if (FEngine.HasDef && !FEngine.HasMap && !FEditor.Model.FChars.Empty()) {
-            Add(TSeverity::Warning, "engine-no-map", 0, {},
-                "the game engine finds no [Map] section and shows no character");
+            Add("engine-no-map", 0);
         }
     }
 
@@ -340,62 +566,40 @@ private:
                 std::find_if(std::begin(known), std::end(known),
                              [&](const char* k) { return line.Key == k; }) != std::end(known);
             if (!isKnown) {
-                Add(TSeverity::Warning, "engine-unknown-key", number, {},
-                    LineText(number) + ": the engine knows no key '" + Printable(line.Key) +
-                        "' and ignores the line");
+                AddLine("engine-unknown-key", number, {}, {Printable(line.Key)});
             } else if (!line.HasEquals) {
-                Add(TSeverity::Warning, "engine-key-without-value", number, {},
-                    LineText(number) + ": no '=': the engine reads '" + Printable(line.Key) +
-                        "' as empty" + (line.Used ? " and ignores every later line of it" : ""));
+                AddLine(line.Used ? "engine-key-without-value-used" : "engine-key-without-value",
+                        number, {}, {Printable(line.Key)});
             } else if (!line.Used) {
-                Add(TSeverity::Warning, "engine-key-repeated", number, {},
-                    LineText(number) + ": '" + Printable(line.Key) +
-                        "' was given before; the engine takes the first one");
+                AddLine("engine-key-repeated", number, {}, {Printable(line.Key)});
             }
             if (line.Key == "type" && line.Used && FEngine.Type == "truetype") {
-                Add(TSeverity::Error, "engine-truetype", number, {},
-                    LineText(number) +
-                        ": Type = TrueType: the engine draws the font as TrueType and stops "
-                        "without a TrueType file");
+                AddLine("engine-truetype", number);
             }
             if (line.Key == "file" && line.Used && !line.Value.empty()) {
-                Add(TSeverity::Error, "engine-file-key", number, {},
-                    LineText(number) +
-                        ": File = makes the engine load that file as the font, and stop when "
-                        "it is missing");
+                AddLine("engine-file-key", number);
             }
             if (line.Key == "banktype" && line.Used && FEngine.BankType == "sprite") {
-                Add(TSeverity::Warning, "engine-sprite-banks", number, {},
-                    LineText(number) +
-                        ": BankType = sprite: the engine shows every character as a space in "
-                        "banks above 0");
+                AddLine("engine-sprite-banks", number);
             }
             if (line.Key == "colors" && line.Used &&
                 (FEngine.RawColors < 1 ||
                  (FEngine.RawColors < 255 && FEngine.RawColors % 16 != 0))) {
-                Add(TSeverity::Warning, "engine-colors", number, {},
-                    LineText(number) + ": Colors = " + std::to_string(FEngine.RawColors) +
-                        " is not a multiple of 16: the engine makes banks of the top " +
-                        std::to_string(FEngine.BankColors()) + " colours (" +
-                        std::to_string(256 - FEngine.BankColors()) + " to 255), " +
-                        std::to_string(FEngine.BankCount()) + " of them");
+                // The engine takes Colors within 1 to 255, then rounds it up to a multiple of 16.
+                AddLine(FEngine.RawColors < 1 ? "engine-colors-below-one" : "engine-colors", number,
+                        {},
+                        {std::to_string(FEngine.RawColors), std::to_string(FEngine.BankColors()),
+                         std::to_string(256 - FEngine.BankColors()),
+                         std::to_string(FEngine.BankCount())});
             }
             if (line.Key == "size" && line.Used) {
                 if (FEngine.SizeWidth == 0) {
-                    Add(TSeverity::Warning, "engine-size-width-zero", number, {},
-                        LineText(number) +
-                            ": Size width is 0: a space advances nothing, and characters "
-                            "without a width get none");
+                    AddLine("engine-size-width-zero", number);
                 }
                 if (FPicture.Height >= 0 && FEngine.SizeHeight != FPicture.Height) {
-                    Add(TSeverity::Warning, "engine-size-height", number, {},
-                        LineText(number) + ": Size height " + std::to_string(FEngine.SizeHeight) +
-                            " differs from the picture's height " +
-                            std::to_string(FPicture.Height) +
-                            ": the engine draws every character the picture's full height, "
-                            "with row " +
-                            std::to_string(static_cast<int>(FEngine.SizeHeight) - 1) +
-                            " on the baseline");
+                    AddLine("engine-size-height", number, {},
+                            {std::to_string(FEngine.SizeHeight), std::to_string(FPicture.Height),
+                             std::to_string(static_cast<int>(FEngine.SizeHeight) - 1)});
                 }
             }
         }
@@ -420,15 +624,10 @@ private:
             if (!line.HasGlyph) {
                 const std::string_view raw = LineAt(line.Line);
                 if (!raw.empty() && raw[0] == ';' && LooksLikeSemicolonGlyph(raw)) {
-                    Add(TSeverity::Warning, "engine-semicolon-glyph", number, ";",
-                        LineText(number) +
-                            ": ';' starts a comment, so this line maps no character; write the "
-                            "semicolon as 0x3B");
+                    AddLine("engine-semicolon-glyph", number, ";");
                 } else if (laterRelies[k + 1]) {
-                    Add(TSeverity::Warning, "engine-map-gap", number, {},
-                        LineText(number) + ": a " + (raw.empty() ? "blank" : "comment") +
-                            " line inside [Map] moves the engine's running position by Size "
-                            "width: every later character without a start column shifts");
+                    AddLine(raw.empty() ? "engine-map-gap-blank" : "engine-map-gap-comment",
+                            number);
                 }
                 continue;
             }
@@ -436,13 +635,9 @@ private:
             const auto [previous, fresh] = lastOfCode.emplace(line.Code, &line);
             if (!fresh) {
                 if (previous->second->Token != line.Token) {
-                    Add(TSeverity::Warning, "engine-same-character", number, line.Token,
-                        About(number, line.Token) +
-                            "the engine takes it for the same character "
-                            "as " +
-                            QuoteGlyph(previous->second->Token) + " on line " +
-                            std::to_string(previous->second->Line + 1) +
-                            " and keeps only the later one");
+                    AddChar("engine-same-character", number, line.Token,
+                            {QuoteGlyph(previous->second->Token),
+                             std::to_string(previous->second->Line + 1)});
                 }
                 previous->second = &line;
             }
@@ -454,10 +649,7 @@ private:
             }
             if (!isSection) {
                 const int number = FEngine.MapEndLine + 1;
-                Add(TSeverity::Warning, "engine-map-ended", number, "[",
-                    LineText(number) +
-                        ": a line starting with '[' ends the engine's [Map]: this character and "
-                        "every one after it are lost; write the bracket as 0x5B");
+                AddLine("engine-map-ended", number, "[");
                 FMapLost = true;
             }
         }
@@ -470,34 +662,22 @@ private:
         if (!line.HexCode && line.Token.size() > 1) {
             const TRune rune = DecodeRune(line.Token, 0);
             if (first >= 0x80 && rune.Size == line.Token.size()) {
-                Add(TSeverity::Warning, "engine-first-byte", number, line.Token,
-                    LineText(number) + ": the engine maps only the first byte " + Hex2(first) +
-                        " of this UTF-8 character; write its code point in hex");
+                AddLine("engine-first-byte-utf8", number, line.Token, {Hex2(first)});
             } else {
-                Add(TSeverity::Warning, "engine-first-byte", number, line.Token,
-                    About(number, line.Token) + "the engine maps only its first byte, " +
-                        QuoteGlyph(line.Token.substr(0, 1)));
+                AddChar("engine-first-byte", number, line.Token,
+                        {QuoteGlyph(line.Token.substr(0, 1))});
             }
         } else if (!line.HexCode && first >= 0x80) {
-            Add(TSeverity::Warning, "engine-high-byte", number, line.Token,
-                About(number, line.Token) + "the byte " + Hex2(first) + " matches code point U+00" +
-                    Hex2(first).substr(2) + " in the game's UTF-8 text; write it as " +
-                    Hex2(first) + " to say so unambiguously");
+            AddChar("engine-high-byte", number, line.Token, {Hex2(first), Hex2(first).substr(2)});
         }
         if (line.Code == ' ') {
-            Add(TSeverity::Warning, "engine-space-glyph", number, line.Token,
-                About(number, line.Token) +
-                    "the engine never draws a space: it advances Size width instead");
+            AddChar("engine-space-glyph", number, line.Token);
         } else if (line.Glyph.Width == 0) {
-            Add(TSeverity::Warning, "engine-width-zero", number, line.Token,
-                About(number, line.Token) +
-                    "width 0: the engine draws nothing and advances only Spacing x");
+            AddChar("engine-width-zero", number, line.Token);
         }
         if (line.HasWidth && line.RawWidth < 0) {
-            Add(TSeverity::Warning, "engine-negative-width", number, line.Token,
-                About(number, line.Token) + "width " + std::to_string(line.RawWidth) +
-                    ": the engine takes it as " + std::to_string(line.Glyph.Width) +
-                    " but moves the running position to twice start plus width");
+            AddChar("engine-negative-width", number, line.Token,
+                    {std::to_string(line.RawWidth), std::to_string(line.Glyph.Width)});
         }
     }
 
@@ -515,7 +695,6 @@ private:
         std::sort(glyphs.begin(), glyphs.end(),
                   [](const TMapLine* a, const TMapLine* b) { return a->Line < b->Line; });
         const TOutsideColours outside(*pixels, lowest, glyphs);
-        // One finding for the font: the first character, and how many there are.
         // One finding for the font: the first character, and how many there are.
         const TMapLine* first = nullptr;
         int firstColour = 0;
@@ -538,12 +717,10 @@ private:
             return;
         }
         const int number = first->Line + 1;
-        Add(TSeverity::Warning, "engine-bank-colours", number, first->Token,
-            About(number, first->Token) + "uses colour " + std::to_string(firstColour) +
-                ", outside the banks' colours " + std::to_string(lowest) +
-                " to 255, so it looks the same in every bank (" + std::to_string(count) +
-                " character" + (count == 1 ? "" : "s") + " in all: " + names +
-                (count > 8 ? " ..." : "") + ")");
+        AddChar(count == 1 ? "engine-bank-colours-one" : "engine-bank-colours", number,
+                first->Token,
+                {std::to_string(firstColour), std::to_string(lowest), std::to_string(count),
+                 names + (count > 8 ? " ..." : "")});
     }
 
     // ";" alone, or ";" followed by one or two numbers: a semicolon meant as a character.
@@ -602,19 +779,16 @@ private:
                                           : mapLineAt[static_cast<std::size_t>(line)];
             if (mapLine == nullptr || !mapLine->HasGlyph) {
                 if (!FMapLost || line < FEngine.MapEndLine) {
-                    Add(TSeverity::Warning, "engine-does-not-read", number, glyph,
-                        About(number, glyph) +
-                            "the game engine does not read this line as a character");
+                    AddChar("engine-does-not-read", number, glyph);
                 }
                 continue;
             }
             const TEngineGlyph engine = mapLine->Glyph;
             const TCharCell editor = model.CharCell(i);
             if (editor.Start != engine.Start || editor.Width != engine.Width) {
-                Add(TSeverity::Warning, "engine-reads-differently", number, glyph,
-                    About(number, glyph) + "the game engine reads " +
-                        Range(engine.Start, engine.Width) + "; the editor reads " +
-                        Range(editor.Start, editor.Width));
+                AddChar("engine-reads-differently", number, glyph,
+                        {std::to_string(engine.Start), std::to_string(engine.Width),
+                         std::to_string(editor.Start), std::to_string(editor.Width)});
                 EngineOutside(number, glyph, engine);
             }
         }
@@ -626,14 +800,9 @@ private:
             std::int64_t{engine.Start} + engine.Width <= FPicture.Width) {
             return;
         }
-        const std::string width = std::to_string(FPicture.Width);
-        Add(TSeverity::Warning, "engine-outside-picture", number, glyph,
-            About(number, glyph) +
-                (engine.Start >= FPicture.Width
-                     ? "the engine's start lies past the picture's right edge (" + width +
-                           "): it draws nothing there but advances"
-                     : "the engine's cell reaches past the picture's right edge (" + width +
-                           "): the columns beyond are transparent"));
+        AddChar(engine.Start >= FPicture.Width ? "engine-outside-picture-start"
+                                               : "engine-outside-picture",
+                number, glyph, {std::to_string(FPicture.Width)});
     }
 
     std::string_view FText;
@@ -652,15 +821,71 @@ std::vector<TFinding> DiagnoseDefinition(std::string_view text, const TPictureFa
     return TDoctor(text, picture).Run();
 }
 
+std::vector<TFinding> DiagnoseFile(const TFileFacts& file, std::string_view text,
+                                   const TPictureFacts& picture) {
+    std::vector<TFinding> findings;
+    const auto outside = [&](const char* id, const TSectionFacts& section) {
+        if (!section.Inside) {
+            findings.push_back(
+                MakeFinding(id, 0, {},
+                            {std::to_string(section.Offset), std::to_string(section.Size),
+                             std::to_string(file.Size)}));
+        }
+    };
+    outside("section-outside-image", file.Image);
+    outside("section-outside-text", file.Text);
+    // A picture whose section lies outside the file is not known; a text outside is not read.
+    TPictureFacts known = picture;
+    if (!file.Image.Inside) {
+        known = TPictureFacts{};
+    }
+    if (file.Text.Inside) {
+        std::vector<TFinding> more = DiagnoseDefinition(text, known);
+        findings.insert(findings.end(), std::make_move_iterator(more.begin()),
+                        std::make_move_iterator(more.end()));
+    } else {
+        TDoctor doctor({}, known);
+        std::vector<TFinding> more = doctor.PictureOnly();
+        findings.insert(findings.end(), std::make_move_iterator(more.begin()),
+                        std::make_move_iterator(more.end()));
+    }
+    return findings;
+}
+
+TPictureFacts PictureFactsOfBytes(const std::uint8_t* bytes, std::size_t size) {
+    TPictureFacts facts;
+    if (size == 0) {
+        facts.State = TPictureState::None;
+        return facts;
+    }
+    if (size < kPCXHeaderSize || bytes[0] != kPCXManufacturer) {
+        facts.State = TPictureState::NotPCX;
+        return facts;
+    }
+    const auto word = [&](std::size_t at) {
+        return static_cast<std::int32_t>(bytes[at] | bytes[at + 1] << 8);
+    };
+    facts.State = TPictureState::PCX;
+    facts.BitsPerPixel = bytes[3];
+    facts.Planes = bytes[65];
+    // The reader's rule: 32-bit differences of the unsigned words, at their absolute size.
+    facts.Width = std::abs(word(8) - word(4) + 1);
+    facts.Height = std::abs(word(10) - word(6) + 1);
+    return facts;
+}
+
+TPictureFacts PictureFactsOf(const TPCX& pcx) {
+    const std::vector<std::uint8_t>& bytes = pcx.PCXData().Bytes();
+    TPictureFacts facts = PictureFactsOfBytes(bytes.data(), bytes.size());
+    facts.Shown = !pcx.Empty();
+    return facts;
+}
+
 std::vector<TFinding> DiagnoseFont(const TStringList& definition, const TPCX& pcx) {
     const std::string text = definition.Text();
     const TEnginePicture pixels = EnginePictureFromRaster(pcx);
-    TPictureFacts facts;
-    if (!pcx.Empty()) {
-        facts.Width = pcx.Width();
-        facts.Height = pcx.Height();
-        facts.Pixels = pixels.Width > 0 ? &pixels : nullptr;
-    }
+    TPictureFacts facts = PictureFactsOf(pcx);
+    facts.Pixels = pixels.Width > 0 ? &pixels : nullptr;
     return DiagnoseDefinition(text, facts);
 }
 

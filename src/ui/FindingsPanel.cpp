@@ -34,10 +34,11 @@ void TFindingsPanel::Diagnose(const std::string& text,
     try {
         SetFindings(engine::DiagnoseDefinition(text, picture));
     } catch (const std::exception& e) {
-        engine::TFinding failed;
-        failed.Severity = engine::TSeverity::Error;
-        failed.Message = e.what();
-        SetFindings({failed});
+        try {
+            SetFindings({engine::MakeFinding("doctor-failed", 0, {}, {e.what()})});
+        } catch (const std::exception&) {
+            SetFindings({});
+        }
     }
 }
 
@@ -48,15 +49,39 @@ void TFindingsPanel::SetFindings(std::vector<engine::TFinding> findings) {
             return a.Severity == engine::TSeverity::Error && b.Severity != engine::TSeverity::Error;
         });
     FFindings = std::move(findings);
+    FillList();
+}
+
+void TFindingsPanel::FillList() {
     List->clear();
     const QIcon error = QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical);
     const QIcon warning = QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
     for (const engine::TFinding& f : FFindings) {
         auto* item = new QListWidgetItem(f.Severity == engine::TSeverity::Error ? error : warning,
-                                         QString::fromStdString(f.Message), List);
+                                         MessageOf(f), List);
         item->setToolTip(QString::fromStdString(f.Kind));
     }
     UpdateCaption();
+}
+
+void TFindingsPanel::SetMessageTexts(TMessageTexts texts) {
+    FMessageTexts = std::move(texts);
+    const int row = List->currentRow();
+    FillList();
+    List->setCurrentRow(row);
+}
+
+QString TFindingsPanel::MessageOf(const engine::TFinding& finding) const {
+    const auto text = FMessageTexts.find(finding.Text);
+    if (text == FMessageTexts.end() || text->second.isEmpty()) {
+        return QString::fromStdString(finding.Message);
+    }
+    return QString::fromStdString(
+        engine::FormatFinding(text->second.toStdString(), finding.Values));
+}
+
+std::string FindingTextKey(const engine::TFindingText& text) {
+    return std::string("zFinding.") + text.Id;
 }
 
 void TFindingsPanel::SetTexts(const QString& caption, const QString& clean) {

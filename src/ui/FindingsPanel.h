@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/FontDoctor.h"
@@ -28,6 +29,12 @@ public:
     const std::vector<engine::TFinding>& Findings() const { return FFindings; }
     // Caption: "%d findings" style text and the one for a clean font.
     void SetTexts(const QString& caption, const QString& clean);
+    // The doctor's messages in the user's language by their Id (engine::FindingTexts), their
+    // values as %1, %2 ...; a message missing here is shown in English.
+    using TMessageTexts = std::unordered_map<std::string, QString>;
+    void SetMessageTexts(TMessageTexts texts);
+    // A finding's message as the list shows it.
+    QString MessageOf(const engine::TFinding& finding) const;
 
     QListWidget* List;  // one row per finding
     QLabel* Caption;    // "Findings:" and the count
@@ -39,10 +46,15 @@ signals:
 
 private:
     void UpdateCaption();
+    void FillList();
 
     std::vector<engine::TFinding> FFindings;
     QString FCaption = QStringLiteral("Findings");
     QString FClean = QStringLiteral("no findings: the game shows this font as the editor does");
+    TMessageTexts FMessageTexts;
 };
+
+// The language files' key of a doctor's message: "zFinding." and its Id.
+std::string FindingTextKey(const engine::TFindingText& text);
 
 }  // namespace kalligon

@@ -274,6 +274,22 @@ void TMainForm::LoadLanguage(const std::string& fileName) {
     for (const TStepNameText& step : kStepNameTexts) {
         table.push_back({step.Key, message(FStepNames[step.Kind]), step.English});
     }
+    // The font doctor's messages, "zFinding." and the message's name; English for keys a file
+    // lacks.
+    const std::vector<engine::TFindingText>& findingTexts = engine::FindingTexts();
+    std::vector<std::string> findingKeys;
+    findingKeys.reserve(findingTexts.size());
+    TFindingsPanel::TMessageTexts findingMessages;
+    for (const engine::TFindingText& text : findingTexts) {
+        findingKeys.push_back(FindingTextKey(text));
+    }
+    for (std::size_t i = 0; i < findingTexts.size(); ++i) {
+        const std::string id = findingTexts[i].Id;
+        table.push_back(
+            {findingKeys[i],
+             [&findingMessages, id](const QString& text) { findingMessages[id] = text; },
+             findingTexts[i].English});
+    }
     std::vector<std::string_view> keys;
     for (const TLanguageText& row : table) {
         keys.push_back(row.Key);
@@ -284,6 +300,7 @@ void TMainForm::LoadLanguage(const std::string& fileName) {
     }
     ApplyQtTranslation();
     Findings->SetTexts(FMsgFindings, FMsgNoFindings);
+    Findings->SetMessageTexts(std::move(findingMessages));
     Preview->SetTexts(FPreviewTexts);
     SliceBar->SetTexts(FMsgSliceFound, FMsgSliceGap, FMsgApply, FSaveButtons.Cancel);
     UpdateHistoryControls();  // the hints take the new words

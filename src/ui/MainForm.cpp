@@ -23,6 +23,7 @@
 #include <exception>
 
 #include "document/Fnt.h"
+#include "engine/EditorReading.h"
 #include "engine/FontDoctor.h"
 #include "i18n/IniFile.h"
 #include "platform/Encoding.h"
@@ -399,12 +400,9 @@ void TMainForm::UpdateEngineViews() noexcept {
         ComposeDefinition(lines);
         const std::string text = lines.Text();
         Preview->SetDefinition(text);
-        engine::TPictureFacts facts;
-        const TPCX& pcx = Fnt().FPCX;
-        if (!pcx.Empty()) {
-            facts.Width = pcx.Width();
-            facts.Height = pcx.Height();
-        }
+        // The picture as it would be saved: a new font's none, a picture of another depth
+        // than the game's as it is.
+        engine::TPictureFacts facts = engine::PictureFactsOf(Fnt().FPCX);
         if (Preview->Picture().Width > 0) {
             facts.Pixels = &Preview->Picture();
         }
@@ -417,10 +415,23 @@ void TMainForm::UpdateEngineViews() noexcept {
 
 void TMainForm::FindingActivated(int line, const std::string& glyph) {
     Guarded([&] {
-        if (!glyph.empty()) {
-            for (int i = 0; i < Model().FChars.Count(); ++i) {
+        const int count = Model().FChars.Count();
+        if (line > 0) {
+            // The entry read from the finding's line of the text the findings were made from
+            // (a character mapped twice has two), selected in the grid as by a click.
+            TStringList lines;
+            ComposeDefinition(lines);
+            const engine::TDefinition reading = engine::ReadDefinition(lines);
+            for (std::size_t i = 0; i < reading.EntryLines.size(); ++i) {
+                if (reading.EntryLines[i] == line && static_cast<int>(i) < count) {
+                    SelectCharacter(static_cast<int>(i));
+                    return;
+                }
+            }
+        } else if (!glyph.empty()) {
+            for (int i = 0; i < count; ++i) {
                 if (Model().FChars[i].Glyph == glyph) {
-                    CharMapSelectCell(i);
+                    SelectCharacter(i);
                     return;
                 }
             }

@@ -126,5 +126,48 @@ TEST(CliSet, BadArgumentsAndFilesWriteNothing) {
     EXPECT_EQ(dir.Files(), std::vector<std::string>{"plain.fnt"});
 }
 
+// A fixed font places each character at Size width in turn: a start and width given for one
+// would be lost, so --char is refused unless the font is (or becomes) Variable.
+TEST(CliSet, CharOnAFixedFontIsRefused) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> options;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"fixed font", "[Def]\r\nSize = 8,8\r\n[Map]\r\nA\r\n", {"--char", "A=0,5"}, true},
+        {"fixed by default", "[Def]\r\n[Map]\r\nA\r\n", {"--char", "B=8,5"}, true},
+        {"made fixed",
+         "[Def]\r\nType = Variable\r\n[Map]\r\nA 0 8\r\n",
+         {"--type", "fixed", "--char", "A=0,5"},
+         true},
+        {"made variable",
+         "[Def]\r\nSize = 8,8\r\n[Map]\r\nA\r\n",
+         {"--type", "variable", "--char", "A=0,5"},
+         false},
+    };
+    ScratchDir dir;
+    for (const Case& c : cases) {
+        FontWithText(dir / "in.fnt", c.text);
+        std::vector<std::string> args = {dir / "in.fnt"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.insert(args.end(), {"-o", dir / "out.fnt"});
+        const TRun run = Set(args);
+        if (c.refused) {
+            EXPECT_EQ(run.status, 2) << c.name;
+            EXPECT_NE(run.err.find(dir / "in.fnt: --char sets a character's start and width, "
+                                         "which a Fixed font does not have"),
+                      std::string::npos)
+                << c.name << ": " << run.err;
+            EXPECT_EQ(dir.Files(), std::vector<std::string>{"in.fnt"}) << c.name;
+        } else {
+            ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
+            EXPECT_NE(TextOf(dir / "out.fnt").find("A 0 5\r\n"), std::string::npos) << c.name;
+            std::filesystem::remove(dir / "out.fnt");
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kalligon::testing

@@ -89,6 +89,14 @@ TEST(CliUsage, HelpAndArgumentErrors) {
         {{"info", "a.fnt", "--xml"}, "unknown option --xml"},
         {{"extract", "a.fnt"}, "at least one of --pcx, --text and --png"},
         {{"extract", "a.fnt", "--pcx"}, "option --pcx needs a file name"},
+        {{"extract", "a.fnt", "--pcx", "--text", "t"}, "option --pcx needs a file name"},
+        {{"extract", "a.fnt", "--png=", "--text", "t"}, "option --png needs a file name"},
+        {{"pack", "--text", "-o", "f.fnt", "--pcx", "p"}, "option --text needs a file name"},
+        {{"render", "a.fnt", "x", "-o"}, "option -o needs a file name"},
+        {{"render", "a.fnt", "x", "-o", "o.png", "--bank"}, "option --bank needs a number"},
+        {{"slice", "a.fnt", "-o", "x.fnt", "--gap"}, "option --gap needs a number"},
+        {{"set", "a.fnt", "-o", "x.fnt", "--colors"}, "option --colors needs a number"},
+        {{"set", "a.fnt", "-o", "x.fnt", "--size"}, "option --size needs two numbers W,H"},
         {{"pack", "--text", "t", "-o", "f.fnt"}, "one of --pcx FILE and --image FILE"},
         {{"pack", "--text", "t", "--pcx", "p", "--image", "i", "-o", "f"}, "one of --pcx"},
         {{"pack", "--text", "t", "--pcx", "p"}, "-o FILE"},
@@ -224,10 +232,12 @@ TEST(CliCheck, FixtureFontsFindingsPerFile) {
     const std::map<std::string, std::vector<std::string>> expected = {
         {"jg", {"character \"]\" is mapped 2 times (entries 27, 61)"}},
         {"rush",
-         {"definition line 4: Colors = 14 is not a multiple of 16: the engine makes banks of the "
+         {"definition line 4: Colors = 14 is not a multiple of 16: the engine rounds it up to 16 "
+          "and makes banks of the "
           "top 16 colours (240 to 255), 15 of them"}},
         {"il_combo",
-         {"definition line 4: Colors = 1 is not a multiple of 16: the engine makes banks of the "
+         {"definition line 4: Colors = 1 is not a multiple of 16: the engine rounds it up to 16 "
+          "and makes banks of the "
           "top 16 colours (240 to 255), 15 of them",
           "definition line 8, character \"1\": uses colour 29, outside the banks' colours 240 to "
           "255, so it looks the same in every bank (11 characters in all: 1 2 3 4 5 6 7 8 ...)",
@@ -340,6 +350,40 @@ TEST(CliCheck, ReportsEachKindOfFinding) {
         EXPECT_EQ(Lines(run.out), want) << c.name;
         EXPECT_EQ(run.status, want.empty() ? 0 : 1) << c.name;
     }
+}
+
+// A picture whose header declares 65535 x 65535 pixels: more than can be had in memory. Both
+// commands name the file; check reports it as a finding, info describes it.
+TEST(CliCheck, APictureTooLargeForMemoryIsAFinding) {
+    ScratchDir dir;
+    const std::string file = dir / "large.fnt";
+    SaveFont(file, Strip(8, 2), {"[Def]", "Size = 8,2", "Type = Variable", "[Map]", "A 0 8"});
+    Bytes bytes = ReadBytes(file);
+    const std::size_t pcx = U32(bytes, 16);
+    for (const std::size_t at : {pcx + 4, pcx + 6}) {  // XMin, YMin
+        bytes[at] = bytes[at + 1] = 0;
+    }
+    for (const std::size_t at : {pcx + 8, pcx + 10}) {  // XMax, YMax
+        bytes[at] = 0xFE;
+        bytes[at + 1] = 0xFF;
+    }
+    WriteBytes(file, bytes);
+
+    const TRun check = Cli({"check", file});
+    EXPECT_EQ(check.status, 1) << check.err;
+    EXPECT_THAT(check.err, IsEmpty());
+    EXPECT_THAT(Lines(check.out),
+                ::testing::Contains(file + ": the picture declares 65535 x 65535 pixels, more "
+                                           "than can be held in memory: neither the editor nor "
+                                           "the game can read it"));
+    const TRun json = Cli({"check", "--json", file});
+    EXPECT_THAT(json.out, HasSubstr("\"kind\": \"picture-too-large\""));
+
+    const TRun info = Cli({"info", file});
+    EXPECT_EQ(info.status, 0) << info.err;
+    EXPECT_THAT(info.out, HasSubstr("file           " + file));
+    EXPECT_THAT(info.out, HasSubstr("picture        65535 x 65535, 8 bits per pixel (8 x 1 "
+                                    "plane), too large to be held in memory"));
 }
 
 TEST(CliCheck, SectionsOutsideTheFile) {
@@ -575,6 +619,31 @@ TEST(CliSlice, GivesTheGlyphsFoundToTheMapsCharacters) {
     EXPECT_EQ(Cli({"slice", font, "-o", dir / "x.fnt", "--gap", "0"}).status, 2);
 }
 
+// A [Def] value the editor cannot read: no command makes anything from the rest of the text
+// (parameters of 0, comments dropped) as if the font had been read.
+TEST(CliFiles, AnUnreadableDefinitionLineFailsEveryCommandThatReadsIt) {
+    ScratchDir dir;
+    const std::string font = dir / "font.fnt";
+    SaveFont(font, Strip(12, 2),
+             {"; made by hand", "[Def]", "Size = abc,7", "Spacing = 1,1", "Type = Variable",
+              "[Map]", "A 0 4", "B 4 4"});
+    const std::vector<std::vector<std::string>> commands = {
+        {"slice", font, "-o", dir / "out.fnt"},
+        {"set", font, "--spacing", "2,2", "-o", dir / "out.fnt"},
+        {"set", font, "-o", dir / "out.fnt"},
+        {"info", font},
+        {"info", "--json", font},
+    };
+    for (const std::vector<std::string>& args : commands) {
+        const TRun run = Cli(args);
+        EXPECT_EQ(run.status, 2) << args[0];
+        EXPECT_THAT(run.err,
+                    HasSubstr(font + ": definition line 3: 'abc' is not a valid integer value"))
+            << args[0];
+        EXPECT_EQ(dir.Files(), std::vector<std::string>{"font.fnt"}) << args[0];
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // info
 
@@ -643,7 +712,8 @@ TEST(CliInfo, DamagedFontAndNonFont) {
     PutU32(bytes, 20, 1u << 30);
     WriteBytes(file, bytes);
     const TRun run = Cli({"info", "--json", file});
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, 2) << "the size line does not read";
+    EXPECT_THAT(run.err, HasSubstr(file + ": definition line 2: 'y' is not a valid integer value"));
     const QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(run.out)).object();
     EXPECT_FALSE(root["imageSection"]["inside"].toBool());
     EXPECT_TRUE(root["picture"].isNull());
@@ -697,6 +767,44 @@ TEST(CliExtract, WritesNothingWhenAnyOutputCannotBeMade) {
     WriteBytes(font, damaged);
     EXPECT_EQ(Cli({"extract", font, "--text", dir / "t.txt"}).status, 2);
     EXPECT_EQ(ReadBytes(dir / "t.txt"), Bytes({'k', 'e', 'e', 'p'}));
+}
+
+// Every output can be produced, but one cannot be written (a folder that is not there, a folder
+// in its place): wherever it stands among the others, no file changes and nothing goes to
+// standard output.
+TEST(CliExtract, WritesNothingWhenAnyOutputCannotBeWritten) {
+    ScratchDir dir;
+    const std::string font = kFonts + "name1.fnt";
+    std::filesystem::create_directory(dir / "folder.png");
+    struct Case {
+        std::vector<std::string> outputs;
+        std::string failing;
+    };
+    const std::string missing = dir / "nodir/c.png";
+    const std::vector<Case> cases = {
+        {{"--text", dir / "a.txt", "--pcx", dir / "b.pcx", "--png", missing}, missing},
+        {{"--text", dir / "a.txt", "--png", missing, "--pcx", dir / "b.pcx"}, missing},
+        {{"--png", missing, "--text", dir / "a.txt", "--pcx", "-"}, missing},
+        {{"--text", "-", "--pcx", dir / "b.pcx", "--png", dir / "folder.png"}, dir / "folder.png"},
+    };
+    for (const Case& c : cases) {
+        WriteText(dir / "a.txt", "old");  // an existing output stays as it was
+        std::vector<std::string> args = {"extract", font};
+        args.insert(args.end(), c.outputs.begin(), c.outputs.end());
+        const TRun run = Cli(args);
+        EXPECT_EQ(run.status, 2) << c.failing;
+        EXPECT_THAT(run.err, HasSubstr(c.failing)) << c.failing;
+        EXPECT_THAT(run.out, IsEmpty()) << c.failing;
+        EXPECT_THAT(dir.Files(), ElementsAre("a.txt", "folder.png")) << c.failing;
+        EXPECT_EQ(ReadBytes(dir / "a.txt"), Bytes({'o', 'l', 'd'})) << c.failing;
+    }
+    // The same outputs, all writable, are all written.
+    const TRun run =
+        Cli({"extract", font, "--text", dir / "a.txt", "--pcx", "-", "--png", dir / "c.png"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Bytes(run.out.begin(), run.out.end()), ImageSection(ReadBytes(font)));
+    EXPECT_EQ(ReadBytes(dir / "a.txt"), TextSection(ReadBytes(font)));
+    EXPECT_THAT(dir.Files(), ElementsAre("a.txt", "c.png", "folder.png"));
 }
 
 TEST(CliPack, ExtractThenPackKeepsPictureAndText) {

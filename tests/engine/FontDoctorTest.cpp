@@ -3,11 +3,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "document/Fnt.h"
 #include "engine/EditorReading.h"
+#include "pcx/Pcx.h"
+#include "platform/Streams.h"
+#include "raster/Bitmap.h"
 
 namespace kalligon::engine {
 namespace {
@@ -120,6 +125,151 @@ TEST(FontDoctor, EachKindOfEngineFinding) {
         }
         EXPECT_TRUE(found) << c.kind << " missing in\n" << c.text << "\n" << Describe(findings);
     }
+}
+
+// The engine takes Colors within 1 to 255 and rounds it up to a multiple of 16 for its banks;
+// the finding says which of the two happened, and nothing where neither does.
+TEST(FontDoctor, ColorsSaysWhatTheEngineMakesOfIt) {
+    struct Case {
+        const char* colors;
+        std::vector<std::string> messages;
+    };
+    const std::vector<Case> cases = {
+        {"0",
+         {"definition line 2: Colors = 0 is below 1: the engine takes it as 1 and makes banks "
+          "of the top 16 colours (240 to 255), 15 of them"}},
+        {"-40",
+         {"definition line 2: Colors = -40 is below 1: the engine takes it as 1 and makes banks "
+          "of the top 16 colours (240 to 255), 15 of them"}},
+        {"20",
+         {"definition line 2: Colors = 20 is not a multiple of 16: the engine rounds it up to 32 "
+          "and makes banks of the top 32 colours (224 to 255), 7 of them"}},
+        {"16", {}},
+        {"32", {}},
+        {"255", {}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<TFinding> findings =
+            Diagnose(Font("Colors = " + std::string(c.colors) + "\n", "A 0 4\n"));
+        EXPECT_EQ(MessagesOf(findings, "engine-colors"), c.messages) << c.colors;
+    }
+}
+
+// What the picture's header and decoding tell, as the game needs it: an 8-bit picture in one
+// plane. The window and the command line give the same facts and so get the same findings.
+TEST(FontDoctor, PictureTheGameCannotReadIsAnError) {
+    struct Case {
+        const char* name;
+        TPictureState state;
+        std::int32_t bits, planes;
+        bool shown;
+        std::vector<std::string> kinds;
+    };
+    const std::vector<Case> cases = {
+        {"8-bit", TPictureState::PCX, 8, 1, true, {}},
+        {"not told", TPictureState::Unknown, 0, 0, true, {}},
+        {"1-bit", TPictureState::PCX, 1, 1, true, {"picture-not-8-bit"}},
+        {"4-bit", TPictureState::PCX, 4, 1, true, {"picture-not-8-bit"}},
+        {"4 planes", TPictureState::PCX, 1, 4, true, {"picture-not-8-bit"}},
+        {"24-bit", TPictureState::PCX, 8, 3, true, {"picture-not-8-bit"}},
+        {"8 bits in two planes", TPictureState::PCX, 4, 2, false, {"picture-not-shown"}},
+        {"8-bit but not shown", TPictureState::PCX, 8, 1, false, {"picture-not-shown"}},
+        {"none", TPictureState::None, 0, 0, true, {"no-picture"}},
+        {"not PCX", TPictureState::NotPCX, 0, 0, true, {"not-pcx"}},
+        {"too large", TPictureState::TooLarge, 8, 1, false, {"picture-too-large"}},
+    };
+    for (const Case& c : cases) {
+        TPictureFacts facts;
+        facts.Width = 20;
+        facts.Height = 4;
+        facts.State = c.state;
+        facts.BitsPerPixel = c.bits;
+        facts.Planes = c.planes;
+        facts.Shown = c.shown;
+        std::vector<std::string> kinds;
+        for (const TFinding& f : DiagnoseDefinition(Font("", "A 0 4\n"), facts)) {
+            kinds.push_back(f.Kind);
+            EXPECT_EQ(f.Severity, TSeverity::Error) << c.name << ": " << f.Message;
+        }
+        EXPECT_EQ(kinds, c.kinds) << c.name;
+    }
+    TPictureFacts large;
+    large.State = TPictureState::TooLarge;
+    large.Width = 65535;
+    large.Height = 65535;
+    EXPECT_EQ(DiagnoseDefinition(Font("", "A 0 4\n"), large).at(0).Message,
+              "the picture declares 65535 x 65535 pixels, more than can be held in memory: "
+              "neither the editor nor the game can read it");
+}
+
+// The facts a PCX object gives the doctor: what its bytes declare, and whether it decoded.
+TEST(FontDoctor, PictureFactsOfAPcxObject) {
+    TPCX none;
+    EXPECT_EQ(PictureFactsOf(none).State, TPictureState::None);
+    TPCX junk;
+    TMemoryStream bytes;
+    bytes.WriteBuffer(std::string(200, 'x').data(), 200);
+    junk.LoadFromStream(bytes);
+    EXPECT_EQ(PictureFactsOf(junk).State, TPictureState::NotPCX);
+    for (const std::int32_t bits : {1, 4, 8, 24}) {
+        TPCX pcx;
+        TBitmap bitmap(5, 3, bits);
+        if (bits <= 8) {
+            bitmap.SetPalette(std::vector<TPaletteEntry>(std::size_t{1} << bits));
+        }
+        pcx.Assign(bitmap);
+        const TPictureFacts facts = PictureFactsOf(pcx);
+        EXPECT_EQ(facts.State, TPictureState::PCX) << bits;
+        EXPECT_EQ(facts.BitsPerPixel * facts.Planes, bits);
+        EXPECT_EQ(facts.Width, 5) << bits;
+        EXPECT_EQ(facts.Height, 3) << bits;
+        EXPECT_TRUE(facts.Shown) << bits;
+    }
+}
+
+// Every message comes from one row of the table, its English made with the finding's values.
+TEST(FontDoctor, EveryFindingIsARowOfTheTableWithItsValues) {
+    std::set<std::string> ids;
+    for (const TFindingText& text : FindingTexts()) {
+        EXPECT_TRUE(ids.insert(text.Id).second) << "twice: " << text.Id;
+        EXPECT_FALSE(std::string(text.Kind).empty()) << text.Id;
+    }
+    const std::vector<std::string> texts = {
+        Font("Colours = 16\nColors = 20\nType = TrueType\n", "A 0 4\nA 2 4\n; 1\nB\n\xE9 0 1\n"),
+        "[Def ]\nSize = x,4\n[Map]\nA 0 4\n", "[Map]\nA 0 4\n[Def]\nSize = 4,x\nType = Fixd\n",
+        Font("", "A 30 4\n \nC 0 -2\n0x41 0 4\n[\nB 0 4\n")};
+    std::set<std::string> seen;
+    for (const std::string& text : texts) {
+        for (const TFinding& f : Diagnose(text)) {
+            const auto row = std::find_if(FindingTexts().begin(), FindingTexts().end(),
+                                          [&](const TFindingText& t) { return f.Text == t.Id; });
+            ASSERT_NE(row, FindingTexts().end()) << f.Text;
+            EXPECT_EQ(f.Kind, row->Kind);
+            EXPECT_EQ(f.Severity, row->Severity) << f.Text;
+            EXPECT_EQ(f.Message, FormatFinding(row->English, f.Values)) << f.Text;
+            EXPECT_EQ(f.Message.find('%'), std::string::npos) << f.Message;
+            seen.insert(f.Text);
+        }
+    }
+    EXPECT_GE(seen.size(), 15u) << "the texts above give most kinds of finding";
+}
+
+TEST(FontDoctor, FormatFindingPutsEachValueInItsPlace) {
+    const std::vector<std::string> ten = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"};
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"%1 and %2", "a and b"},          {"%2%1", "ba"},
+        {"%9 to %10", "i to j"},           {"100%% of %3", "100% of c"},
+        {"%11 is missing", " is missing"}, {"a lone % and %0 stay", "a lone % and %0 stay"},
+        {"ends with %", "ends with %"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FormatFinding(c.text, ten), c.expected) << c.text;
+    }
+    EXPECT_EQ(FormatFinding("%1 %2", {"x"}), "x ");
 }
 
 // The colour named is the first a row-by-row scan of the glyph's cell meets, wherever in a tall

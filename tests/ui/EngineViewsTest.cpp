@@ -11,9 +11,12 @@
 #include <gtest/gtest.h>
 
 #include "UiTestSupport.h"
+#include "document/Fnt.h"
+#include "raster/Bitmap.h"
 #include "ui/CharGrid.h"
 #include "ui/FindingsPanel.h"
 #include "ui/GlyphMarker.h"
+#include "ui/PositionGroup.h"
 #include "ui/PreviewPanel.h"
 
 namespace kalligon::test {
@@ -101,6 +104,75 @@ TEST_F(EngineViewsTest, FindingsListTheFontsProblemsAndSelectTheirCharacter) {
     emit Form->Findings->List->itemActivated(Form->Findings->List->item(row));
     const int selected = Form->Model().FCurrentChar;
     EXPECT_EQ(Form->Model().FChars[selected].Glyph, "]");
+}
+
+// A picture the editor shows but the game cannot read (1, 4 or 24 bits per pixel) is an error
+// in the window's findings as in kalligon-cli check.
+TEST_F(EngineViewsTest, FindingsNameAPictureTheGameCannotRead) {
+    for (const std::int32_t bits : {1, 4, 24, 8}) {
+        SCOPED_TRACE(bits);
+        TBitmap picture(16, 6, bits);
+        if (bits <= 8) {
+            picture.SetPalette(std::vector<TPaletteEntry>(std::size_t{1} << bits));
+        }
+        TFNT font;
+        font.FPCX.Assign(picture);
+        font.FDefinition = TStringList(
+            {"[Def]", "Size = 4,6", "Colors = 16", "Type = Variable", "[Map]", "A 0 4", "B 4 4"});
+        const QString path = TempPath("font.fnt");
+        font.SaveToFile(QFile::encodeName(path).toStdString());
+        OpenFont(path);
+        ASSERT_TRUE(Dialogs.Errors.isEmpty()) << Dialogs.Errors.join(u'\n').toStdString();
+        std::vector<std::string> kinds;
+        for (const engine::TFinding& finding : Form->Findings->Findings()) {
+            kinds.push_back(finding.Kind);
+        }
+        EXPECT_EQ(kinds, bits == 8 ? std::vector<std::string>{}
+                                   : std::vector<std::string>{"picture-not-8-bit"});
+        EXPECT_EQ(Form->Findings->List->count(), static_cast<int>(kinds.size()));
+    }
+}
+
+// jg.fnt maps "]" twice, as entries 27 and 61; the finding names the later line. Activated
+// while another character is selected, it selects entry 61 itself - the grid's cell, the
+// position fields and the marker alike - so that Delete in the grid removes that entry.
+TEST_F(EngineViewsTest, AFindingSelectsTheEntryOnItsLineInTheGridToo) {
+    OpenFont(Fixture("fonts/jg.fnt"));
+    ASSERT_TRUE(Dialogs.Errors.isEmpty());
+    const TFontModel& model = Form->Model();
+    ASSERT_EQ(model.FChars[26].Glyph, "]");
+    ASSERT_EQ(model.FChars[60].Glyph, "]");
+    const TCharCell cell = model.CharCell(60);
+    ASSERT_NE(cell.Start, model.CharCell(26).Start);
+    std::vector<TfntChar> expected(model.FChars.begin(), model.FChars.end());
+    expected.erase(expected.begin() + 60);
+
+    Form->Panel8->CharMap->setCurrentCell(0, 3);
+    ASSERT_EQ(model.FCurrentChar, 3);
+    const auto& findings = Form->Findings->Findings();
+    int row = -1;
+    for (std::size_t i = 0; i < findings.size(); ++i) {
+        if (findings[i].Kind == "mapped-twice") {
+            row = static_cast<int>(i);
+        }
+    }
+    ASSERT_GE(row, 0);
+    QListWidget* list = Form->Findings->List;
+    list->setFocus();
+    list->setCurrentRow(row);
+    QTest::keyClick(list, Qt::Key_Return);  // activates the current finding
+
+    EXPECT_EQ(model.FCurrentChar, 60);
+    EXPECT_EQ(Form->Panel8->CharMap->currentColumn(), 60);
+    EXPECT_EQ(Form->Panel8->SelectionLeftColumn(), 60);
+    EXPECT_EQ(Form->GroupBox3->Edit8->text(), QString::number(cell.Start));
+    EXPECT_EQ(Form->GroupBox3->Edit9->text(), QString::number(cell.Width));
+    EXPECT_EQ(Form->ScrollBox1->SelChar->x(), cell.Start * Form->Zoom->value());
+
+    Form->Panel8->CharMap->setFocus();
+    QTest::keyClick(Form->Panel8->CharMap, Qt::Key_Delete);
+    EXPECT_EQ(std::vector<TfntChar>(model.FChars.begin(), model.FChars.end()), expected);
+    EXPECT_TRUE(Dialogs.Errors.isEmpty());
 }
 
 }  // namespace

@@ -7,9 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "QtTestApplication.h"
+#include "i18n/Languages.h"
 #include "ui/FindingsPanel.h"
 
 namespace kalligon {
@@ -54,6 +59,61 @@ TEST(FindingsPanelTest, ACleanFontSaysSo) {
     EXPECT_EQ(panel.List->count(), 0)
         << (panel.Findings().empty() ? "" : panel.Findings()[0].Message);
     EXPECT_TRUE(panel.Caption->text().contains(QStringLiteral("no findings")));
+}
+
+// The list shows each finding in the texts it was given, its values in their places; a message
+// it was given no text for stays English.
+TEST(FindingsPanelTest, ShowsTheMessagesInTheTextsItIsGiven) {
+    TFindingsPanel panel;
+    engine::TPictureFacts picture;
+    picture.Width = 8;
+    picture.Height = 6;
+    picture.State = engine::TPictureState::PCX;
+    picture.BitsPerPixel = 4;
+    picture.Planes = 1;
+    panel.Diagnose("[Def]\r\nSize = 4,6\r\nColors = 16\r\nType = Variable\r\n[Map]\r\nA 9 4\r\n",
+                   picture);
+    ASSERT_EQ(panel.List->count(), 2) << panel.List->item(0)->text().toStdString();
+    EXPECT_EQ(panel.List->item(0)->text(),
+              QStringLiteral("the picture has 4 bits per pixel; fonts need 8 (256 colours)"));
+    panel.SetMessageTexts({{"picture-not-8-bit", QStringLiteral("la imagen tiene %1 bits")},
+                           {"outside-picture", QStringLiteral("%2 fuera: %3+%4 > %5, ñ")}});
+    EXPECT_EQ(panel.List->item(0)->text(), QStringLiteral("la imagen tiene 4 bits"));
+    EXPECT_EQ(panel.List->item(1)->text(), QStringLiteral("\"A\" fuera: 9+4 > 8, ñ"));
+    panel.SetMessageTexts({});
+    EXPECT_EQ(panel.List->item(0)->text(),
+              QStringLiteral("the picture has 4 bits per pixel; fonts need 8 (256 colours)"));
+}
+
+// Every language shipped carries every message of the doctor, with the same values.
+TEST(FindingsPanelTest, ShippedLanguagesCarryEveryMessage) {
+    std::vector<std::string> keys;
+    for (const engine::TFindingText& text : engine::FindingTexts()) {
+        keys.push_back(FindingTextKey(text));
+    }
+    const std::vector<std::string_view> views(keys.begin(), keys.end());
+    const auto placeholders = [](const std::string& text) {
+        std::set<std::string> found;
+        static const std::regex number("%[0-9]+");
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), number);
+             it != std::sregex_iterator(); ++it) {
+            found.insert(it->str());
+        }
+        return found;
+    };
+    for (const char* name : {"English", "Portuguese-BRZ", "Spanish"}) {
+        const auto values =
+            ReadLanguageValues(std::string(KALLIGON_LANGUAGES_DIR) + "/" + name + ".kgl", views);
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            const engine::TFindingText& text = engine::FindingTexts()[i];
+            ASSERT_TRUE(values[i].has_value()) << name << " " << keys[i];
+            EXPECT_EQ(placeholders(*values[i]), placeholders(text.English))
+                << name << " " << keys[i];
+            if (std::string_view(name) == "English") {
+                EXPECT_EQ(*values[i], text.English) << keys[i];
+            }
+        }
+    }
 }
 
 }  // namespace

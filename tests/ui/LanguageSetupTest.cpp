@@ -12,6 +12,7 @@
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -291,6 +292,29 @@ TEST_F(LanguageSetupTest, ShippedLanguagesWordErrorsNamesAndQtsOwnButtons) {
     if (!qtTranslated) {
         GTEST_SKIP() << "Qt's translations are not installed in " << qtTranslations.toStdString();
     }
+// The findings speak the chosen language: a new font has no picture, which the game cannot
+// take; the shipped Spanish file says so in Spanish, a file without the doctor's texts in
+// English.
+TEST_F(LanguageSetupTest, FindingsFollowTheLanguage) {
+    fs::copy_file(fs::path(KALLIGON_LANGUAGES_DIR) / "Spanish.kgl", languages / "Spanish.kgl");
+    WriteAll(languages / "English.kgl", LanguageFile("EN"));
+    WriteAll(settings, "[Main]\r\nLanguage=Spanish\r\n");
+    TMainForm& form = Start();
+    QListWidget* list = form.Findings->List;
+    const auto texts = [list] {
+        QStringList shown;
+        for (int i = 0; i < list->count(); ++i) {
+            shown << list->item(i)->text();
+        }
+        return shown;
+    };
+    EXPECT_TRUE(texts().contains(QStringLiteral("no hay imagen: la sección de imagen está vacía")))
+        << texts().join(u'\n').toStdString();
+    Pick("English");
+    EXPECT_TRUE(texts().contains(QStringLiteral("no picture: the image section is empty")))
+        << texts().join(u'\n').toStdString();
+    Pick("Spanish");
+    EXPECT_TRUE(texts().contains(QStringLiteral("no hay imagen: la sección de imagen está vacía")));
 }
 
 TEST_F(LanguageSetupTest, NoExactMatchSelectsTheFirstLanguage) {

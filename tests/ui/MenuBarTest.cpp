@@ -6,7 +6,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QPushButton>
 #include <QSet>
 #include <QSlider>
 #include <QTableWidget>
