@@ -82,6 +82,7 @@ TMainForm::TMainForm(TDialogs* dialogs, QWidget* parent)
     CreateMenuBar();
     setAcceptDrops(true);
     GroupBox3->SetVariable(false);
+    UpdateSaveControls();
 }
 
 TMainForm::~TMainForm() {
@@ -158,6 +159,8 @@ void TMainForm::ConnectHandlers() {
     connect(&history, &QUndoStack::cleanChanged, this, &TMainForm::UpdateHistoryControls);
     // A proposal is worked out from the font as it was: any step of the history drops it.
     connect(&history, &QUndoStack::indexChanged, this, &TMainForm::DropSliceProposal);
+    // A message about the last step goes with any other step.
+    connect(&history, &QUndoStack::indexChanged, this, [this] { ShowStepMessage({}); });
     UpdateHistoryControls();
 
     connect(FDocument, &TFontDocument::ModelChanged, this, &TMainForm::ModelChanged);
@@ -415,6 +418,7 @@ void TMainForm::PictureChanged() {
     }
     ScrollBox1->Image1->Bitmap() = std::move(bitmap);
     ScrollBox1->PictureChanged();
+    UpdateSaveControls();
     CharMapSelectCell(Model().FCurrentChar);
     UpdateSliceButton();
     UpdateEngineViews();

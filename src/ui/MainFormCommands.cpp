@@ -1,6 +1,7 @@
 // The toolbar's commands on the document as a whole: New, Open, Save, Save As, Add, Delete,
 // Clear, Open image, Save image, Definition text and About.
 
+#include <QAction>
 #include <QDialog>
 #include <QFile>
 #include <QFileInfo>
@@ -140,6 +141,7 @@ void TMainForm::DoNew() {
     TFontModel model;
     model.New();
     FDocument->Reset(std::make_unique<TFNT>(), std::move(model));
+    ShowStepMessage({});
     ShowFileName({});
     UpdateTitle();
 }
@@ -152,19 +154,47 @@ void TMainForm::ShowFileName(const std::string& path) {
     StatusPanel0->setToolTip(FileNameToQString(path));
 }
 
+void TMainForm::ShowStepMessage(const QString& message) {
+    StatusPanel3->setText(message);
+    StatusPanel3->setToolTip(message);  // the whole text, however narrow the bar
+}
+
 void TMainForm::FitClick() {
     Zoom->setValue(ScrollBox1->FitZoom());
 }
 
 void TMainForm::UpdateTitle() {
     const QString title = QString::fromLatin1(kApplicationTitle);
-    if (Model().FFileName.empty()) {
+    const bool modified = FDocument->Modified();
+    if (Model().FFileName.empty() && !modified) {
         setWindowTitle(title);
         return;
     }
-    const QString modified = FDocument->Modified() ? QStringLiteral("*") : QString();
-    setWindowTitle(FileNameToQString(ExtractFileName(Model().FFileName)) + modified +
-                   QStringLiteral(" - ") + title);
+    const QString name = Model().FFileName.empty()
+                             ? FMsgUntitled
+                             : FileNameToQString(ExtractFileName(Model().FFileName));
+    setWindowTitle(name + (modified ? QStringLiteral("*") : QString()) + QStringLiteral(" - ") +
+                   title);
+}
+
+void TMainForm::UpdateSaveControls() {
+    // A font file holds its picture: without one there is nothing to save.
+    const bool canSave = !PictureEmpty();
+    for (QAction* action : {SaveAction, SaveAsAction}) {
+        if (action != nullptr) {
+            action->setEnabled(canSave);
+        }
+    }
+    SpeedButton3->setEnabled(canSave);
+    SpeedButton4->setEnabled(canSave);
+}
+
+bool TMainForm::SaveNeedsPicture() {
+    if (!PictureEmpty()) {
+        return false;
+    }
+    FDialogs->Error(this, FMsgSaveNoPicture);
+    return true;
 }
 
 bool TMainForm::MayDiscardChanges() {
@@ -172,7 +202,7 @@ bool TMainForm::MayDiscardChanges() {
         return true;
     }
     const QString name = Model().FFileName.empty()
-                             ? QStringLiteral("(untitled)")
+                             ? FMsgUntitled
                              : FileNameToQString(ExtractFileName(Model().FFileName));
     QString text = FMsgSaveChanges;
     text.replace(QStringLiteral("%1"), name);
@@ -229,6 +259,7 @@ void TMainForm::DoOpenFile(const QString& fileName) {
     }
     model.FFileName = path;
     FDocument->Reset(std::move(fnt), std::move(model));
+    ShowStepMessage({});
     ZoomChange();
     SelectCharacter(0);
     ShowFileName(path);
@@ -237,7 +268,7 @@ void TMainForm::DoOpenFile(const QString& fileName) {
 }
 
 bool TMainForm::DoSave() {
-    if (PictureEmpty()) {
+    if (SaveNeedsPicture()) {
         return false;
     }
     if (!Model().FFileName.empty() && FileExists(Model().FFileName)) {
@@ -250,7 +281,7 @@ bool TMainForm::DoSave() {
 }
 
 bool TMainForm::DoSaveAs() {
-    if (PictureEmpty()) {
+    if (SaveNeedsPicture()) {
         return false;
     }
     std::optional<QString> chosen = AskSaveFile(
@@ -266,17 +297,23 @@ bool TMainForm::DoSaveAs() {
     ComposeDefinition(Fnt().FDefinition);
     Fnt().SaveToFile(path);
     Model().FFileName = path;
-    // The font now belongs to the new file: its history starts afresh.
-    FDocument->History().clear();
+    // The same font under another name: its history stays, saved at this step.
+    FDocument->MarkSaved();
     ShowFileName(path);
     UpdateTitle();
+    RememberRecentFile(QStringToFileName(QFileInfo(fileName).absoluteFilePath()));
     return true;
 }
 
 void TMainForm::DoOpenImage() {
-    const std::optional<QString> path = AskOpenFile(
-        FMsgOpenImageTitle, QtNameFilter(QString::fromLatin1(kPcxFilter)) + QStringLiteral(";;") +
-                                QtNameFilter(QString::fromLatin1(kOtherImageFilter)));
+    // Every picture it takes first, then each kind alone.
+    const QString everyPicture =
+        FMsgAllPictures + QStringLiteral("|*.pcx;*.png;*.bmp;*.gif");
+    const std::optional<QString> path =
+        AskOpenFile(FMsgOpenImageTitle, QtNameFilter(everyPicture) + QStringLiteral(";;") +
+                                            QtNameFilter(QString::fromLatin1(kPcxFilter)) +
+                                            QStringLiteral(";;") +
+                                            QtNameFilter(QString::fromLatin1(kOtherImageFilter)));
     if (!path) {
         return;
     }
@@ -302,7 +339,8 @@ void TMainForm::DoOpenImage() {
                                   "supported (PCX of 1, 4, 8 or 24 bits per pixel)."));
     }
     FDocument->ReplacePicture(picture);  // the view takes the new picture's size at once
-    StatusPanel3->setText(reduction == TColourReduction::Kept ? QString() : FMsgImageMadeEightBit);
+    // Set after the step: the step itself clears the message of the step before.
+    ShowStepMessage(reduction == TColourReduction::Kept ? QString() : FMsgImageMadeEightBit);
 }
 
 void TMainForm::DoSaveImage() {
@@ -356,6 +394,9 @@ void TMainForm::DoDefinitionText() {
     }
     TStringList typed;
     typed.SetText(QStringToFontText(text));
+    // The dialog shows every line ending alike: the text's own breaks go back in, so that an
+    // edit changes only the lines it touched.
+    KeepLineBreaks(typed, lines);
     ParseDefinition(typed);
 }
 
