@@ -49,6 +49,36 @@ namespace {
 // Where the settings file keeps the preview's sample text.
 constexpr const char* kPreviewSection = "Preview";
 constexpr const char* kPreviewTextKey = "Text";
+
+// The settings file holds a value on one line: the sample's line breaks are kept as "\n" and a
+// backslash as "\\". A backslash before anything else stands for itself.
+std::string StoredSample(const QString& sample) {
+    std::string stored;
+    for (const char c : sample.toStdString()) {
+        if (c == '\\') {
+            stored += "\\\\";
+        } else if (c == '\n') {
+            stored += "\\n";
+        } else {
+            stored += c;
+        }
+    }
+    return stored;
+}
+
+QString SampleFromStore(const std::string& stored) {
+    std::string sample;
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        const char next = i + 1 < stored.size() ? stored[i + 1] : '\0';
+        if (stored[i] == '\\' && (next == 'n' || next == '\\')) {
+            sample += next == 'n' ? '\n' : '\\';
+            ++i;
+        } else {
+            sample += stored[i];
+        }
+    }
+    return QString::fromUtf8(sample);
+}
 }  // namespace
 
 namespace {
@@ -251,7 +281,7 @@ void TMainForm::FormShow() {
         const std::string sample =
             TIniFile(SettingsFilePath())
                 .ReadString(kPreviewSection, kPreviewTextKey, TPreviewPanel::kDefaultSample);
-        Preview->SetSampleText(QString::fromUtf8(sample));
+        Preview->SetSampleText(SampleFromStore(sample));
     });
 }
 
@@ -261,7 +291,7 @@ bool TMainForm::FormClose() {
             return false;
         }
         SaveLanguage();
-        const std::string sample = Preview->SampleText().toStdString();
+        const std::string sample = StoredSample(Preview->SampleText());
         TIniFile settings(SettingsFilePath());
         if (settings.ReadString(kPreviewSection, kPreviewTextKey, TPreviewPanel::kDefaultSample) !=
             sample) {

@@ -250,8 +250,8 @@ public:
     QMenu* ViewMenu;
     QMenu* FontMenu;
     QMenu* HelpMenu;
-    QAction* NewAction;     // Ctrl+N
-    QAction* OpenAction;    // Ctrl+O
+    QAction* NewAction;               // Ctrl+N
+    QAction* OpenAction;              // Ctrl+O
     QAction* SaveAction = nullptr;    // Ctrl+S
     QAction* SaveAsAction = nullptr;  // Ctrl+Shift+S
     QAction* OpenImageAction;

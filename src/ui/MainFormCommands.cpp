@@ -307,8 +307,7 @@ bool TMainForm::DoSaveAs() {
 
 void TMainForm::DoOpenImage() {
     // Every picture it takes first, then each kind alone.
-    const QString everyPicture =
-        FMsgAllPictures + QStringLiteral("|*.pcx;*.png;*.bmp;*.gif");
+    const QString everyPicture = FMsgAllPictures + QStringLiteral("|*.pcx;*.png;*.bmp;*.gif");
     const std::optional<QString> path =
         AskOpenFile(FMsgOpenImageTitle, QtNameFilter(everyPicture) + QStringLiteral(";;") +
                                             QtNameFilter(QString::fromLatin1(kPcxFilter)) +
