@@ -224,9 +224,16 @@ TEST_F(HistoryTest, UndoSelectsTheCharacterItChangedAndShowsIt) {
 
 TEST_F(HistoryTest, OpenAndNewStartAFreshHistorySaveAsKeepsIt) {
     OpenFont(Fixture("fonts/f-4x6.fnt"));
-    const TDocumentState opened = TDocumentState::Of(*Form);
+    // The font as Save would write it.
+    const auto font = [this] {
+        TStringList lines;
+        Form->ComposeDefinition(lines);
+        return lines.Text();
+    };
+    const std::string opened = font();
     Form->SpeedButton5Click();
-    const TDocumentState added = TDocumentState::Of(*Form);
+    const std::string added = font();
+    ASSERT_NE(added, opened);
     Dialogs.FileAnswers.push_back(TempPath("copy.fnt"));
     Form->SpeedButton4Click();
     ASSERT_TRUE(Dialogs.Errors.isEmpty());
@@ -235,12 +242,12 @@ TEST_F(HistoryTest, OpenAndNewStartAFreshHistorySaveAsKeepsIt) {
     EXPECT_FALSE(Form->Document().Modified());
     EXPECT_EQ(Form->windowTitle(), QStringLiteral("copy.fnt - Kalligon"));
     Form->UndoClick();
-    EXPECT_EQ(TDocumentState::Of(*Form), opened);
+    EXPECT_EQ(font(), opened);
     EXPECT_TRUE(Form->Document().Modified());
     EXPECT_EQ(Form->windowTitle(), QStringLiteral("copy.fnt* - Kalligon"));
     EXPECT_EQ(Form->Model().FFileName, QFile::encodeName(TempPath("copy.fnt")).toStdString());
     Form->RedoClick();
-    EXPECT_EQ(TDocumentState::Of(*Form), added);
+    EXPECT_EQ(font(), added);
     EXPECT_FALSE(Form->Document().Modified());
 
     Form->SpeedButton5Click();
