@@ -97,6 +97,7 @@ TPreviewPanel::TPreviewPanel(QWidget* parent) : QWidget(parent) {
     Sample->setMinimumWidth(160);
     Sample->setLineWrapMode(QPlainTextEdit::NoWrap);
     Sample->setTabChangesFocus(true);
+    Sample->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // the cursor scrolls it
     // Two lines in view; more scroll.
     Sample->setFixedHeight(
         2 * Sample->fontMetrics().lineSpacing() +

@@ -140,16 +140,18 @@ TEST_F(PreviewPanelTest, DrawsEveryLineOfTheSampleAlignedOnItsOwn) {
 
 // The drawing scrolls in a panel too small for it.
 TEST_F(PreviewPanelTest, ALargeDrawingScrolls) {
-    panel.resize(300, 150);
     panel.show();
+    panel.resize(panel.minimumSizeHint().width(), 150);
+    const int width = panel.width();
     panel.Scale->setValue(4);
-    panel.SetSampleText(QStringLiteral("ABC abc 0123456789 ABC abc 0123456789\n1\n2\n3\n4\n5"));
+    panel.SetSampleText(QStringLiteral("ABC abc 0123456789 ").repeated(4) +
+                        QStringLiteral("\n1\n2\n3\n4\n5"));
     QApplication::processEvents();
     EXPECT_GT(panel.Canvas->width(), panel.CanvasArea->viewport()->width());
     EXPECT_GT(panel.Canvas->height(), panel.CanvasArea->viewport()->height());
     EXPECT_GT(panel.CanvasArea->horizontalScrollBar()->maximum(), 0);
     EXPECT_GT(panel.CanvasArea->verticalScrollBar()->maximum(), 0);
-    EXPECT_LE(panel.width(), 300);
+    EXPECT_EQ(panel.width(), width);
     // The whole drawing is on the canvas.
     EXPECT_EQ(panel.Canvas->Image().width(), panel.Raster().Width);
     EXPECT_EQ(panel.Canvas->Image().height(), panel.Raster().Height);
