@@ -255,7 +255,7 @@ public:
     QAction* SaveAction = nullptr;    // Ctrl+S
     QAction* SaveAsAction = nullptr;  // Ctrl+Shift+S
     QAction* OpenImageAction;
-    QAction* SaveImageAction;
+    QAction* SaveImageAction = nullptr;
     QAction* QuitAction;  // Ctrl+Q
     QAction* TextAction;  // Definition text
     QAction* AddAction;
@@ -356,7 +356,7 @@ private:
     // "NAME.fnt - Kalligon" once the font has a file, "NAME.fnt* - Kalligon" with unsaved
     // changes; a changed font without a file is named FMsgUntitled.
     void UpdateTitle();
-    // Save and Save As run only on a font with a picture.
+    // Save, Save As and Save image run only on a font with a picture.
     void UpdateSaveControls();
     // Without a picture: says that saving needs one and returns true.
     bool SaveNeedsPicture();

@@ -181,13 +181,14 @@ void TMainForm::UpdateTitle() {
 void TMainForm::UpdateSaveControls() {
     // A font file holds its picture: without one there is nothing to save.
     const bool canSave = !PictureEmpty();
-    for (QAction* action : {SaveAction, SaveAsAction}) {
+    for (QAction* action : {SaveAction, SaveAsAction, SaveImageAction}) {
         if (action != nullptr) {
             action->setEnabled(canSave);
         }
     }
-    SpeedButton3->setEnabled(canSave);
-    SpeedButton4->setEnabled(canSave);
+    for (QToolButton* button : {SpeedButton3, SpeedButton4, SpeedButton9}) {
+        button->setEnabled(canSave);
+    }
 }
 
 bool TMainForm::SaveNeedsPicture() {

@@ -272,10 +272,12 @@ TEST_F(CommandsTest, CancelledOpenChangesNothing) {
 
 TEST_F(CommandsTest, SaveCommandsWithoutAPictureAreOffAndSayWhy) {
     const auto saveEnabled = [this] {
-        return std::vector<bool>{Form->SaveAction->isEnabled(), Form->SaveAsAction->isEnabled(),
-                                 Form->SpeedButton3->isEnabled(), Form->SpeedButton4->isEnabled()};
+        return std::vector<bool>{
+            Form->SaveAction->isEnabled(),      Form->SaveAsAction->isEnabled(),
+            Form->SaveImageAction->isEnabled(), Form->SpeedButton3->isEnabled(),
+            Form->SpeedButton4->isEnabled(),    Form->SpeedButton9->isEnabled()};
     };
-    EXPECT_EQ(saveEnabled(), std::vector<bool>(4, false));
+    EXPECT_EQ(saveEnabled(), std::vector<bool>(6, false));
     // Run all the same (the close question's Save), they ask for no file and say why.
     Form->SpeedButton3Click();
     Form->SpeedButton4Click();
@@ -285,9 +287,9 @@ TEST_F(CommandsTest, SaveCommandsWithoutAPictureAreOffAndSayWhy) {
 
     Dialogs.FileAnswers.push_back(Fixture("pcx/icon-8x1.pcx"));
     Form->SpeedButton8Click();
-    EXPECT_EQ(saveEnabled(), std::vector<bool>(4, true));
+    EXPECT_EQ(saveEnabled(), std::vector<bool>(6, true));
     Form->UndoClick();  // the font without its picture again
-    EXPECT_EQ(saveEnabled(), std::vector<bool>(4, false));
+    EXPECT_EQ(saveEnabled(), std::vector<bool>(6, false));
 }
 
 TEST_F(CommandsTest, SaveWritesTheCurrentFileWithoutAsking) {
