@@ -1,5 +1,8 @@
 #include "StringList.h"
 
+#include <algorithm>
+#include <array>
+
 #include "Exceptions.h"
 
 namespace kalligon {
@@ -93,6 +96,59 @@ void TStringList::LoadFromStream(TStream& stream) {
 void TStringList::SaveToStream(TStream& stream) const {
     const std::string text = Text();
     stream.WriteBuffer(text.data(), text.size());
+}
+
+namespace {
+
+// The break most lines of `lines` end with; CR LF when none has one (or on a tie with it).
+std::string UsualLineBreak(const TStringList& lines) {
+    const std::array<std::string, 3> kinds{TStringList::kCrLf, "\n", "\r"};
+    std::array<int, 3> counts{};
+    for (int i = 0; i < lines.Count(); ++i) {
+        const auto kind = std::find(kinds.begin(), kinds.end(), lines.LineBreak(i));
+        if (kind != kinds.end()) {
+            ++counts[static_cast<std::size_t>(kind - kinds.begin())];
+        }
+    }
+    return kinds[static_cast<std::size_t>(std::max_element(counts.begin(), counts.end()) -
+                                          counts.begin())];
+}
+
+}  // namespace
+
+void KeepLineBreaks(TStringList& edited, const TStringList& original) {
+    const int count = edited.Count();
+    const int originalCount = original.Count();
+    const int shorter = std::min(count, originalCount);
+    // The part that changed lies between the lines equal at the start and those at the end.
+    int head = 0;
+    while (head < shorter && edited[head] == original[head]) {
+        ++head;
+    }
+    int tail = 0;
+    while (tail < shorter - head &&
+           edited[count - 1 - tail] == original[originalCount - 1 - tail]) {
+        ++tail;
+    }
+    const std::string usual = UsualLineBreak(original);
+    const bool finalBreak = originalCount == 0 || !original.LineBreak(originalCount - 1).empty();
+    for (int i = 0; i < count; ++i) {
+        int from = -1;  // the line of `original` this one stands for
+        if (i < head) {
+            from = i;
+        } else if (i >= count - tail) {
+            from = originalCount - (count - i);
+        } else if (i - head < originalCount - tail - head) {
+            from = i;  // a changed line in the place of the one it replaces
+        }
+        std::string lineBreak = from >= 0 ? original.LineBreak(from) : usual;
+        if (i + 1 == count && !finalBreak) {
+            lineBreak.clear();
+        } else if (lineBreak.empty()) {
+            lineBreak = usual;
+        }
+        edited.SetLineBreak(i, std::move(lineBreak));
+    }
 }
 
 }  // namespace kalligon

@@ -65,4 +65,12 @@ private:
     std::vector<std::string> FBreaks;  // one per line
 };
 
+// `edited`, a new version of the text `original` (as typed: breaks of its own choosing), takes
+// the breaks of `original`: the lines before and after the part that changed keep the breaks they
+// had, a changed line keeps the break of the line it replaces, and a line typed in addition
+// takes the break most lines of `original` end with (CR LF for a text without breaks). The last
+// line ends with a break exactly when the last line of `original` did (an empty `original`
+// counts as ending with one); a line that is no longer the last always ends with one.
+void KeepLineBreaks(TStringList& edited, const TStringList& original);
+
 }  // namespace kalligon

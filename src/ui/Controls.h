@@ -6,12 +6,12 @@
 // character is swallowed, as are the clipboard and undo keys, so only numbers can be typed.
 // Enter passes too and is reported: in any number edit it commits the character position.
 
+#include <QLabel>
 #include <QObject>
 
 #include <cstdint>
 
 class QKeyEvent;
-class QLabel;
 class QLineEdit;
 class QString;
 class QWidget;
@@ -33,6 +33,20 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+// A one-line label that never asks for room: a text wider than the label is cut with "...",
+// so a long message cannot widen the window. text() stays the whole text.
+class TElidedLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit TElidedLabel(QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // The number an edit shows; 0 for any other text.

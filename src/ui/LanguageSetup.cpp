@@ -177,6 +177,10 @@ void TMainForm::LoadLanguage(const std::string& fileName) {
         {"zUndo", message(FMsgUndo), "Undo"},
         {"zRedo", message(FMsgRedo), "Redo"},
         {"zSaveChanges", message(FMsgSaveChanges), "Save changes to %1?"},
+        {"zUntitled", message(FMsgUntitled), "(untitled)"},
+        {"zSaveNoPicture", message(FMsgSaveNoPicture),
+         "The font has no picture yet: open an image before saving it."},
+        {"zAllPictures", message(FMsgAllPictures), "All pictures"},
         {"zFind",
          ifForm(FTextForm, [this](const QString& text) { FTextForm->FindLabel->setText(text); }),
          "&Find:"},
@@ -255,7 +259,6 @@ void TMainForm::LoadLanguage(const std::string& fileName) {
         {"zDepthNotShown", message(FMsgDepthNotShown),
          "The picture cannot be shown: its depth is not supported (PCX of 1, 4, 8 or 24 bits "
          "per pixel)."},
-        {"zUntitled", message(FMsgUntitled), "(untitled)"},
         {"zPixelIndex", message(FMsgPixelIndex), "index %1"},
         {"zMenuCp1252", entry(Windows1252Action), "&Windows-1252 (Western)"},
         {"zMenuShiftJis", entry(ShiftJisAction), "&Shift-JIS (Japanese)"},

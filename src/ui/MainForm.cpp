@@ -51,6 +51,36 @@ namespace {
 // Where the settings file keeps the preview's sample text.
 constexpr const char* kPreviewSection = "Preview";
 constexpr const char* kPreviewTextKey = "Text";
+
+// The settings file holds a value on one line: the sample's line breaks are kept as "\n" and a
+// backslash as "\\". A backslash before anything else stands for itself.
+std::string StoredSample(const QString& sample) {
+    std::string stored;
+    for (const char c : sample.toStdString()) {
+        if (c == '\\') {
+            stored += "\\\\";
+        } else if (c == '\n') {
+            stored += "\\n";
+        } else {
+            stored += c;
+        }
+    }
+    return stored;
+}
+
+QString SampleFromStore(const std::string& stored) {
+    std::string sample;
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        const char next = i + 1 < stored.size() ? stored[i + 1] : '\0';
+        if (stored[i] == '\\' && (next == 'n' || next == '\\')) {
+            sample += next == 'n' ? '\n' : '\\';
+            ++i;
+        } else {
+            sample += stored[i];
+        }
+    }
+    return QString::fromUtf8(sample);
+}
 }  // namespace
 
 namespace {
@@ -84,6 +114,7 @@ TMainForm::TMainForm(TDialogs* dialogs, QWidget* parent)
     CreateMenuBar();
     setAcceptDrops(true);
     GroupBox3->SetVariable(false);
+    UpdateSaveControls();
 }
 
 TMainForm::~TMainForm() {
@@ -160,6 +191,8 @@ void TMainForm::ConnectHandlers() {
     connect(&history, &QUndoStack::cleanChanged, this, &TMainForm::UpdateHistoryControls);
     // A proposal is worked out from the font as it was: any step of the history drops it.
     connect(&history, &QUndoStack::indexChanged, this, &TMainForm::DropSliceProposal);
+    // A message about the last step goes with any other step.
+    connect(&history, &QUndoStack::indexChanged, this, [this] { ShowStepMessage({}); });
     UpdateHistoryControls();
 
     connect(FDocument, &TFontDocument::ModelChanged, this, &TMainForm::ModelChanged);
@@ -286,7 +319,7 @@ void TMainForm::FormShow() {
         const std::string sample =
             TIniFile(SettingsFilePath())
                 .ReadString(kPreviewSection, kPreviewTextKey, TPreviewPanel::kDefaultSample);
-        Preview->SetSampleText(QString::fromUtf8(sample));
+        Preview->SetSampleText(SampleFromStore(sample));
     });
 }
 
@@ -296,7 +329,7 @@ bool TMainForm::FormClose() {
             return false;
         }
         SaveLanguage();
-        const std::string sample = Preview->SampleText().toStdString();
+        const std::string sample = StoredSample(Preview->SampleText());
         TIniFile settings(SettingsFilePath());
         if (settings.ReadString(kPreviewSection, kPreviewTextKey, TPreviewPanel::kDefaultSample) !=
             sample) {
@@ -463,6 +496,7 @@ void TMainForm::PictureChanged() {
     }
     ScrollBox1->Image1->Bitmap() = std::move(bitmap);
     ScrollBox1->PictureChanged();
+    UpdateSaveControls();
     CharMapSelectCell(Model().FCurrentChar);
     UpdateSliceButton();
     UpdateEightBitAction();

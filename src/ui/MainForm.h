@@ -192,7 +192,9 @@ public:
     QLabel* StatusPanel0;  // name of the current font file (elided; the full path as its hint)
     QLabel* StatusPanel1;  // size and depth of the picture
     QLabel* StatusPanel2;  // the picture pixel under the mouse and its colour
-    QLabel* StatusPanel3;  // says when Open image made a picture 8-bit
+    // Says when Open image made a picture 8-bit, until the next step of the history (undo and
+    // redo too) or another font; cut to its width (TElidedLabel), the whole text as its hint.
+    QLabel* StatusPanel3;
 
     TPictureWidget* Image2;        // left strip background
     TDefinitionsPanel* BasePanel;  // font type and parameters
@@ -264,8 +266,11 @@ public:
     QString FMsgOpenFontTitle = kOpenFontTitle;
     QString FMsgSaveFontTitle = kSaveFontTitle;
     QString FMsgOpenImageTitle = kOpenPcxTitle;
+    QString FMsgAllPictures = QStringLiteral("All pictures");  // Open image's first filter
     QString FMsgSaveImageTitle = kSavePcxTitle;
     QString FMsgSaveChanges = QStringLiteral("Save changes to %1?");
+    QString FMsgSaveNoPicture =
+        QStringLiteral("The font has no picture yet: open an image before saving it.");
     QString FMsgRecentMissing =
         QStringLiteral("%1 is no longer there; it was removed from the recent files.");
     TSaveButtons FSaveButtons{QStringLiteral("Save"), QStringLiteral("Discard"),
@@ -278,12 +283,12 @@ public:
     QMenu* ViewMenu;
     QMenu* FontMenu;
     QMenu* HelpMenu;
-    QAction* NewAction;     // Ctrl+N
-    QAction* OpenAction;    // Ctrl+O
-    QAction* SaveAction;    // Ctrl+S
-    QAction* SaveAsAction;  // Ctrl+Shift+S
+    QAction* NewAction;               // Ctrl+N
+    QAction* OpenAction;              // Ctrl+O
+    QAction* SaveAction = nullptr;    // Ctrl+S
+    QAction* SaveAsAction = nullptr;  // Ctrl+Shift+S
     QAction* OpenImageAction;
-    QAction* SaveImageAction;
+    QAction* SaveImageAction = nullptr;
     QAction* QuitAction;  // Ctrl+Q
     QAction* TextAction;  // Definition text
     QAction* AddAction;
@@ -342,6 +347,8 @@ private:
     // may go on (nothing to save, saved, or discarded).
     bool MayDiscardChanges();
     void UpdateHistoryControls();
+    // What the last step did, in StatusPanel3; empty clears it.
+    void ShowStepMessage(const QString& message);
     void DoNew();
     void DoOpen();
     void DoOpenFile(const QString& fileName);
@@ -400,7 +407,13 @@ private:
     void RememberTextFormSize() noexcept;
 
     bool PictureEmpty() const;
-    void UpdateTitle();                          // "NAME.fnt - Kalligon" once the font has a file
+    // "NAME.fnt - Kalligon" once the font has a file, "NAME.fnt* - Kalligon" with unsaved
+    // changes; a changed font without a file is named FMsgUntitled.
+    void UpdateTitle();
+    // Save, Save As and Save image run only on a font with a picture.
+    void UpdateSaveControls();
+    // Without a picture: says that saving needs one and returns true.
+    bool SaveNeedsPicture();
     void ShowFileName(const std::string& path);  // in StatusPanel0; empty: none
     void ShowPointer(int x, int y);
     void PictureClick(int x);

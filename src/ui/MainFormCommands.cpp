@@ -11,6 +11,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QToolButton>
 #include <QUndoStack>
 
 #include <algorithm>
@@ -166,6 +167,7 @@ void TMainForm::DoNew() {
     TFontModel model;
     model.New();
     FDocument->Reset(std::make_unique<TFNT>(), std::move(model));
+    ShowStepMessage({});
     ShowFileName({});
     UpdateTitle();
 }
@@ -178,19 +180,48 @@ void TMainForm::ShowFileName(const std::string& path) {
     StatusPanel0->setToolTip(FileNameToQString(path));
 }
 
+void TMainForm::ShowStepMessage(const QString& message) {
+    StatusPanel3->setText(message);
+    StatusPanel3->setToolTip(message);  // the whole text, however narrow the bar
+}
+
 void TMainForm::FitClick() {
     Zoom->setValue(ScrollBox1->FitZoom());
 }
 
 void TMainForm::UpdateTitle() {
     const QString title = QString::fromLatin1(kApplicationTitle);
-    if (Model().FFileName.empty()) {
+    const bool modified = FDocument->Modified();
+    if (Model().FFileName.empty() && !modified) {
         setWindowTitle(title);
         return;
     }
-    const QString modified = FDocument->Modified() ? QStringLiteral("*") : QString();
-    setWindowTitle(FileNameToQString(ExtractFileName(Model().FFileName)) + modified +
-                   QStringLiteral(" - ") + title);
+    const QString name = Model().FFileName.empty()
+                             ? FMsgUntitled
+                             : FileNameToQString(ExtractFileName(Model().FFileName));
+    setWindowTitle(name + (modified ? QStringLiteral("*") : QString()) + QStringLiteral(" - ") +
+                   title);
+}
+
+void TMainForm::UpdateSaveControls() {
+    // A font file holds its picture: without one there is nothing to save.
+    const bool canSave = !PictureEmpty();
+    for (QAction* action : {SaveAction, SaveAsAction, SaveImageAction}) {
+        if (action != nullptr) {
+            action->setEnabled(canSave);
+        }
+    }
+    for (QToolButton* button : {SpeedButton3, SpeedButton4, SpeedButton9}) {
+        button->setEnabled(canSave);
+    }
+}
+
+bool TMainForm::SaveNeedsPicture() {
+    if (!PictureEmpty()) {
+        return false;
+    }
+    FDialogs->Error(this, FMsgSaveNoPicture);
+    return true;
 }
 
 bool TMainForm::MayDiscardChanges() {
@@ -259,6 +290,7 @@ void TMainForm::DoOpenFile(const QString& fileName) {
     }
     model.FFileName = path;
     FDocument->Reset(std::move(fnt), std::move(model));
+    ShowStepMessage({});
     ZoomChange();
     SelectCharacter(0);
     ShowFileName(path);
@@ -267,7 +299,7 @@ void TMainForm::DoOpenFile(const QString& fileName) {
 }
 
 bool TMainForm::DoSave() {
-    if (PictureEmpty()) {
+    if (SaveNeedsPicture()) {
         return false;
     }
     if (!Model().FFileName.empty() && FileExists(Model().FFileName)) {
@@ -280,7 +312,7 @@ bool TMainForm::DoSave() {
 }
 
 bool TMainForm::DoSaveAs() {
-    if (PictureEmpty()) {
+    if (SaveNeedsPicture()) {
         return false;
     }
     std::optional<QString> chosen = AskSaveFile(
@@ -297,17 +329,22 @@ bool TMainForm::DoSaveAs() {
     Fnt().SaveToFile(path);
     FGlyphEncodings[path] = GlyphEncoding();  // the names keep their encoding
     Model().FFileName = path;
-    // The font now belongs to the new file: its history starts afresh.
-    FDocument->History().clear();
+    // The same font under another name: its history stays, saved at this step.
+    FDocument->MarkSaved();
     ShowFileName(path);
     UpdateTitle();
+    RememberRecentFile(QStringToFileName(QFileInfo(fileName).absoluteFilePath()));
     return true;
 }
 
 void TMainForm::DoOpenImage() {
-    const std::optional<QString> path = AskOpenFile(
-        FMsgOpenImageTitle, QtNameFilter(QString::fromLatin1(kPcxFilter)) + QStringLiteral(";;") +
-                                QtNameFilter(QString::fromLatin1(kOtherImageFilter)));
+    // Every picture it takes first, then each kind alone.
+    const QString everyPicture = FMsgAllPictures + QStringLiteral("|*.pcx;*.png;*.bmp;*.gif");
+    const std::optional<QString> path =
+        AskOpenFile(FMsgOpenImageTitle, QtNameFilter(everyPicture) + QStringLiteral(";;") +
+                                            QtNameFilter(QString::fromLatin1(kPcxFilter)) +
+                                            QStringLiteral(";;") +
+                                            QtNameFilter(QString::fromLatin1(kOtherImageFilter)));
     if (!path) {
         return;
     }
@@ -359,16 +396,17 @@ TBitmap TMainForm::AskedEightBit(const TBitmap& source, TColourReduction& reduct
 }
 
 void TMainForm::ShowReduction(TColourReduction reduction) {
+    // Set after the step: the step itself clears the message of the step before.
     switch (reduction) {
         case TColourReduction::Kept:
-            StatusPanel3->clear();
+            ShowStepMessage(QString());
             break;
         case TColourReduction::Widened:
-            StatusPanel3->setText(FMsgImageWidened);
+            ShowStepMessage(FMsgImageWidened);
             break;
         case TColourReduction::ExactColours:
         case TColourReduction::Quantised:
-            StatusPanel3->setText(FMsgImageMadeEightBit);
+            ShowStepMessage(FMsgImageMadeEightBit);
             break;
     }
 }
@@ -449,6 +487,9 @@ void TMainForm::DoDefinitionText() {
     }
     TStringList typed;
     typed.SetText(QStringToFontText(text));
+    // The dialog shows every line ending alike: the text's own breaks go back in, so that an
+    // edit changes only the lines it touched.
+    KeepLineBreaks(typed, lines);
     ParseDefinition(typed);
 }
 

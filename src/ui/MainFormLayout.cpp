@@ -90,7 +90,7 @@ void TMainForm::CreateControls() {
     StatusPanel2 = new QLabel(StatusBar1);
     StatusPanel2->setObjectName(QStringLiteral("StatusPanel2"));
     StatusPanel2->setFixedWidth(200);
-    StatusPanel3 = new QLabel(StatusBar1);
+    StatusPanel3 = new TElidedLabel(StatusBar1);  // a long message must not widen the window
     StatusPanel3->setObjectName(QStringLiteral("StatusPanel3"));
     StatusBar1->addWidget(StatusPanel0);
     StatusBar1->addWidget(StatusPanel1);

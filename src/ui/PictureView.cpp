@@ -123,6 +123,9 @@ TPictureView::TPictureView(QWidget* parent) : QScrollArea(parent) {
     SelChar->setObjectName(QStringLiteral("SelChar"));
     SelChar->setGeometry(0, 0, 33, 25);
     SelChar->hide();
+    // The marker takes the mouse: the pixel under it is reported as over the picture.
+    SelChar->setMouseTracking(true);
+    SelChar->installEventFilter(this);
     setWidget(ScrollContent);
     ScrollContent->resize(Image1->size());
 
@@ -211,6 +214,16 @@ bool TPictureView::eventFilter(QObject* watched, QEvent* event) {
                 static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
                 emit PictureClicked(x);
             }
+        } else if (event->type() == QEvent::Leave) {
+            emit PointerMoved(-1, -1);
+        }
+    } else if (watched == SelChar) {
+        if (event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonPress) {
+            const QPoint at =
+                SelChar->mapTo(ScrollContent,
+                               static_cast<QMouseEvent*>(event)->position().toPoint()) -
+                Image1->pos();
+            emit PointerMoved(at.x() < 0 ? -1 : at.x() / FZoom, at.y() < 0 ? -1 : at.y() / FZoom);
         } else if (event->type() == QEvent::Leave) {
             emit PointerMoved(-1, -1);
         }

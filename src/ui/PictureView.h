@@ -101,7 +101,8 @@ signals:
     // The start pixel under the marker while it is dragged, and where it was released.
     void MarkerDragged(std::int32_t start);
     void MarkerReleased(std::int32_t start);
-    // The picture pixel the mouse points at (x, y), or (-1, -1) when it left the picture.
+    // The picture pixel the mouse points at (x, y), over the marker as well, or (-1, -1) when
+    // it left the picture.
     void PointerMoved(int x, int y);
     // The picture was clicked at picture column x.
     void PictureClicked(int x);

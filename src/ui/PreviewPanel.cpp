@@ -3,9 +3,11 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QSpinBox>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -17,6 +19,12 @@ namespace kalligon {
 namespace {
 
 constexpr int kMargin = 6;  // around the text on the canvas
+
+// `text` with every line break made LF, the one break the engine's drawing splits lines at.
+QString WithLfBreaks(QString text) {
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
 
 QImage ToQImage(const engine::TTextRaster& raster) {
     if (raster.Empty()) {
@@ -45,6 +53,7 @@ TPreviewCanvas::TPreviewCanvas(QWidget* parent) : QWidget(parent) {
 void TPreviewCanvas::SetRaster(const engine::TTextRaster& raster) {
     FImage = ToQImage(raster);
     FOrigin = QPoint(raster.OriginX, raster.OriginY);
+    setMinimumSize(sizeHint());  // the scroll area shows what does not fit
     updateGeometry();
     update();
 }
@@ -84,8 +93,15 @@ void TPreviewCanvas::paintEvent(QPaintEvent*) {
 }
 
 TPreviewPanel::TPreviewPanel(QWidget* parent) : QWidget(parent) {
-    Sample = new QLineEdit(QString::fromLatin1(kDefaultSample), this);
+    Sample = new QPlainTextEdit(QString::fromLatin1(kDefaultSample), this);
     Sample->setMinimumWidth(160);
+    Sample->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Sample->setTabChangesFocus(true);
+    Sample->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // the cursor scrolls it
+    // Two lines in view; more scroll.
+    Sample->setFixedHeight(
+        2 * Sample->fontMetrics().lineSpacing() +
+        2 * (Sample->frameWidth() + static_cast<int>(Sample->document()->documentMargin())));
     Bank = new QSpinBox(this);
     Bank->setRange(0, 0);
     Align = new QComboBox(this);
@@ -102,7 +118,12 @@ TPreviewPanel::TPreviewPanel(QWidget* parent) : QWidget(parent) {
         list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         list->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
-    Canvas = new TPreviewCanvas(this);
+    CanvasArea = new QScrollArea(this);
+    CanvasArea->setObjectName(QStringLiteral("CanvasArea"));
+    CanvasArea->setFrameShape(QFrame::NoFrame);
+    CanvasArea->setWidgetResizable(true);  // at least as large as the view, larger scrolls
+    Canvas = new TPreviewCanvas;
+    CanvasArea->setWidget(Canvas);
     Message = new QLabel(this);
     Message->setVisible(false);
 
@@ -127,11 +148,11 @@ TPreviewPanel::TPreviewPanel(QWidget* parent) : QWidget(parent) {
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addLayout(controls);
     layout->addWidget(Message);
-    layout->addWidget(Canvas, 1);
+    layout->addWidget(CanvasArea, 1);
 
-    connect(Sample, &QLineEdit::textChanged, this, [this](const QString& text) {
+    connect(Sample, &QPlainTextEdit::textChanged, this, [this] {
         Redraw();
-        emit SampleTextChanged(text);
+        emit SampleTextChanged(SampleText());
     });
     connect(Bank, &QSpinBox::valueChanged, this, [this] { Redraw(); });
     connect(Align, &QComboBox::currentIndexChanged, this, [this] { Redraw(); });
@@ -159,11 +180,13 @@ void TPreviewPanel::ClearPicture() {
 }
 
 QString TPreviewPanel::SampleText() const {
-    return Sample->text();
+    // The raw text: toPlainText would make a no-break space a space. Blocks end in U+2029.
+    QString text = Sample->document()->toRawText();
+    return text.replace(QChar(0x2029), QLatin1Char('\n')).replace(QChar(0x2028), QLatin1Char('\n'));
 }
 
 void TPreviewPanel::SetSampleText(const QString& text) {
-    Sample->setText(text);
+    Sample->setPlainText(WithLfBreaks(text));
 }
 
 void TPreviewPanel::SetTexts(const TPreviewTexts& texts) {
@@ -205,7 +228,9 @@ void TPreviewPanel::Redraw() noexcept {
             options.Bank = Bank->value();
             options.Align = static_cast<engine::TAlign>(std::clamp(Align->currentIndex(), 0, 2));
             options.Scale = Scale->value();
-            FRaster = engine::DrawText(FFont, FPicture, Sample->text().toStdString(), options);
+            // The engine's drawing lays out the lines; only the breaks are made its own.
+            FRaster = engine::DrawText(FFont, FPicture, WithLfBreaks(SampleText()).toStdString(),
+                                       options);
         }
     } catch (const std::exception& e) {
         problem = QString::fromStdString(e.what());

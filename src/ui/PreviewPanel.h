@@ -1,7 +1,9 @@
 #pragma once
 // TPreviewPanel: a sample text drawn as the game engine draws it, with the font as it stands in
 // the editor. Sample text, palette bank, alignment, scale and background are the user's; the
-// origin (where the engine would be told to draw) is marked with a small cross.
+// origin (where the engine would be told to draw) is marked with a small cross. The sample may
+// have several lines: the engine's drawing lays them out (each aligned on its own, the baselines
+// (Size height + Spacing y) x scale apart). The drawing scrolls when it is larger than the panel.
 //
 // The owner hands over the definition text on every edit (SetDefinition) and the picture when it
 // changes (SetPicture); both redraw at once. Reading a 2,000-character text and drawing a line
@@ -18,7 +20,8 @@
 
 class QComboBox;
 class QLabel;
-class QLineEdit;
+class QPlainTextEdit;
+class QScrollArea;
 class QSpinBox;
 
 namespace kalligon {
@@ -79,7 +82,9 @@ public:
     void SetPicture(const TImage& image);
     void ClearPicture();
 
+    // The sample text, lines separated by LF.
     QString SampleText() const;
+    // CR LF and a lone CR count as LF.
     void SetSampleText(const QString& text);
 
     // Texts of the labels, the choices and the messages, from the language file.
@@ -92,13 +97,14 @@ public:
     // The picture as the engine holds it (empty when it cannot draw it).
     const engine::TEnginePicture& Picture() const { return FPicture; }
 
-    QLineEdit* Sample;       // sample text
-    QSpinBox* Bank;          // palette bank, 0 .. banks - 1
-    QComboBox* Align;        // left, centre, right
-    QSpinBox* Scale;         // 1x .. 4x
-    QComboBox* Background;   // checkerboard, black, white, grey
-    TPreviewCanvas* Canvas;  // the drawing
-    QLabel* Message;         // why nothing is drawn, when it is not
+    QPlainTextEdit* Sample;   // sample text, Enter starts a new line
+    QSpinBox* Bank;           // palette bank, 0 .. banks - 1
+    QComboBox* Align;         // left, centre, right
+    QSpinBox* Scale;          // 1x .. 4x
+    QComboBox* Background;    // checkerboard, black, white, grey
+    QScrollArea* CanvasArea;  // scrolls the drawing
+    TPreviewCanvas* Canvas;   // the drawing
+    QLabel* Message;          // why nothing is drawn, when it is not
 
 signals:
     // The sample text changed (the owner remembers it).

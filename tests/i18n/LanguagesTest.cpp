@@ -269,12 +269,13 @@ TEST(ShippedLanguages, AreCompleteUtf8Files) {
 
 TEST(ShippedLanguages, CarryTheEditingTextsOlderFilesLack) {
     const std::vector<std::string_view> keys = {
-        "zInsert",     "zFit",      "zUndo",         "zRedo",         "zSaveChanges",
-        "zSaveButton", "zDiscard",  "zPreview",      "zFindings",     "zNoFindings",
-        "zSample",     "zBank",     "zAlign",        "zScale",        "zBackground",
-        "zLeft",       "zCentre",   "zRight",        "zCheckerboard", "zBlack",
-        "zWhite",      "zGrey",     "zNoDefSection", "zOnly8Bit",     "zSlice",
-        "zSliceFound", "zSliceGap", "zApply",        "zSliceNot8Bit"};
+        "zInsert",        "zFit",        "zUndo",         "zRedo",         "zSaveChanges",
+        "zSaveButton",    "zDiscard",    "zPreview",      "zFindings",     "zNoFindings",
+        "zSample",        "zBank",       "zAlign",        "zScale",        "zBackground",
+        "zLeft",          "zCentre",     "zRight",        "zCheckerboard", "zBlack",
+        "zWhite",         "zGrey",       "zNoDefSection", "zOnly8Bit",     "zSlice",
+        "zSliceFound",    "zSliceGap",   "zApply",        "zSliceNot8Bit", "zUntitled",
+        "zSaveNoPicture", "zAllPictures"};
     const auto at = [&keys](std::string_view key) {
         return static_cast<std::size_t>(std::find(keys.begin(), keys.end(), key) - keys.begin());
     };

@@ -67,6 +67,40 @@ TEST(StringList, AddedLinesEndWithCrLf) {
     EXPECT_EQ(back, list);
 }
 
+TEST(StringList, EditedTextKeepsTheBreaksOfTheOriginal) {
+    struct Case {
+        const char* name;
+        std::string original;
+        std::string edited;  // as typed: LF breaks, none at the end
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"unchanged", "a\r\nb\r\nc\r\n", "a\nb\nc", "a\r\nb\r\nc\r\n"},
+        {"one line changed", "a\r\nb\r\nc\r\n", "a\nB\nc", "a\r\nB\r\nc\r\n"},
+        {"last line changed", "a\r\nb\r\n", "a\nB", "a\r\nB\r\n"},
+        {"mixed breaks kept around a change", "a\rb\nc\r\nd\n", "a\nb\nC\nd", "a\rb\nC\r\nd\n"},
+        {"a changed line keeps its own break", "a\r\nb\nc\r\nd\r\n", "a\nB\nc\nd",
+         "a\r\nB\nc\r\nd\r\n"},
+        {"added lines take the usual break", "a\nb\nc\r\n", "a\nx\ny\nb\nc", "a\nx\ny\nb\nc\r\n"},
+        {"added at the end", "a\r\nb\r\n", "a\nb\nc", "a\r\nb\r\nc\r\n"},
+        {"deleted line", "a\r\nb\nc\r\n", "a\nc", "a\r\nc\r\n"},
+        {"no final break stays without", "a\nb", "a\nB", "a\nB"},
+        {"added after a last line without break", "a\nb", "a\nb\nc", "a\nb\nc"},
+        {"typed final break follows the original", "a\r\nb", "a\nb\n", "a\r\nb"},
+        {"empty original", "", "a\nb", "a\r\nb\r\n"},
+        {"emptied", "a\r\n", "", ""},
+        {"empty lines", "a\r\n\r\nb\r\n", "a\n\n\nb", "a\r\n\r\n\r\nb\r\n"},
+    };
+    for (const Case& c : cases) {
+        TStringList original;
+        original.SetText(c.original);
+        TStringList edited;
+        edited.SetText(c.edited);
+        KeepLineBreaks(edited, original);
+        EXPECT_EQ(edited.Text(), c.expected) << c.name;
+    }
+}
+
 TEST(StringList, IndexErrorsCarryTheIndex) {
     TStringList list{"a"};
     EXPECT_EQ(list[0], "a");

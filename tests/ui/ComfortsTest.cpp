@@ -134,6 +134,18 @@ TEST_F(ComfortsTest, StatusBarShowsTheFileThePictureAndThePixelUnderTheMouse) {
         picture.Data()[static_cast<std::size_t>(picture.Height() - 1 - 3) * picture.RowBytes() + 5];
     QTest::mouseMove(Form->ScrollBox1->Image1, QPoint(11, 7));  // pixel 5, 3
     EXPECT_EQ(Form->StatusPanel2->text(), QStringLiteral("5, 3: index %1").arg(index));
+
+    // Over the marker of the selected character too, though the marker takes the mouse.
+    Form->CharMapSelectCell(1);
+    const QWidget* marker = Form->ScrollBox1->SelChar;
+    ASSERT_TRUE(marker->isVisible());
+    const QPoint pixel((marker->x() + 3) / 2, (marker->y() + 7) / 2);
+    const int under = picture.Data()[static_cast<std::size_t>(picture.Height() - 1 - pixel.y()) *
+                                         picture.RowBytes() +
+                                     static_cast<std::size_t>(pixel.x())];
+    QTest::mouseMove(Form->ScrollBox1->SelChar, QPoint(3, 7));
+    EXPECT_EQ(Form->StatusPanel2->text(),
+              QStringLiteral("%1, %2: index %3").arg(pixel.x()).arg(pixel.y()).arg(under));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The toolbar's commands: New, Open, Save, Save As with its overwrite question, Add, Delete,
 // Clear, Open image, Save image, and the definition text dialog.
 
+#include <QAction>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTimer>
+#include <QToolButton>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -268,12 +270,26 @@ TEST_F(CommandsTest, CancelledOpenChangesNothing) {
     EXPECT_EQ(Form->StatusPanel0->text(), QString());
 }
 
-TEST_F(CommandsTest, SaveCommandsDoNothingWithoutAPicture) {
+TEST_F(CommandsTest, SaveCommandsWithoutAPictureAreOffAndSayWhy) {
+    const auto saveEnabled = [this] {
+        return std::vector<bool>{
+            Form->SaveAction->isEnabled(),      Form->SaveAsAction->isEnabled(),
+            Form->SaveImageAction->isEnabled(), Form->SpeedButton3->isEnabled(),
+            Form->SpeedButton4->isEnabled(),    Form->SpeedButton9->isEnabled()};
+    };
+    EXPECT_EQ(saveEnabled(), std::vector<bool>(6, false));
+    // Run all the same (the close question's Save), they ask for no file and say why.
     Form->SpeedButton3Click();
     Form->SpeedButton4Click();
     Form->SpeedButton9Click();
     EXPECT_TRUE(Dialogs.FileRequests.empty());
-    EXPECT_TRUE(Dialogs.Errors.isEmpty());
+    EXPECT_EQ(Dialogs.Errors, QStringList(2, Form->FMsgSaveNoPicture));
+
+    Dialogs.FileAnswers.push_back(Fixture("pcx/icon-8x1.pcx"));
+    Form->SpeedButton8Click();
+    EXPECT_EQ(saveEnabled(), std::vector<bool>(6, true));
+    Form->UndoClick();  // the font without its picture again
+    EXPECT_EQ(saveEnabled(), std::vector<bool>(6, false));
 }
 
 TEST_F(CommandsTest, SaveWritesTheCurrentFileWithoutAsking) {
@@ -427,8 +443,9 @@ TEST_F(CommandsTest, OpenImageShowsThePictureAndSaveImageWritesItsBytes) {
     Form->SpeedButton8Click();
     ASSERT_TRUE(Dialogs.Errors.isEmpty());
     EXPECT_EQ(Dialogs.FileRequests.back().Title, QStringLiteral("Abrir PCX"));
-    EXPECT_TRUE(
-        Dialogs.FileRequests.back().Filter.startsWith(QStringLiteral("ZSoft PaintBrush (*.pcx)")));
+    // Every picture it takes is listed at first.
+    EXPECT_TRUE(Dialogs.FileRequests.back().Filter.startsWith(
+        QStringLiteral("All pictures (*.pcx *.png *.bmp *.gif);;ZSoft PaintBrush (*.pcx)")));
     EXPECT_FALSE(Form->ScrollBox1->Image1->Bitmap().Empty());
     EXPECT_EQ(Form->StatusPanel0->text(), QString());
 

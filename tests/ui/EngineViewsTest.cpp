@@ -43,6 +43,26 @@ TEST_F(EngineViewsTest, PreviewRedrawsOnEveryEditAndUndo) {
     EXPECT_EQ(Form->Preview->Raster().Width, width);
 }
 
+// The sample, several lines and backslashes too, comes back on the next run.
+TEST_F(EngineViewsTest, TheSampleWithItsLinesSurvivesARestart) {
+    const QString samples[] = {QStringLiteral("AB\n\\n C\\\n\nD\\"), QStringLiteral("one line")};
+    for (const QString& sample : samples) {
+        SCOPED_TRACE(sample.toStdString());
+        TScriptedDialogs dialogs;
+        TKalligonForms forms = CreateFormsAtHome(dialogs);
+        forms.MainForm->show();
+        forms.MainForm->Preview->SetSampleText(sample);
+        ASSERT_TRUE(forms.MainForm->close());
+        EXPECT_TRUE(dialogs.Errors.isEmpty())
+            << dialogs.Errors.join(QLatin1Char('\n')).toStdString();
+
+        TScriptedDialogs nextDialogs;
+        TKalligonForms next = CreateFormsAtHome(nextDialogs);
+        next.MainForm->show();
+        EXPECT_EQ(next.MainForm->Preview->SampleText(), sample);
+    }
+}
+
 TEST_F(EngineViewsTest, PreviewFollowsTheMarkerWhileItIsDragged) {
     OpenFont(Fixture("fonts/f-4x6.fnt"));
     ASSERT_TRUE(Dialogs.Errors.isEmpty());

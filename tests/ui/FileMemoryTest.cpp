@@ -76,6 +76,18 @@ TEST_F(FileMemoryTest, OpenedFontsAreListedMostRecentFirstOnceEachAndSurviveARes
     EXPECT_EQ(other.MainForm->RecentFiles().front(), QFile::encodeName(b).toStdString());
 }
 
+TEST_F(FileMemoryTest, SaveAsListsTheNewFileFirst) {
+    const QString a = Copy("a.fnt");
+    OpenFont(a);
+    const QString b = TempPath("b.fnt");
+    Dialogs.FileAnswers.push_back(b);
+    Form->SpeedButton4Click();
+    ASSERT_TRUE(Dialogs.Errors.isEmpty());
+    EXPECT_EQ(EntryTexts(*Form),
+              (QStringList{QStringLiteral("&1 ") + b, QStringLiteral("&2 ") + a}));
+    EXPECT_EQ(Form->RecentFiles().front(), QFile::encodeName(b).toStdString());
+}
+
 TEST_F(FileMemoryTest, ChoosingARecentFontGoesThroughTheUnsavedChangesQuestion) {
     const QString a = Copy("a.fnt");
     const QString b = Copy("b.fnt");

@@ -222,13 +222,34 @@ TEST_F(HistoryTest, UndoSelectsTheCharacterItChangedAndShowsIt) {
                                                QLatin1Char('\''));
 }
 
-TEST_F(HistoryTest, OpenNewAndSaveAsStartAFreshHistory) {
+TEST_F(HistoryTest, OpenAndNewStartAFreshHistorySaveAsKeepsIt) {
     OpenFont(Fixture("fonts/f-4x6.fnt"));
+    // The font as Save would write it.
+    const auto font = [this] {
+        TStringList lines;
+        Form->ComposeDefinition(lines);
+        return lines.Text();
+    };
+    const std::string opened = font();
     Form->SpeedButton5Click();
+    const std::string added = font();
+    ASSERT_NE(added, opened);
     Dialogs.FileAnswers.push_back(TempPath("copy.fnt"));
     Form->SpeedButton4Click();
-    EXPECT_EQ(History().count(), 0);
+    ASSERT_TRUE(Dialogs.Errors.isEmpty());
+    // The same font under another name: the step stays, and the saved point is here.
+    EXPECT_EQ(History().count(), 1);
+    EXPECT_FALSE(Form->Document().Modified());
     EXPECT_EQ(Form->windowTitle(), QStringLiteral("copy.fnt - Kalligon"));
+    Form->UndoClick();
+    EXPECT_EQ(font(), opened);
+    EXPECT_TRUE(Form->Document().Modified());
+    EXPECT_EQ(Form->windowTitle(), QStringLiteral("copy.fnt* - Kalligon"));
+    EXPECT_EQ(Form->Model().FFileName, QFile::encodeName(TempPath("copy.fnt")).toStdString());
+    Form->RedoClick();
+    EXPECT_EQ(font(), added);
+    EXPECT_FALSE(Form->Document().Modified());
+
     Form->SpeedButton5Click();
     Dialogs.SaveAnswers.push_back(TSaveAnswer::Discard);
     Form->SpeedButton1Click();
@@ -331,6 +352,26 @@ TEST_F(HistoryTest, NothingIsAskedWithoutChangesAndAFailedSaveKeepsTheFont) {
     EXPECT_TRUE(Form->isVisible());
     EXPECT_TRUE(Form->Document().Modified());
     EXPECT_FALSE(Form->ScrollBox1->Image1->Bitmap().Empty());
+}
+
+TEST_F(HistoryTest, AnUntitledFontWithoutAPictureIsNotLostOnClose) {
+    EXPECT_EQ(Form->windowTitle(), QStringLiteral("Kalligon"));
+    Type(Form->BasePanel->Cores, "77");
+    EXPECT_EQ(Form->windowTitle(), QStringLiteral("(untitled)* - Kalligon"));
+
+    // Save in the close question cannot run without a picture: it says why and the window
+    // stays open with the work.
+    Dialogs.SaveAnswers = {TSaveAnswer::Save};
+    EXPECT_FALSE(Form->close());
+    EXPECT_EQ(Dialogs.SaveQuestions, QStringList{QStringLiteral("Save changes to (untitled)?")});
+    EXPECT_EQ(Dialogs.Errors, QStringList{Form->FMsgSaveNoPicture});
+    EXPECT_TRUE(Dialogs.FileRequests.empty());
+    EXPECT_TRUE(Form->isVisible());
+    EXPECT_EQ(Form->Model().FColors, 77);
+    EXPECT_TRUE(Form->Document().Modified());
+
+    Form->UndoClick();
+    EXPECT_EQ(Form->windowTitle(), QStringLiteral("Kalligon"));
 }
 
 TEST_F(HistoryTest, HintsNameTheStepInTheChosenLanguage) {

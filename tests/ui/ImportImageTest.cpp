@@ -5,12 +5,14 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QStatusBar>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -64,7 +66,8 @@ TEST_F(ImportImageTest, IndexedPngSavedInTheFontKeepsPixelsAndPalette) {
     ASSERT_TRUE(Dialogs.Errors.isEmpty())
         << Dialogs.Errors.join(QStringLiteral("\n")).toStdString();
     EXPECT_EQ(Dialogs.FileRequests.back().Filter.toStdString(),
-              "ZSoft PaintBrush (*.pcx);;PNG, BMP, GIF (*.png *.bmp *.gif)");
+              "All pictures (*.pcx *.png *.bmp *.gif);;ZSoft PaintBrush (*.pcx);;"
+              "PNG, BMP, GIF (*.png *.bmp *.gif)");
     EXPECT_FALSE(Form->ScrollBox1->Image1->Bitmap().Empty());
 
     // The image object holds the encoder's bytes for the picture, decoded.
@@ -160,6 +163,46 @@ TEST_F(ImportImageTest, PalettesAreKeptAndTrueColourBecomesEightBit) {
     }
     EXPECT_EQ(PaletteBitmapFromQImage(rgb).Palette(),
               (std::vector<TPaletteEntry>{{1, 2, 3}, {250, 128, 7}}));
+}
+
+// The message about the import never widens the window, and it goes with the next step of the
+// history, whichever it is, and with another font.
+TEST_F(ImportImageTest, TheImportMessageFitsTheWindowAndGoesWithTheNextStep) {
+    QImage rgb(5, 3, QImage::Format_RGB32);
+    rgb.fill(qRgb(1, 2, 3));
+    ASSERT_TRUE(rgb.save(TempPath("colour.bmp")));
+    Form->FMsgImageMadeEightBit = QString(400, QLatin1Char('w'));  // a long translation
+    const int width = Form->width();
+    const auto imported = [this] {
+        OpenImage(TempPath("colour.bmp"));
+        ASSERT_TRUE(Dialogs.Errors.isEmpty())
+            << Dialogs.Errors.join(QStringLiteral("\n")).toStdString();
+        ASSERT_EQ(Form->StatusPanel3->text(), Form->FMsgImageMadeEightBit);
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"undo", [this] { Form->UndoClick(); }},
+        {"redo",
+         [this] {
+             Form->UndoClick();
+             Form->StatusPanel3->setText(QStringLiteral("x"));
+             Form->RedoClick();
+         }},
+        {"edit", [this] { Form->SpeedButton5Click(); }},
+        {"open", [this] {
+             Dialogs.SaveAnswers.push_back(TSaveAnswer::Discard);
+             OpenFont(Fixture("fonts/wins.fnt"));
+         }}};
+    for (const auto& [name, step] : steps) {
+        SCOPED_TRACE(name);
+        imported();
+        QApplication::processEvents();
+        EXPECT_EQ(Form->width(), width);
+        EXPECT_LE(Form->StatusPanel3->width(), Form->StatusBar1->width());
+        EXPECT_EQ(Form->StatusPanel3->toolTip(), Form->FMsgImageMadeEightBit);
+        step();
+        EXPECT_EQ(Form->StatusPanel3->text(), QString());
+    }
+    EXPECT_EQ(Form->width(), width);
 }
 
 TEST_F(ImportImageTest, UnreadablePictureShowsTheErrorAndChangesNothing) {

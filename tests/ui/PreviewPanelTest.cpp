@@ -3,7 +3,9 @@
 
 #include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 
 #include <gtest/gtest.h>
@@ -42,7 +44,7 @@ protected:
 };
 
 TEST_F(PreviewPanelTest, DrawsTheDefaultSampleWithTheFontsBanks) {
-    EXPECT_EQ(panel.Sample->text(), QStringLiteral("ABC abc 0123456789"));
+    EXPECT_EQ(panel.SampleText(), QStringLiteral("ABC abc 0123456789"));
     ASSERT_FALSE(panel.Raster().Empty());
     EXPECT_EQ(panel.Raster().Height, 6);  // the picture's height
     // Colors = 16: blocks of 16 colours, 15 banks.
@@ -65,7 +67,7 @@ TEST_F(PreviewPanelTest, FollowsEditsOfTheFontAndItsOwnControls) {
     EXPECT_EQ(panel.Raster().Height, 18);
     panel.Scale->setValue(1);
 
-    panel.Sample->setText(QStringLiteral("A"));
+    panel.SetSampleText(QStringLiteral("A"));
     EXPECT_LT(panel.Raster().Width, width);
 
     // Right alignment puts the origin at the text's right end.
@@ -78,6 +80,81 @@ TEST_F(PreviewPanelTest, FollowsEditsOfTheFontAndItsOwnControls) {
     const auto bank1 = panel.Raster().Palette;
     EXPECT_EQ(bank0[0], bank1[0]);
     EXPECT_NE(bank0, bank1);
+}
+
+// Lines split at every kind of break, each aligned on its own, (Size height + Spacing y) x scale
+// apart; f-4x6 has Size = 4,6 and Spacing = 1,0 and a picture 6 pixels high.
+TEST_F(PreviewPanelTest, DrawsEveryLineOfTheSampleAlignedOnItsOwn) {
+    panel.SetSampleText(QStringLiteral("AAAA"));
+    const std::int32_t longWidth = panel.Raster().Width;
+    panel.SetSampleText(QStringLiteral("A"));
+    const std::int32_t shortWidth = panel.Raster().Width;
+    ASSERT_LT(shortWidth, longWidth);
+
+    // Spacing y 3: the second baseline 6 + 3 below the first.
+    panel.SetDefinition(WithLine("Spacing = 1,0", "Spacing = 1,3"));
+    struct Case {
+        const char* name;
+        QString sample;
+        int align;
+        int scale;
+        std::int32_t width;
+        std::int32_t height;
+    };
+    const Case cases[] = {
+        {"LF", QStringLiteral("AAAA\nA"), 0, 1, longWidth, 9 + 6},
+        {"CR LF", QStringLiteral("AAAA\r\nA"), 0, 1, longWidth, 9 + 6},
+        {"CR", QStringLiteral("AAAA\rA"), 0, 1, longWidth, 9 + 6},
+        {"three lines, scaled", QStringLiteral("A\nAAAA\nA"), 0, 2, 2 * longWidth, 2 * (9 + 9 + 6)},
+        {"right", QStringLiteral("AAAA\nA"), 2, 1, longWidth, 9 + 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        panel.Align->setCurrentIndex(c.align);
+        panel.Scale->setValue(c.scale);
+        panel.SetSampleText(c.sample);
+        EXPECT_FALSE(panel.SampleText().contains(QLatin1Char('\r')));
+        const engine::TTextRaster& raster = panel.Raster();
+        ASSERT_EQ(raster.Width, c.width);
+        ASSERT_EQ(raster.Height, c.height);
+        // The short last line starts at the origin (left) or ends at it (right).
+        const auto inked = [&raster](std::int32_t x) {
+            for (std::int32_t y = raster.Height - 6 * 1; y < raster.Height; ++y) {
+                if (raster.At(x, y) != 0) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        std::int32_t first = 0;
+        while (first < raster.Width && !inked(first)) {
+            ++first;
+        }
+        if (c.align == 2) {
+            EXPECT_GE(first, raster.Width - shortWidth);
+        } else {
+            EXPECT_LT(first, shortWidth);
+        }
+    }
+}
+
+// The drawing scrolls in a panel too small for it.
+TEST_F(PreviewPanelTest, ALargeDrawingScrolls) {
+    panel.show();
+    panel.resize(panel.minimumSizeHint().width(), 150);
+    const int width = panel.width();
+    panel.Scale->setValue(4);
+    panel.SetSampleText(QStringLiteral("ABC abc 0123456789 ").repeated(4) +
+                        QStringLiteral("\n1\n2\n3\n4\n5"));
+    QApplication::processEvents();
+    EXPECT_GT(panel.Canvas->width(), panel.CanvasArea->viewport()->width());
+    EXPECT_GT(panel.Canvas->height(), panel.CanvasArea->viewport()->height());
+    EXPECT_GT(panel.CanvasArea->horizontalScrollBar()->maximum(), 0);
+    EXPECT_GT(panel.CanvasArea->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(panel.width(), width);
+    // The whole drawing is on the canvas.
+    EXPECT_EQ(panel.Canvas->Image().width(), panel.Raster().Width);
+    EXPECT_EQ(panel.Canvas->Image().height(), panel.Raster().Height);
 }
 
 TEST_F(PreviewPanelTest, SaysWhyNothingIsDrawn) {

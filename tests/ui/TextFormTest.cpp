@@ -57,6 +57,29 @@ TEST_F(TextFormTest, EscapeClosesAsCancelAndChangesNothing) {
     EXPECT_TRUE(Dialogs.Errors.isEmpty());
 }
 
+TEST_F(TextFormTest, OneValueChangedChangesOnlyItsLineInTheSavedFile) {
+    const QString path = OpenCopy("fonts/wins.fnt", "wins.fnt");  // CR LF throughout
+    TFNT before;
+    before.LoadFromFile(QFile::encodeName(path).toStdString());
+    RunTextDialog([](TTextForm& form) {
+        QString text = form.Memo1->toPlainText();
+        text.replace(QStringLiteral("colors=16"), QStringLiteral("colors=32"));
+        form.Memo1->setPlainText(text);
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+    });
+    ASSERT_EQ(Form->Model().FColors, 32);
+    Form->SpeedButton3Click();
+    ASSERT_TRUE(Dialogs.Errors.isEmpty());
+
+    TFNT saved;
+    saved.LoadFromFile(QFile::encodeName(path).toStdString());
+    TStringList expected = before.FDefinition;
+    ASSERT_EQ(expected[3], "colors=16");
+    expected[3] = "colors=32";
+    EXPECT_EQ(saved.FDefinition.Text(), expected.Text());
+    EXPECT_EQ(saved.FDefinition, expected);
+}
+
 TEST_F(TextFormTest, FindBarFindsTheNextOccurrenceAndWrapsAround) {
     Text().Memo1->setPlainText(QStringLiteral("abc\nxABy\nab"));
     Text().show();
