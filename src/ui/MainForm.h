@@ -407,6 +407,8 @@ private:
     void RememberTextFormSize() noexcept;
 
     bool PictureEmpty() const;
+    // The font's file name without its folder, or FMsgUntitled.
+    QString ShownFontName() const;
     // "NAME.fnt - Kalligon" once the font has a file, "NAME.fnt* - Kalligon" with unsaved
     // changes; a changed font without a file is named FMsgUntitled.
     void UpdateTitle();

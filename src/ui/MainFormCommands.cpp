@@ -189,6 +189,11 @@ void TMainForm::FitClick() {
     Zoom->setValue(ScrollBox1->FitZoom());
 }
 
+QString TMainForm::ShownFontName() const {
+    const std::string& file = FDocument->Model().FFileName;
+    return file.empty() ? FMsgUntitled : FileNameToQString(ExtractFileName(file));
+}
+
 void TMainForm::UpdateTitle() {
     const QString title = QString::fromLatin1(kApplicationTitle);
     const bool modified = FDocument->Modified();
@@ -196,10 +201,7 @@ void TMainForm::UpdateTitle() {
         setWindowTitle(title);
         return;
     }
-    const QString name = Model().FFileName.empty()
-                             ? FMsgUntitled
-                             : FileNameToQString(ExtractFileName(Model().FFileName));
-    setWindowTitle(name + (modified ? QStringLiteral("*") : QString()) + QStringLiteral(" - ") +
+    setWindowTitle(ShownFontName() + (modified ? QStringLiteral("*") : QString()) + QStringLiteral(" - ") +
                    title);
 }
 
@@ -228,11 +230,8 @@ bool TMainForm::MayDiscardChanges() {
     if (!FDocument->Modified()) {
         return true;
     }
-    const QString name = Model().FFileName.empty()
-                             ? FMsgUntitled
-                             : FileNameToQString(ExtractFileName(Model().FFileName));
     QString text = FMsgSaveChanges;
-    text.replace(QStringLiteral("%1"), name);
+    text.replace(QStringLiteral("%1"), ShownFontName());
     switch (FDialogs->AskSave(this, text, FSaveButtons)) {
         case TSaveAnswer::Save:
             return DoSave();  // a cancelled or failed save keeps everything as it was
