@@ -52,6 +52,11 @@ public:
         throw;
     } catch (const EFileStreamError& e) {
         throw EFileError::Described(e.FileName(), e.what());
+    } catch (const EWriteError& e) {
+        if (!e.FileName().empty()) {
+            throw EFileError::Described(e.FileName(), e.what());
+        }
+        throw EFileError(file, e.what());
     } catch (const std::exception& e) {
         throw EFileError(file, e.what());
     }

@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <sstream>
@@ -143,8 +145,7 @@ TEST(CliFiles, EveryErrorNamesItsFile) {
     }
     EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 
-    // A message that happens to hold the file's name still gets it in front: a write error on
-    // a relative output named "e" ("Stream write error").
+    // A write error on a relative output named "e" names it once, with the system's reason.
     const std::string before = std::filesystem::current_path();
     std::filesystem::current_path(dir / "");
     TRun full;
@@ -154,7 +155,8 @@ TEST(CliFiles, EveryErrorNamesItsFile) {
     }
     std::filesystem::current_path(before);
     EXPECT_EQ(full.status, 2);
-    EXPECT_EQ(full.err, "kalligon-cli: e: Stream write error\n");
+    EXPECT_EQ(full.err,
+              "kalligon-cli: Cannot write file \"e\". " + std::string(std::strerror(EFBIG)) + "\n");
 }
 
 // A stream whose every write fails, as standard output on a full disk.
