@@ -435,29 +435,11 @@ int CommandExtract(const std::vector<std::string>& argv, std::ostream& out) {
 // ---------------------------------------------------------------------------------------------
 // pack
 
-// The bytes of `font` as TFNT::SaveToFile writes them, through a file in a private folder.
-std::vector<std::uint8_t> FontBytes(TFNT& font) {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string folder =
-        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/kalligon-cli-XXXXXX";
-    if (::mkdtemp(folder.data()) == nullptr) {
-        throw EFCreateError(folder, std::strerror(errno));
-    }
-    const std::string file = folder + "/font.fnt";
-    std::vector<std::uint8_t> bytes;
-    try {
-        font.SaveToFile(file);
-        TMemoryStream saved;
-        saved.LoadFromFile(file);
-        bytes = saved.Bytes();
-    } catch (...) {
-        std::remove(file.c_str());
-        std::remove(folder.c_str());
-        throw;
-    }
-    std::remove(file.c_str());
-    std::remove(folder.c_str());
-    return bytes;
+// The bytes of `font` as TFNT::SaveToFile writes them.
+std::vector<std::uint8_t> FontBytes(const TFNT& font) {
+    TMemoryStream bytes;
+    font.SaveToStream(bytes);
+    return bytes.Bytes();
 }
 
 // The font as a file, or on standard output for "-".

@@ -223,6 +223,11 @@ void TMainForm::LoadLanguage(const std::string& fileName) {
          "Slicing reads 8-bit pictures only: open the image again to make it 8-bit."},
         {"zImg8Bit", message(FMsgImageMadeEightBit),
          "The image had no palette: it was made 8-bit (256 colours), as the game needs."},
+        {"zNotAPicture", message(FMsgNotAPicture),
+         "This file is not a picture Kalligon can read (PCX, PNG, BMP or GIF)."},
+        {"zPictureDepth", message(FMsgPictureDepth),
+         "The picture cannot be shown: its depth is not supported (PCX of 1, 4, 8 or 24 bits "
+         "per pixel)."},
     };
     // The history steps' names; English for keys a file lacks.
     for (const TStepNameText& step : kStepNameTexts) {

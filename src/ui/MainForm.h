@@ -225,6 +225,13 @@ public:
     TStepNames FStepNames = TStepNames::English();  // the history steps' names in the hints
     QString FMsgImageMadeEightBit = QStringLiteral(
         "The image had no palette: it was made 8-bit (256 colours), as the game needs.");
+    // Open Image refusing a file: one that is no picture at all, and a PCX whose header it reads
+    // but cannot show.
+    QString FMsgNotAPicture =
+        QStringLiteral("This file is not a picture Kalligon can read (PCX, PNG, BMP or GIF).");
+    QString FMsgPictureDepth = QStringLiteral(
+        "The picture cannot be shown: its depth is not supported (PCX of 1, 4, "
+        "8 or 24 bits per pixel).");
     // The file dialogs' titles: those of the window's definition until a language file names
     // them.
     QString FMsgOpenFontTitle = kOpenFontTitle;

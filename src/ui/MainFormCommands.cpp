@@ -297,9 +297,11 @@ void TMainForm::DoOpenImage() {
         throw Exception(FileError(local, error.what()));
     }
     if (bitmap.Empty()) {
-        throw Exception(FileError(local,
-                                  "The picture cannot be shown: its depth is not "
-                                  "supported (PCX of 1, 4, 8 or 24 bits per pixel)."));
+        // A file that does not even start as a PCX file is no picture; a PCX header that reads
+        // describes a picture the view cannot show.
+        const std::vector<std::uint8_t>& bytes = picture.PCXData().Bytes();
+        const bool pcx = bytes.size() >= kPCXHeaderSize && bytes[0] == kPCXManufacturer;
+        throw Exception(FileError(local, (pcx ? FMsgPictureDepth : FMsgNotAPicture).toStdString()));
     }
     FDocument->ReplacePicture(picture);  // the view takes the new picture's size at once
     StatusPanel3->setText(reduction == TColourReduction::Kept ? QString() : FMsgImageMadeEightBit);

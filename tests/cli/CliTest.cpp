@@ -907,10 +907,19 @@ TEST(CliConvert, EightBitGivesEveryPictureAPalette) {
 
 TEST(CliConvert, Errors) {
     ScratchDir dir;
+    // 136 bytes declaring 7797 x 11261 at 24 bits with lines of 0 bytes: refused at once, before
+    // any of its 250 MiB is obtained.
+    ScratchDir inputs;
+    const std::string shortLines = inputs / "short-lines.pcx";
+    WriteBytes(shortLines, ReadBytes(std::string(KALLIGON_TEST_DATA) +
+                                     "/../fuzz/regressions/pcx/slow-bytesperline-0-7797x11261x24"));
     struct Case {
         std::string in, out, message;
     };
     const std::vector<Case> cases = {
+        {shortLines, dir / "a.png",
+         "the picture cannot be shown: its lines of 0 bytes are too short for 7797 pixels of 8 "
+         "bits"},
         {kPictures + "cga-2x1.pcx", dir / "a.png",
          kPictures + "cga-2x1.pcx: the picture cannot be shown (2 bits per pixel in 1 plane(s))"},
         {kPictures + "rgba-8x4.pcx", dir / "a.png", "(8 bits per pixel in 4 plane(s))"},
