@@ -2,6 +2,7 @@
 // Each mutation is one of the damages files really suffer: bytes flipped, the file cut short,
 // header fields set to their extremes.
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -10,9 +11,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -167,9 +170,10 @@ double CpuSeconds(const rusage& usage) {
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// Runs `file` through `target` in a child process, which a crash or a hang only ends, and
-// checks its CPU time and memory against the bounds above.
-void ReplayWithinBounds(const fuzz::TNamedTarget& target, const fs::path& file) {
+// Runs `file` through `target` in a child process, which a crash only ends, and checks its CPU
+// time and memory against the bounds.
+void ReplayWithinBounds(const fuzz::TNamedTarget& target, const fs::path& file,
+                        double cpuSeconds = kReplayCpuSeconds, long memoryKiB = kReplayMemoryKiB) {
     const Bytes bytes = test::ReadBytes(file);
     int channel[2];
     ASSERT_EQ(::pipe(channel), 0);
@@ -205,8 +209,44 @@ void ReplayWithinBounds(const fuzz::TNamedTarget& target, const fs::path& file) 
         << what << ": the replay ended abnormally"
         << (WIFSIGNALED(status) ? " (signal " + std::to_string(WTERMSIG(status)) + ")" : "");
     EXPECT_EQ(report.Outcome, 0) << what << ": " << report.Message;
-    EXPECT_LT(report.CpuSeconds, kReplayCpuSeconds) << what << ": CPU seconds";
-    EXPECT_LT(report.MemoryKiB, kReplayMemoryKiB) << what << ": KiB of resident memory";
+    EXPECT_LT(report.CpuSeconds, cpuSeconds) << what << ": CPU seconds";
+    EXPECT_LT(report.MemoryKiB, memoryKiB) << what << ": KiB of resident memory";
+}
+
+// Targets that break the bounds, for the test of the replay itself.
+std::vector<std::uint8_t> gTouched;  // kept, so that no compiler leaves the pages out
+void TouchesMemory(const std::uint8_t*, std::size_t) {
+    gTouched.assign(64 << 20, 1);
+}
+void SpendsTime(const std::uint8_t*, std::size_t) {
+    rusage usage{};
+    do {
+        ::getrusage(RUSAGE_SELF, &usage);
+    } while (CpuSeconds(usage) < 0.3);
+}
+void Crashes(const std::uint8_t*, std::size_t) {
+    std::abort();
+}
+void ThrowsForeign(const std::uint8_t*, std::size_t) {
+    throw std::logic_error("a broken promise");
+}
+const fs::path& AnyInput() {
+    static const fs::path file = fs::path(KALLIGON_TEST_DATA) / "fixtures" / "fonts" / "jg.fnt";
+    return file;
+}
+
+// The replay reports what it bounds: memory, CPU time, a crash, an exception not the program's.
+// The bounds here are small, the amounts far from them.
+TEST(Fuzz, ReplayReportsInputsBeyondItsBounds) {
+    EXPECT_NONFATAL_FAILURE(ReplayWithinBounds({"memory", TouchesMemory}, AnyInput(), 60, 16384),
+                            "KiB of resident memory");
+    EXPECT_NONFATAL_FAILURE(
+        ReplayWithinBounds({"time", SpendsTime}, AnyInput(), 0.05, kReplayMemoryKiB),
+        "CPU seconds");
+    EXPECT_FATAL_FAILURE(ReplayWithinBounds({"crash", Crashes}, AnyInput()), "ended abnormally");
+    EXPECT_NONFATAL_FAILURE(ReplayWithinBounds({"foreign", ThrowsForeign}, AnyInput()),
+                            "a broken promise");
+    ReplayWithinBounds({"font", fuzz::FontBytes}, AnyInput());  // and nothing for a good input
 }
 
 // Every input a fuzzer ever found failing stays in regressions/<target>/ and must keep passing,
