@@ -4,10 +4,6 @@
 #include <QImage>
 #include <QImageWriter>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <map>
 #include <optional>
