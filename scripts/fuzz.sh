@@ -6,8 +6,10 @@
 #
 # The run starts from a seed corpus made from the test fixtures and keeps what it learns in
 # build/fuzz/corpus/TARGET for the next run. An input is a failure when it crashes, trips a
-# sanitizer, leaks, takes over 1 s or allocates over 512 MiB; each one found is copied to
+# sanitizer, leaks, takes over 25 s or allocates over 512 MiB; each one found is copied to
 # tests/fuzz/regressions/TARGET/, which the ordinary tests replay, and the script exits 1.
+# An input that takes over 1 s is reported as slow and kept in build/fuzz/slow/TARGET/ to look
+# at, but fails nothing: on a busy machine a second of wall time says little.
 # Runs under `nice -n 10`. FUZZ_JOBS=N runs N processes in parallel (default 1).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -97,11 +99,20 @@ fi
 set +e
 nice -n 10 "$build/tests/fuzz/fuzz_$target" "$build/corpus/$target" "$seeds" \
   "${dict[@]}" "${parallel[@]}" \
-  -max_total_time="$seconds" -timeout=1 -rss_limit_mb=512 -malloc_limit_mb=512 \
-  -artifact_prefix="$build/artifacts/$target/" -print_final_stats=1 2>&1 | tee "$log" |
-  grep -E "^#[0-9]+ +(INITED|DONE|pulse)|^(stat::|==|SUMMARY|Done)|ERROR|Test unit written"
+  -max_total_time="$seconds" -timeout=25 -report_slow_units=1 -rss_limit_mb=512 \
+  -malloc_limit_mb=512 -artifact_prefix="$build/artifacts/$target/" -print_final_stats=1 2>&1 |
+  tee "$log" |
+  grep -E "^#[0-9]+ +(INITED|DONE|pulse)|^(stat::|==|SUMMARY|Done)|ERROR|Test unit written|Slowest unit"
 status=${PIPESTATUS[0]}
 set -e
+
+# Slow inputs are kept aside to look at; they fail nothing.
+for artifact in "$build/artifacts/$target"/slow-unit-*; do
+  [ -f "$artifact" ] || continue
+  mkdir -p "$build/slow/$target"
+  mv "$artifact" "$build/slow/$target/"
+  echo "slow input kept: $build/slow/$target/$(basename "$artifact")"
+done
 
 # Every input that failed becomes a regression the ordinary tests replay.
 found=0

@@ -12,6 +12,7 @@
 
 #include "CommandLine.h"
 #include "i18n/Languages.h"
+#include "platform/FileSystem.h"
 #include "ui/Dialogs.h"
 #include "ui/MainForm.h"
 
@@ -65,6 +66,8 @@ int main(int argc, char* argv[]) {
         }
     }
 
+    // An interrupted save leaves no temporary file behind.
+    kalligon::RemoveUnfinishedSavesOnSignals();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(kalligon::kApplicationTitle));
     QApplication::setApplicationVersion(QStringLiteral(KALLIGON_VERSION));

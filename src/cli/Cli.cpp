@@ -4,10 +4,6 @@
 #include <QImage>
 #include <QImageWriter>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <map>
 #include <optional>
@@ -52,6 +48,11 @@ public:
         throw;
     } catch (const EFileStreamError& e) {
         throw EFileError::Described(e.FileName(), e.what());
+    } catch (const EWriteError& e) {
+        if (!e.FileName().empty()) {
+            throw EFileError::Described(e.FileName(), e.what());
+        }
+        throw EFileError(file, e.what());
     } catch (const std::exception& e) {
         throw EFileError(file, e.what());
     }
@@ -509,29 +510,11 @@ int CommandExtract(const std::vector<std::string>& argv, std::ostream& out) {
 // ---------------------------------------------------------------------------------------------
 // pack
 
-// The bytes of `font` as TFNT::SaveToFile writes them, through a file in a private folder.
-std::vector<std::uint8_t> FontBytes(TFNT& font) {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string folder =
-        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/kalligon-cli-XXXXXX";
-    if (::mkdtemp(folder.data()) == nullptr) {
-        throw EFCreateError(folder, std::strerror(errno));
-    }
-    const std::string file = folder + "/font.fnt";
-    std::vector<std::uint8_t> bytes;
-    try {
-        font.SaveToFile(file);
-        TMemoryStream saved;
-        saved.LoadFromFile(file);
-        bytes = saved.Bytes();
-    } catch (...) {
-        std::remove(file.c_str());
-        std::remove(folder.c_str());
-        throw;
-    }
-    std::remove(file.c_str());
-    std::remove(folder.c_str());
-    return bytes;
+// The bytes of `font` as TFNT::SaveToFile writes them.
+std::vector<std::uint8_t> FontBytes(const TFNT& font) {
+    TMemoryStream bytes;
+    font.SaveToStream(bytes);
+    return bytes.Bytes();
 }
 
 // The font as a file, or on standard output for "-".

@@ -114,6 +114,15 @@ void RequireShown(const TPCX& pcx, const std::string& fileName) {
     if (bytes.size() < 128 || bytes[0] != 10) {
         throw EFileError(fileName, "not a PCX picture");
     }
+    const TPCXHeader& header = pcx.Header();
+    const std::int64_t width = std::int64_t{header.XMax} - header.XMin + 1;
+    if (width > 0 && header.BytesPerLine < (width * header.BitsPerPixel + 7) / 8) {
+        throw EFileError(fileName, "the picture cannot be shown: its lines of " +
+                                       std::to_string(header.BytesPerLine) +
+                                       " bytes are too short for " + std::to_string(width) +
+                                       " pixels of " + std::to_string(header.BitsPerPixel) +
+                                       " bits");
+    }
     throw EFileError(fileName, "the picture cannot be shown (" + Depth(pcx.Header()) +
                                    "); the reader shows 1, 4, 8 and 24 bits per pixel");
 }

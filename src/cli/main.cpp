@@ -9,8 +9,11 @@
 
 #include "cli/Cli.h"
 #include "cli/Output.h"
+#include "platform/FileSystem.h"
 
 int main(int argc, char* argv[]) {
+    // An interrupted save leaves no temporary file behind.
+    kalligon::RemoveUnfinishedSavesOnSignals();
     // Qt finds its image format plugins (GIF) through the application object.
     QCoreApplication app(argc, argv);
     std::vector<std::string> args;

@@ -1,8 +1,11 @@
 #include "Fnt.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/Endian.h"
 #include "platform/Exceptions.h"
@@ -69,8 +72,8 @@ TFntHeader DecodeFntHeader(const std::uint8_t* bytes) {
 void TFNT::LoadFromFile(const std::string& fileName) {
     TFileStream file(fileName, TFileMode::OpenRead);
 
-    // Everything is read into locals first: a file that fails at any step leaves the document
-    // exactly as it was.
+    // Everything is read and decoded into locals first: a file that fails at any step leaves
+    // the document exactly as it was.
     HeaderBytes bytes{};
     if (file.Read(bytes.data(), bytes.size()) != bytes.size()) {
         throw ENotAFont(fileName);
@@ -80,7 +83,6 @@ void TFNT::LoadFromFile(const std::string& fileName) {
         throw ENotAFont(fileName);
     }
 
-    // Both sections are read before anything is replaced; decoding the picture comes last.
     TMemoryStream image;
     ReadSection(file, header.PCXOffset, header.PCXSize, image);
     TMemoryStream text;
@@ -88,36 +90,116 @@ void TFNT::LoadFromFile(const std::string& fileName) {
     TStringList definition;
     definition.LoadFromStream(text);
 
+    // The bytes from the header up to the first section (to the end when both are empty);
+    // both sections lie inside the file, so this is no more than the file holds.
+    const std::uint64_t fileSize = file.Size();
+    std::uint64_t first = fileSize;
+    if (header.PCXSize != 0) {
+        first = std::min<std::uint64_t>(first, header.PCXOffset);
+    }
+    if (header.TextSize != 0) {
+        first = std::min<std::uint64_t>(first, header.TextOffset);
+    }
+    std::vector<std::uint8_t> leading;
+    if (first > kFntHeaderSize) {
+        leading.resize(static_cast<std::size_t>(first - kFntHeaderSize));
+        file.SetPosition(kFntHeaderSize);
+        file.ReadBuffer(leading.data(), leading.size());
+    }
+    // A file in the written layout comes back from its parts; any other is kept whole.
+    const std::uint64_t imageAt = kFntHeaderSize + leading.size();
+    const bool inLayout = header.PCXOffset == imageAt &&
+                          header.TextOffset == imageAt + header.PCXSize &&
+                          fileSize == imageAt + header.PCXSize + header.TextSize;
+    std::vector<std::uint8_t> original;
+    if (!inLayout) {
+        original.resize(static_cast<std::size_t>(fileSize));
+        file.SetPosition(0);
+        file.ReadBuffer(original.data(), original.size());
+    }
+
+    TPCX picture;
+    picture.LoadFromStream(image);  // raises EOutOfMemory for a picture too large to hold
+
+    // Nothing below raises.
     FHeader = header;
-    FPCX.LoadFromStream(image);
+    FPCX.Swap(picture);
     FDefinition = std::move(definition);
+    FLeading = std::move(leading);
+    FOriginal = std::move(original);
+}
+
+TFntHeader TFNT::Compose(bool& original) const {
+    const std::vector<std::uint8_t>& pcx = FPCX.PCXData().Bytes();
+    if (!FOriginal.empty()) {
+        // The file read is written again when it still holds the same picture and text.
+        const TFntHeader read = DecodeFntHeader(FOriginal.data());
+        const auto section = [&](std::uint32_t offset, std::uint32_t size) {
+            return size == 0 ? std::string_view()
+                             : std::string_view(
+                                   reinterpret_cast<const char*>(FOriginal.data()) + offset, size);
+        };
+        const std::string_view image(reinterpret_cast<const char*>(pcx.data()), pcx.size());
+        if (section(read.PCXOffset, read.PCXSize) == image &&
+            section(read.TextOffset, read.TextSize) == FDefinition.Text()) {
+            original = true;
+            return read;
+        }
+    }
+    original = false;
+
+    // A font that was read or saved keeps its version and comment; a new one gets ours.
+    const bool known = std::memcmp(FHeader.Signature, kFntSignature, sizeof kFntSignature) == 0;
+    TFntHeader header{};
+    std::memcpy(header.Signature, kFntSignature, sizeof kFntSignature);
+    if (known) {
+        header.Version = FHeader.Version;
+        std::memcpy(header.Comment, FHeader.Comment, sizeof header.Comment);
+    } else {
+        header.Version = kVersion;
+        std::memcpy(header.Comment, kComment.data(), kComment.size());
+    }
+    // Both sections must be addressable by 32-bit offsets and sizes.
+    const std::uint64_t textSize = FDefinition.Text().size();
+    const std::uint64_t imageAt = kFntHeaderSize + FLeading.size();
+    if (imageAt + pcx.size() + textSize > 0xFFFFFFFFULL) {
+        throw EWriteError();
+    }
+    header.PCXOffset = static_cast<std::uint32_t>(imageAt);
+    header.PCXSize = static_cast<std::uint32_t>(pcx.size());
+    header.TextOffset = header.PCXOffset + header.PCXSize;
+    header.TextSize = static_cast<std::uint32_t>(textSize);
+    return header;
+}
+
+void TFNT::Write(TStream& stream, const TFntHeader& header, bool original) const {
+    if (original) {
+        stream.WriteBuffer(FOriginal.data(), FOriginal.size());
+        return;
+    }
+    const HeaderBytes bytes = Encode(header);
+    const std::vector<std::uint8_t>& pcx = FPCX.PCXData().Bytes();
+    const std::string text = FDefinition.Text();
+    stream.WriteBuffer(bytes.data(), bytes.size());
+    stream.WriteBuffer(FLeading.data(), FLeading.size());
+    stream.WriteBuffer(pcx.data(), pcx.size());
+    stream.WriteBuffer(text.data(), text.size());
+}
+
+void TFNT::SaveToStream(TStream& stream) const {
+    bool original = false;
+    const TFntHeader header = Compose(original);
+    Write(stream, header, original);
 }
 
 void TFNT::SaveToFile(const std::string& fileName) {
-    TMemoryStream pcx;
-    FPCX.SaveToStream(pcx);
-    const std::string text = FDefinition.Text();
-
-    TFntHeader header{};
-    std::memcpy(header.Signature, kFntSignature, sizeof kFntSignature);
-    header.Version = kVersion;
-    std::memcpy(header.Comment, kComment.data(), kComment.size());
-    header.PCXOffset = kFntHeaderSize;
-    // Both sections must be addressable by 32-bit offsets and sizes.
-    if (pcx.Size() + text.size() > 0xFFFFFFFFULL - kFntHeaderSize) {
-        throw EWriteError();
-    }
-    header.PCXSize = static_cast<std::uint32_t>(pcx.Size());
-    header.TextOffset = kFntHeaderSize + header.PCXSize;
-    header.TextSize = static_cast<std::uint32_t>(text.size());
-
-    const HeaderBytes bytes = Encode(header);
-    SaveFileAtomically(fileName, [&](TStream& stream) {
-        stream.WriteBuffer(bytes.data(), bytes.size());
-        stream.WriteBuffer(pcx.Memory(), pcx.Bytes().size());
-        stream.WriteBuffer(text.data(), text.size());
-    });
+    bool original = false;
+    const TFntHeader header = Compose(original);  // raises before any file is made
+    SaveFileAtomically(fileName, [&](TStream& stream) { Write(stream, header, original); });
     FHeader = header;
+    if (!original) {
+        FOriginal.clear();  // the file now has the written layout
+    }
 }
 
 }  // namespace kalligon

@@ -1,20 +1,24 @@
 #pragma once
 // TFNT: a font file of the game engine (".fnt", version 1).
 //
-// Layout as written: a 64-byte header, the image section (a complete PCX file), the definition
-// text section (lines each followed by CR LF), nothing after. As read, each section is found
-// only through its offset and size, so sections may stand anywhere and in either order.
+// Layout as written: a 64-byte header, the bytes that stood between the header and the first
+// section of the file read (none for a new font), the image section (a complete PCX file), the
+// definition text section (lines each followed by their own break), nothing after. As read,
+// each section is found only through its offset and size, so sections may stand anywhere and in
+// either order. A font saved with the picture and the text it was read with is written back
+// byte for byte as it was read, whatever its layout.
 //
 // Header (all integers unsigned 32-bit little-endian):
 //   0  Signature   "ElecbyteFnt" and one zero byte; anything else loads nothing
-//   12 Version     written as 00 01 00 00, not looked at
+//   12 Version     kept as read; 00 01 00 00 for a new font
 //   16 PCXOffset   / 20 PCXSize
 //   24 TextOffset  / 28 TextSize
-//   32 Comment     32 bytes, not looked at
+//   32 Comment     32 bytes, kept as read; this program's name for a new font
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "pcx/Pcx.h"
 #include "platform/Exceptions.h"
@@ -56,19 +60,33 @@ public:
     TFNT& operator=(const TFNT&) = delete;
 
     // Reads the header, the image section into FPCX and the text section into FDefinition, all
-    // or nothing: on any error the document keeps what it held. Raises EFOpenError when the
-    // file cannot be opened, ENotAFont when it has no complete header with the signature, and
-    // EReadError "Stream read error" when a section reaches past the end of the file (checked
-    // before anything of its size is allocated).
+    // or nothing: on any error (a picture too large to decode included) the document keeps
+    // what it held. Raises EFOpenError when the file cannot be opened, ENotAFont when it has
+    // no complete header with the signature, and EReadError "Stream read error" when a section
+    // reaches past the end of the file (checked before anything of its size is allocated).
     void LoadFromFile(const std::string& fileName);
-    // Writes header, FPCX's stored bytes and FDefinition to a temporary file and puts it in
-    // place of `fileName` only when complete: a failed save leaves the old file as it was.
-    // Raises EFCreateError or EWriteError "Stream write error".
+    // Writes the font at the stream's current position, as SaveToFile would write the file.
+    // Raises EWriteError when the sections do not fit 32-bit offsets or the stream refuses.
+    void SaveToStream(TStream& stream) const;
+    // Writes the font (as SaveToStream) to a temporary file and puts it in place of `fileName`
+    // only when complete: a failed save leaves the old file as it was. Raises EFCreateError or
+    // EWriteError naming the file.
     void SaveToFile(const std::string& fileName);
 
     TFntHeader FHeader{};     // of the last file read or written; zero before the first
     TStringList FDefinition;  // the definition text lines, not interpreted here
     TPCX FPCX;                // the image section
+
+private:
+    // The header and whether the file read is written unchanged, for the present content.
+    TFntHeader Compose(bool& original) const;
+    void Write(TStream& stream, const TFntHeader& header, bool original) const;
+
+    // The bytes between the header and the first section of the file read.
+    std::vector<std::uint8_t> FLeading;
+    // The whole file read, when the layout above would not give it back from the same picture
+    // and text; empty otherwise.
+    std::vector<std::uint8_t> FOriginal;
 };
 
 }  // namespace kalligon

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <utility>
 
 #include "platform/Endian.h"
 #include "platform/FileSystem.h"
@@ -125,6 +126,14 @@ void TPCX::AssignTo(TPCX& dest) const {
     dest.Assign(*this);
 }
 
+void TPCX::Swap(TPCX& other) noexcept {
+    SwapRaster(other);
+    std::swap(FPlanes, other.FPlanes);
+    std::swap(FBytesPerLine, other.FBytesPerLine);
+    std::swap(FPCXHeader, other.FPCXHeader);
+    FPCXData.Swap(other.FPCXData);
+}
+
 bool TPCX::Decode() {
     if (FPCXData.Size() == 0) {
         return false;
@@ -172,6 +181,13 @@ bool TPCX::ReadHeader() {
                             (FBitCount == 4 && FPlanes == 4) || (FBitCount == 8 && FPlanes == 1) ||
                             (FBitCount == 24 && FPlanes == 1) || (FBitCount == 24 && FPlanes == 3);
         if (!usable) {
+            throw EUnsupportedImage("Unsupported file format !");
+        }
+        // A plane line must hold the pixels of a line: a shorter one (0 above all) would leave
+        // the picture blank however long the data, after obtaining all of its raster.
+        const std::uint64_t pixelBytes =
+            (static_cast<std::uint64_t>(FWidth > 0 ? FWidth : 0) * FPCXHeader.BitsPerPixel + 7) / 8;
+        if (static_cast<std::uint64_t>(FBytesPerLine) < pixelBytes) {
             throw EUnsupportedImage("Unsupported file format !");
         }
         return true;

@@ -6,7 +6,8 @@
 // count in its low 6 bits followed by the value; any other byte stands for itself), and for
 // 8 bits per pixel a 769-byte palette block at the very end (byte 12, then 256 x RGB).
 // Accepted depths (bits per pixel x planes): 1x1, 4x1, 1x4, 8x1, 24x1 (BitsPerPixel 24) and
-// 8x3. Other headers leave the object "undecoded": bytes kept, raster empty, nothing reported.
+// 8x3. Other headers, and a BytesPerLine too small for the width's pixels, leave the object
+// "undecoded": bytes kept, raster empty, nothing reported.
 
 #include <cstddef>
 #include <cstdint>
@@ -81,6 +82,8 @@ public:
     // Encodes the bitmap as PCX bytes and loads them (defined with the encoder).
     void Assign(const TBitmap& source);
     void AssignTo(TPCX& dest) const;
+    // Exchanges everything (stored bytes, header copy, raster) with `other`; never raises.
+    void Swap(TPCX& other) noexcept;
     void AssignTo(TBitmapTarget& dest) const { AssignToBitmap(dest); }
 
     const TMemoryStream& PCXData() const { return FPCXData; }

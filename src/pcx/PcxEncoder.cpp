@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "pcx/Pcx.h"
@@ -27,8 +28,10 @@ void TPCXEncoder::Encode(const TBitmap& bitmap) {
     const std::int32_t height = bitmap.Height();
     const std::int32_t bits = bitmap.BitCount();
     const std::uint8_t planes = bits == 24 ? 3 : 1;
-    const std::int32_t rowBytes = AlignedRowBytes(width, bits, 32);
-    const std::int32_t bytesPerLine = rowBytes / planes;
+    // BytesPerLine: the pixel bytes of one plane line made even, as the format asks (readers
+    // that take the line length from the width alone round it that way).
+    const std::int64_t pixelBytes = (std::int64_t{width} * (bits / planes) + 7) / 8;
+    const std::int64_t bytesPerLine = pixelBytes + pixelBytes % 2;
     // The header holds these in 16 bits; a larger picture would come out as a different one.
     if (width > 0x10000 || height > 0x10000 || bytesPerLine > 0xFFFF) {
         throw Exception("Picture too large for PCX: " + std::to_string(width) + " x " +
@@ -54,7 +57,7 @@ void TPCXEncoder::Encode(const TBitmap& bitmap) {
     FBitCount = bits;
     // 1 << 16 and above would mean nothing (and 1 << 32 does not fit); only <= 8 bits use it.
     FColorCount = bits <= 8 ? 1 << bits : 0;
-    FRowBytes = rowBytes;
+    FBytesPerLine = static_cast<std::int32_t>(bytesPerLine);
 
     if (bits == 24) {
         EncodeColorPlanes(bitmap);
@@ -100,30 +103,36 @@ void TPCXEncoder::FlushRun() {
     FRunCount = 0;
 }
 
-void TPCXEncoder::EncodeLine(const std::uint8_t* first, std::int32_t count, std::int32_t step) {
+void TPCXEncoder::EncodeLine(const std::uint8_t* first, std::int32_t count, std::int32_t step,
+                             std::int32_t fill) {
     StartRun(first[0]);
     for (std::int32_t i = 1; i < count; ++i) {
         PutByte(first[static_cast<std::ptrdiff_t>(i) * step]);
+    }
+    for (std::int32_t i = 0; i < fill; ++i) {
+        PutByte(0);
     }
     FlushRun();
 }
 
 void TPCXEncoder::EncodePacked(const TBitmap& bitmap) {
     Stream.SetPosition(kPCXHeaderSize);
+    // The scan line's first BytesPerLine bytes, as they are: its rows are whole 32-bit words,
+    // never shorter.
     for (std::int32_t row = 0; row < bitmap.Height(); ++row) {
-        EncodeLine(bitmap.ScanLine(row), FRowBytes, 1);
+        EncodeLine(bitmap.ScanLine(row), FBytesPerLine, 1, 0);
     }
 }
 
 void TPCXEncoder::EncodeColorPlanes(const TBitmap& bitmap) {
     Stream.SetPosition(kPCXHeaderSize);
-    // One sample per plane and pixel; for widths of 4k + 3 the line's 3 fill bytes give one
-    // more sample to each plane, matching BytesPerLine.
-    const std::int32_t samples = FRowBytes / 3;
+    // One sample per plane and pixel; an odd width gets one fill sample 0 in each plane.
+    const std::int32_t width = bitmap.Width();
+    const std::int32_t fill = FBytesPerLine - width;
     for (std::int32_t row = 0; row < bitmap.Height(); ++row) {
         const std::uint8_t* line = bitmap.ScanLine(row);
         for (int channel = 2; channel >= 0; --channel) {  // red, green, blue
-            EncodeLine(line + channel, samples, 3);
+            EncodeLine(line + channel, width, 3, fill);
         }
     }
 }

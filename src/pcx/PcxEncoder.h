@@ -5,9 +5,12 @@
 //   - the 128-byte header: Manufacturer 10, Version 5, Encoding 1, XMin = YMin = 0,
 //     XMax = width - 1, YMax = height - 1, PaletteInfo 1; 24 bits as three 8-bit planes (red,
 //     green, blue), every other depth as one plane of that depth (16 and 32 bits included,
-//     which the reader does not show); BytesPerLine = the bitmap's scan line size / planes;
-//   - the scan lines top to bottom, fill bytes included, run-length coded: runs are at most 63
-//     long and end with every plane line, as readers that decode line by line expect;
+//     which the reader does not show); BytesPerLine = the pixel bytes of one plane line
+//     rounded up to an even number, as the format asks;
+//   - the scan lines top to bottom, each plane line BytesPerLine bytes (a packed line's fill
+//     byte as the scan line has it, a colour plane's fill sample 0), run-length coded: runs are
+//     at most 63 long and end with every plane line, as readers that decode line by line
+//     expect;
 //   - the palette: up to 16 colours in the header's ColorMap, 256 colours after the data as the
 //     byte 12 and 768 bytes of red, green, blue. A bitmap without a palette gets black and
 //     white (1 bit), the first 16 colours of the Windows default palette (4 bits) or a grey
@@ -44,13 +47,15 @@ private:
     void EncodeColorPlanes(const TBitmap& bitmap);
     void WritePalette(const TBitmap& bitmap);
     void StartRun(std::uint8_t value);
-    // One plane line: `count` bytes, `step` bytes apart from `first` on, its last run flushed.
-    void EncodeLine(const std::uint8_t* first, std::int32_t count, std::int32_t step);
+    // One plane line: `count` bytes, `step` bytes apart from `first` on, then `fill` zero
+    // bytes, its last run flushed.
+    void EncodeLine(const std::uint8_t* first, std::int32_t count, std::int32_t step,
+                    std::int32_t fill);
 
     std::uint8_t FRunValue = 0;
     std::uint8_t FRunCount = 0;  // 0: no run pending
     std::int32_t FBitCount = 0;
-    std::int32_t FRowBytes = 0;
+    std::int32_t FBytesPerLine = 0;
     std::int32_t FColorCount = 0;  // 1 << FBitCount up to 8 bits, 0 above
 };
 

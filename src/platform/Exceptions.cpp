@@ -6,6 +6,9 @@ EReadError::EReadError() : EStreamError("Stream read error") {}
 
 EWriteError::EWriteError() : EStreamError("Stream write error") {}
 
+EWriteError::EWriteError(const std::string& fileName, const std::string& reason)
+    : EStreamError("Cannot write file \"" + fileName + "\". " + reason), FFileName(fileName) {}
+
 EFOpenError::EFOpenError(const std::string& fileName, const std::string& reason)
     : EFileStreamError("Cannot open file \"" + fileName + "\". " + reason, fileName) {}
 

@@ -25,10 +25,17 @@ public:
     EReadError();
 };
 
-// "Stream write error": the medium took fewer bytes than were written.
+// "Stream write error": the medium took fewer bytes than were written. For a file whose
+// writing failed: "Cannot write file "NAME". REASON", and FileName() gives the name.
 class EWriteError : public EStreamError {
 public:
     EWriteError();
+    EWriteError(const std::string& fileName, const std::string& reason);
+    // The file named in the message; empty for a stream without one.
+    const std::string& FileName() const { return FFileName; }
+
+private:
+    std::string FFileName;
 };
 
 // An error about one file: the message names it, and FileName() gives it as it was given.

@@ -3,12 +3,15 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -166,18 +169,113 @@ void WriteInPlace(const std::string& fileName, const TSaveTarget& target,
     TMemoryStream bytes;
     write(bytes);
     TFileStream stream(OpenInPlace(fileName, target), fileName);
-    bytes.SaveToStream(stream);
-    stream.Close();
+    try {
+        bytes.SaveToStream(stream);
+        stream.Close();
+    } catch (const EWriteError&) {
+        if (stream.LastWriteError() != 0) {
+            throw EWriteError(fileName, std::strerror(stream.LastWriteError()));
+        }
+        throw;
+    }
+}
+
+// The temporary files of the saves in progress, for the signal handler: each slot holds a
+// complete path while its flag is set. Written only with the three signals blocked in the
+// saving thread, read only by the handler.
+constexpr int kPendingSlots = 4;
+struct TPendingSave {
+    std::atomic<bool> Set{false};
+    char Path[PATH_MAX];
+};
+TPendingSave gPendingSaves[kPendingSlots];
+std::atomic<bool> gSlotTaken[kPendingSlots];  // a slot in use by a save, its path maybe unset
+constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+extern "C" void RemovePendingSavesAndDie(int signal) {
+    // Only async-signal-safe calls: unlink, sigaction, raise.
+    for (TPendingSave& pending : gPendingSaves) {
+        if (pending.Set.load()) {
+            ::unlink(pending.Path);
+        }
+    }
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    ::sigaction(signal, &standard, nullptr);
+    ::raise(signal);  // delivered, with its default action, once the handler returns
+}
+
+// Blocks the three signals in this thread while it lives, so that a temporary file is never
+// created or renamed without being known to the handler.
+class TSignalsHeld {
+public:
+    TSignalsHeld() {
+        sigset_t held;
+        sigemptyset(&held);
+        for (const int signal : kCleanupSignals) {
+            sigaddset(&held, signal);
+        }
+        ::pthread_sigmask(SIG_BLOCK, &held, &FPrevious);
+    }
+    ~TSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &FPrevious, nullptr); }
+    TSignalsHeld(const TSignalsHeld&) = delete;
+    TSignalsHeld& operator=(const TSignalsHeld&) = delete;
+
+private:
+    sigset_t FPrevious{};
+};
+
+// Makes `path` known to the handler; -1 when every slot is taken (the file is then left to a
+// signal, as a crash would leave it). Called with the signals held.
+int RegisterPendingSave(const std::string& path) {
+    if (path.size() >= PATH_MAX) {
+        return -1;
+    }
+    for (int i = 0; i < kPendingSlots; ++i) {
+        TPendingSave& pending = gPendingSaves[i];
+        // A slot is taken before its path is written and flagged after: the handler never
+        // reads a path half written, and other threads leave a taken slot alone.
+        bool expected = false;
+        if (!gSlotTaken[i].compare_exchange_strong(expected, true)) {
+            continue;
+        }
+        std::memcpy(pending.Path, path.c_str(), path.size() + 1);
+        pending.Set.store(true);
+        return i;
+    }
+    return -1;
+}
+
+void UnregisterPendingSave(int slot) {
+    if (slot < 0) {
+        return;
+    }
+    gPendingSaves[slot].Set.store(false);
+    gSlotTaken[slot].store(false);
+}
+
+// The longest name the folder of `target` takes (NAME_MAX where it cannot tell).
+std::size_t NameLimit(const std::string& target) {
+    const long limit = ::pathconf(FolderOf(target).c_str(), _PC_NAME_MAX);
+    return limit > 0 ? static_cast<std::size_t>(limit) : std::size_t{NAME_MAX};
 }
 
 // Creates a new file ".<name>.XXXXXX" beside `target` with `mode` (less the umask), as mkstemp
-// would; mkstemp itself always creates mode 0600. Returns the descriptor, or -1 with errno.
+// would; mkstemp itself always creates mode 0600. A name too long for the folder is cut so
+// that the temporary name fits. Returns the descriptor, or -1 with errno.
 int CreateTemporary(const std::string& target, mode_t mode, std::string& temporary) {
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    constexpr std::size_t kAdded = 8;  // the leading dot, the dot and six letters
+    std::string name = ExtractFileName(target);
+    const std::size_t limit = NameLimit(target);
+    if (name.size() + kAdded > limit) {
+        name.resize(limit > kAdded ? limit - kAdded : 0);
+    }
     std::random_device seed;
     std::mt19937 random(seed());
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = ExtractFilePath(target) + "." + ExtractFileName(target) + ".";
+        temporary = ExtractFilePath(target) + "." + name + ".";
         for (int i = 0; i < 6; ++i) {
             temporary += kLetters[random() % (sizeof kLetters - 1)];
         }
@@ -192,6 +290,22 @@ int CreateTemporary(const std::string& target, mode_t mode, std::string& tempora
 
 }  // namespace
 
+void RemoveUnfinishedSavesOnSignals() {
+    for (const int signal : kCleanupSignals) {
+        struct sigaction previous {};
+        if (::sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) {
+            continue;  // an ignored signal (nohup) stays ignored
+        }
+        struct sigaction action {};
+        action.sa_handler = RemovePendingSavesAndDie;
+        sigemptyset(&action.sa_mask);
+        for (const int other : kCleanupSignals) {
+            sigaddset(&action.sa_mask, other);
+        }
+        ::sigaction(signal, &action, nullptr);
+    }
+}
+
 void SaveFileAtomically(const std::string& fileName, const std::function<void(TStream&)>& write) {
     const TSaveTarget target = ResolveTarget(fileName);
     if (target.InPlace) {
@@ -201,13 +315,24 @@ void SaveFileAtomically(const std::string& fileName, const std::function<void(TS
         WriteInPlace(fileName, target, write);
         return;
     }
+    // A file the user may not write is not replaced, even in a folder that would allow it.
+    if (target.Exists && ::faccessat(AT_FDCWD, target.Name.c_str(), W_OK, AT_EACCESS) != 0) {
+        throw EFCreateError(fileName, std::strerror(errno));
+    }
     // A new file gets the usual mode less the umask, applied by the system as for any file
     // created; a replaced file keeps its mode, and its owner and group where allowed. Until
-    // the mode is set the temporary file is private.
+    // the mode is set the temporary file is private. From its creation until its rename, an
+    // interrupting signal removes it (RemoveUnfinishedSavesOnSignals).
     std::string temporary;
-    const int fd = CreateTemporary(target.Name, target.Exists ? 0600 : 0666, temporary);
-    if (fd < 0) {
-        throw EFCreateError(fileName, std::strerror(errno));
+    int fd = -1;
+    int slot = -1;
+    {
+        const TSignalsHeld held;
+        fd = CreateTemporary(target.Name, target.Exists ? 0600 : 0666, temporary);
+        if (fd < 0) {
+            throw EFCreateError(fileName, std::strerror(errno));
+        }
+        slot = RegisterPendingSave(temporary);
     }
     try {
         TFileStream stream(fd, temporary);
@@ -219,13 +344,25 @@ void SaveFileAtomically(const std::string& fileName, const std::function<void(TS
                 throw EFCreateError(fileName, std::strerror(errno));
             }
         }
-        write(stream);
-        stream.FlushAndClose();
+        try {
+            write(stream);
+            stream.FlushAndClose();
+        } catch (const EWriteError&) {
+            // The stream's own failure (a full disk) names the file and the system's reason.
+            if (stream.LastWriteError() != 0) {
+                throw EWriteError(fileName, std::strerror(stream.LastWriteError()));
+            }
+            throw;
+        }
+        const TSignalsHeld held;
         if (::rename(temporary.c_str(), target.Name.c_str()) != 0) {
             throw EFCreateError(fileName, std::strerror(errno));
         }
+        UnregisterPendingSave(slot);
     } catch (...) {
+        const TSignalsHeld held;
         ::unlink(temporary.c_str());
+        UnregisterPendingSave(slot);
         throw;
     }
     // Make the rename itself durable; a failure here changes nothing the user can see.

@@ -42,6 +42,18 @@ std::string ExecutableDir();
 // /dev/stdout and its kind, so they follow what was written there before; appended
 // otherwise). A FIFO that no process reads from is refused at once rather than waited for.
 // A folder raises EFCreateError.
+//
+// An existing file the process may not write is refused (EFCreateError naming it, "Permission
+// denied"), even where its folder would let a new file replace it. A failed write names the
+// file and the system's reason (EWriteError "Cannot write file ... No space left on device").
+// The temporary name is ".<name>.XXXXXX", the name cut short where that would pass the
+// folder's limit on name length. Once RemoveUnfinishedSavesOnSignals has run, SIGINT, SIGTERM
+// or SIGHUP during a save removes its temporary file before the process ends.
 void SaveFileAtomically(const std::string& fileName, const std::function<void(TStream&)>& write);
+
+// Installs handlers for SIGINT, SIGTERM and SIGHUP (those not ignored) that remove the
+// temporary files of saves in progress and then end the process as the signal would have. For
+// the start of each executable, before any save.
+void RemoveUnfinishedSavesOnSignals();
 
 }  // namespace kalligon

@@ -210,6 +210,7 @@ std::size_t TFileStream::Write(const void* buffer, std::size_t count) {
             continue;
         }
         if (n <= 0) {
+            FWriteError = n < 0 ? errno : ENOSPC;  // nothing taken: no room left
             break;
         }
         done += static_cast<std::size_t>(n);
@@ -241,7 +242,13 @@ void TFileStream::FlushAndClose() {
         return;
     }
     const bool synced = ::fsync(FHandle) == 0;
+    if (!synced) {
+        FWriteError = errno;
+    }
     const bool closed = ::close(FHandle) == 0;
+    if (!closed && synced) {
+        FWriteError = errno;
+    }
     FHandle = -1;
     if (!synced || !closed) {
         throw EWriteError();
@@ -253,6 +260,9 @@ void TFileStream::Close() {
         return;
     }
     const bool closed = ::close(FHandle) == 0;
+    if (!closed) {
+        FWriteError = errno;
+    }
     FHandle = -1;
     if (!closed) {
         throw EWriteError();

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kalligon {
@@ -59,6 +60,12 @@ public:
     std::uint8_t* Memory() { return FData.data(); }
     const std::vector<std::uint8_t>& Bytes() const { return FData; }
 
+    // Exchanges content and position with `other`; never raises.
+    void Swap(TMemoryStream& other) noexcept {
+        FData.swap(other.FData);
+        std::swap(FPosition, other.FPosition);
+    }
+
 private:
     std::vector<std::uint8_t> FData;
     std::uint64_t FPosition = 0;
@@ -96,9 +103,12 @@ public:
     // synced); raises EWriteError when closing reports an error.
     void Close();
     const std::string& FileName() const { return FFileName; }
+    // The system's error number of the last write, sync or close that failed; 0 when none did.
+    int LastWriteError() const { return FWriteError; }
 
 private:
     int FHandle = -1;
+    int FWriteError = 0;
     std::string FFileName;
 };
 

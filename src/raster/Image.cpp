@@ -1,7 +1,10 @@
 #include "raster/Image.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "platform/Endian.h"
 #include "platform/Exceptions.h"
@@ -29,10 +32,16 @@ void PutInfoHeader(std::uint8_t* at, std::int32_t width, std::int32_t height, st
 }  // namespace
 
 std::int32_t AlignedRowBytes(std::int32_t width, std::int32_t bitCount, std::int32_t alignBits) {
-    // Cut to 32 bits as a conversion, never UB; its callers' rows fit.
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(
-        PaddedRowBytes(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(bitCount),
-                       static_cast<std::uint32_t>(alignBits))));
+    const std::uint64_t bytes = width < 0 || bitCount < 0 || alignBits <= 0
+                                    ? std::uint64_t{UINT64_MAX}
+                                    : PaddedRowBytes(static_cast<std::uint64_t>(width),
+                                                     static_cast<std::uint64_t>(bitCount),
+                                                     static_cast<std::uint64_t>(alignBits));
+    if (bytes > static_cast<std::uint64_t>(INT32_MAX)) {
+        throw Exception("A row of " + std::to_string(width) + " pixels of " +
+                        std::to_string(bitCount) + " bits is too long");
+    }
+    return static_cast<std::int32_t>(bytes);
 }
 
 std::array<std::uint8_t, kBmpFileHeaderSize> BmpFileHeader(std::size_t infoSize,
@@ -133,6 +142,19 @@ void TImage::FreeBuffers() {
     }
 }
 
+void TImage::SwapRaster(TImage& other) noexcept {
+    std::swap(FDataSize, other.FDataSize);
+    std::swap(FPaletteSize, other.FPaletteSize);
+    std::swap(FRowBytes, other.FRowBytes);
+    std::swap(FColorCount, other.FColorCount);
+    std::swap(FPalette, other.FPalette);
+    std::swap(FData, other.FData);
+    std::swap(FBitCount, other.FBitCount);
+    std::swap(FHeight, other.FHeight);
+    std::swap(FWidth, other.FWidth);
+    FDataOwner.swap(other.FDataOwner);
+}
+
 std::shared_ptr<std::uint8_t[]> TImage::TakeData() {
     if (FDataSize == 0 || FDataOwner.use_count() != 1) {
         return nullptr;
@@ -144,7 +166,8 @@ std::shared_ptr<std::uint8_t[]> TImage::TakeData() {
 
 std::vector<std::uint8_t> TImage::InfoBlock() const {
     const std::size_t colorBytes = FPaletteSize > 0 ? static_cast<std::size_t>(FPaletteSize) : 0;
-    std::vector<std::uint8_t> info(kBmpInfoHeaderSize + (colorBytes > 0 ? colorBytes : 4), 0);
+    const std::size_t tableBytes = colorBytes > 0 ? colorBytes : (FBitCount > 8 ? 4 : 0);
+    std::vector<std::uint8_t> info(kBmpInfoHeaderSize + tableBytes, 0);
     PutInfoHeader(info.data(), FWidth, FHeight, FBitCount, FDataSize, FColorCount);
     if (colorBytes > 0) {
         std::memcpy(info.data() + kBmpInfoHeaderSize, FPalette, colorBytes);

@@ -33,9 +33,9 @@ constexpr std::uint64_t PaddedRowBytes(std::uint64_t width, std::uint64_t bitCou
     return ((width * bitCount + alignBits - 1) & ~(alignBits - 1)) >> 3;
 }
 
-// PaddedRowBytes as a 32-bit signed number, for pictures whose rows are known to fit (the
-// encoder's and the bitmap's). AlignBits is a power of two counted in bits; every caller
-// passes 32.
+// PaddedRowBytes as a 32-bit signed number, computed in 64 bits. AlignBits is a power of two
+// counted in bits; every caller passes 32. Raises Exception "A row of W pixels of B bits is too
+// long" for a row whose size does not fit (or a negative width or bit count).
 std::int32_t AlignedRowBytes(std::int32_t width, std::int32_t bitCount, std::int32_t alignBits);
 
 // Sizes of the two headers of a Windows BMP file: BITMAPFILEHEADER and BITMAPINFOHEADER.
@@ -95,7 +95,9 @@ public:
     // Hands the raster to `target` through LoadFromRaster: its info block and its pixel rows,
     // shared. An empty raster leaves the target as it was.
     void AssignToBitmap(TBitmapTarget& target) const;
-    // The 40-byte info header and the colour table (at least one entry) describing the raster.
+    // The 40-byte info header and the colour table describing the raster: the palette's
+    // entries, none for an indexed raster without colours (as WriteBmp writes it), and one zero
+    // entry for a raster of more than 8 bits (what a display bitmap's DIB expects).
     std::vector<std::uint8_t> InfoBlock() const;
     // The raster as a BMP file, handed to `write` piece by piece: the headers and colour table,
     // then the pixel rows straight from the buffer (a BMP file lays its rows out as the raster
@@ -121,6 +123,9 @@ public:
     std::shared_ptr<std::uint8_t[]> TakeData();
 
 protected:
+    // Exchanges buffers, sizes and geometry with `other`; never raises.
+    void SwapRaster(TImage& other) noexcept;
+
     std::uint32_t FDataSize = 0;
     std::int32_t FPaletteSize = 0;
     std::int32_t FRowBytes = 0;

@@ -272,6 +272,8 @@ void TMainForm::LoadLanguage(const std::string& fileName) {
         {"zBgPick", message(FBackgroundTexts.PickColour), "Pick..."},
         {"zOK", message(FBackgroundTexts.Ok), "OK"},
         {"zCancel", message(FBackgroundTexts.Cancel), "Cancel"},
+        {"zNotAPicture", message(FMsgNotAPicture),
+         "This file is not a picture Kalligon can read (PCX, PNG, BMP or GIF)."},
     };
     // The history steps' names; English for keys a file lacks.
     for (const TStepNameText& step : kStepNameTexts) {

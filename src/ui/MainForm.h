@@ -261,6 +261,10 @@ public:
         QStringLiteral("Pick..."),
         QStringLiteral("OK"),
         QStringLiteral("Cancel")};
+    // Open Image refusing a file that is no picture at all (FMsgDepthNotShown: a PCX header that
+    // reads but describes a picture the view cannot show).
+    QString FMsgNotAPicture =
+        QStringLiteral("This file is not a picture Kalligon can read (PCX, PNG, BMP or GIF).");
     // The file dialogs' titles: those of the window's definition until a language file names
     // them.
     QString FMsgOpenFontTitle = kOpenFontTitle;

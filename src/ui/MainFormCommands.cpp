@@ -379,7 +379,11 @@ void TMainForm::DoOpenImage() {
         throw Exception(FileError(local, error.what()));
     }
     if (bitmap.Empty()) {
-        throw Exception(FileError(local, FMsgDepthNotShown.toStdString()));
+        // A file that does not even start as a PCX file is no picture; a PCX header that reads
+        // describes a picture the view cannot show.
+        const std::vector<std::uint8_t>& bytes = picture.PCXData().Bytes();
+        const bool pcx = bytes.size() >= kPCXHeaderSize && bytes[0] == kPCXManufacturer;
+        throw Exception(FileError(local, (pcx ? FMsgDepthNotShown : FMsgNotAPicture).toStdString()));
     }
     FDocument->ReplacePicture(picture);  // the view takes the new picture's size at once
     ShowReduction(reduction);

@@ -137,7 +137,7 @@ TEST(CliExecutable, StandardOutputNamedAsAFileAndAFullDisk) {
     }
     const TRun direct = Exec(dir, {"extract", font, "--text", "/dev/full"});
     EXPECT_EQ(direct.status, 2);
-    EXPECT_EQ(direct.err, "kalligon-cli: /dev/full: Stream write error\n");
+    EXPECT_EQ(direct.err, "kalligon-cli: Cannot write file \"/dev/full\". " + full + "\n");
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
 }
 

@@ -37,16 +37,18 @@ void FontWithText(const std::string& file, const std::string& text) {
     WriteBytes(file, font);
 }
 
-TEST(CliSet, WithoutOptionsEveryFixtureKeepsItsTextAndPicture) {
+TEST(CliSet, WithoutOptionsEveryFixtureComesBackByteForByte) {
     ScratchDir dir;
     for (const std::string& name : kFixtureFonts) {
         const std::string font = kFonts + name + ".fnt";
         const TRun run = Set({font, "-o", dir / "out.fnt"});
         ASSERT_EQ(run.status, 0) << name << run.err;
         const Bytes original = ReadBytes(font);
-        const Bytes saved = ReadBytes(dir / "out.fnt");
-        EXPECT_EQ(ImageSection(saved), ImageSection(original)) << name;
-        EXPECT_EQ(TextSection(saved), TextSection(original)) << name;
+        // Header comment and version, and the bytes before the picture, included.
+        EXPECT_EQ(ReadBytes(dir / "out.fnt"), original) << name;
+        const TRun piped = Set({font, "-o", "-"});
+        ASSERT_EQ(piped.status, 0) << name << piped.err;
+        EXPECT_EQ(Bytes(piped.out.begin(), piped.out.end()), original) << name;
     }
 }
 

@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <sstream>
@@ -151,8 +153,7 @@ TEST(CliFiles, EveryErrorNamesItsFile) {
     }
     EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 
-    // A message that happens to hold the file's name still gets it in front: a write error on
-    // a relative output named "e" ("Stream write error").
+    // A write error on a relative output named "e" names it once, with the system's reason.
     const std::string before = std::filesystem::current_path();
     std::filesystem::current_path(dir / "");
     TRun full;
@@ -162,7 +163,8 @@ TEST(CliFiles, EveryErrorNamesItsFile) {
     }
     std::filesystem::current_path(before);
     EXPECT_EQ(full.status, 2);
-    EXPECT_EQ(full.err, "kalligon-cli: e: Stream write error\n");
+    EXPECT_EQ(full.err,
+              "kalligon-cli: Cannot write file \"e\". " + std::string(std::strerror(EFBIG)) + "\n");
 }
 
 // A stream whose every write fails, as standard output on a full disk.
@@ -1012,10 +1014,19 @@ TEST(CliConvert, EightBitGivesEveryPictureAPalette) {
 
 TEST(CliConvert, Errors) {
     ScratchDir dir;
+    // 136 bytes declaring 7797 x 11261 at 24 bits with lines of 0 bytes: refused at once, before
+    // any of its 250 MiB is obtained.
+    ScratchDir inputs;
+    const std::string shortLines = inputs / "short-lines.pcx";
+    WriteBytes(shortLines, ReadBytes(std::string(KALLIGON_TEST_DATA) +
+                                     "/../fuzz/regressions/pcx/slow-bytesperline-0-7797x11261x24"));
     struct Case {
         std::string in, out, message;
     };
     const std::vector<Case> cases = {
+        {shortLines, dir / "a.png",
+         "the picture cannot be shown: its lines of 0 bytes are too short for 7797 pixels of 8 "
+         "bits"},
         {kPictures + "cga-2x1.pcx", dir / "a.png",
          kPictures + "cga-2x1.pcx: the picture cannot be shown (2 bits per pixel in 1 plane(s))"},
         {kPictures + "rgba-8x4.pcx", dir / "a.png", "(8 bits per pixel in 4 plane(s))"},

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -298,6 +299,34 @@ TEST_F(FntTest, MissingFileRaisesTheOpenErrorAndChangesNothing) {
     ExpectUnchanged(fnt, before, "missing");
 }
 
+// The picture is decoded before anything is replaced: one too large to hold (EOutOfMemory from
+// the raster) leaves the previous font, header and picture included.
+TEST_F(FntTest, PictureTooLargeToDecodeChangesNothing) {
+    std::string huge(128, '\0');
+    huge[0] = 10;
+    huge[1] = 5;
+    huge[2] = 1;
+    huge[3] = 8;
+    huge[8] = huge[10] = '\xFD';  // 65534 x 65534 pixels, 8 bits: 4 GiB
+    huge[9] = huge[11] = '\xFF';
+    huge[65] = 1;
+    huge[66] = '\xFE';  // 65534 bytes a line
+    huge[67] = '\xFF';
+    huge += std::string(16, '\0');
+    TFNT fnt;
+    LoadOther(fnt);
+    const std::string before = HeaderBytes(fnt.FHeader);
+    const std::int32_t width = fnt.FPCX.Width();
+    const std::string file =
+        Put("huge.fnt", Header(64, static_cast<std::uint32_t>(huge.size()),
+                               64 + static_cast<std::uint32_t>(huge.size()), 5) +
+                            huge + "new\r\n");
+    EXPECT_THROW(fnt.LoadFromFile(file), EOutOfMemory);
+    ExpectUnchanged(fnt, before, "huge");
+    EXPECT_EQ(fnt.FPCX.Width(), width);
+    EXPECT_EQ(fnt.FPCX.Header().XMax + 1, width);
+}
+
 // A file too short to hold the header is no font, whatever the document held before (a stale
 // header once let an empty file "load" the previous font's offsets).
 TEST_F(FntTest, FilesShorterThanTheHeaderAreRefused) {
@@ -347,17 +376,107 @@ TEST_F(FntTest, SaveWritesHeaderImageAndText) {
     EXPECT_EQ(temp.Entries(), 1u);
 }
 
-TEST_F(FntTest, SaveAlwaysWritesTheStandardHeader) {
-    // Image at 72, another version and comment, text first: none of it survives a save.
+TEST_F(FntTest, UntouchedSaveGivesBackTheFileAsRead) {
     const auto pcxSize = static_cast<std::uint32_t>(kPcx.size());
     const auto textSize = static_cast<std::uint32_t>(kText.size());
+    const std::string version = "\x07\x00\x00\x00"s;
+    const std::string comment(32, 'Q');
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"image at 72 after 8 bytes",
+         Header(72, pcxSize, 72 + pcxSize, textSize, kSig, version, comment) + "et\0\0\0\0\0\0"s +
+             kPcx + kText},
+        {"text first", Header(72 + textSize, pcxSize, 72, textSize, kSig, version, comment) +
+                           std::string(8, '\0') + kText + kPcx},
+        {"bytes between and after the sections",
+         Header(64, pcxSize, 64 + pcxSize + 3, textSize, kSig, version, comment) + kPcx + "abc" +
+             kText + "trailing"},
+        {"text inside the image section", Header(64, pcxSize, 64 + 10, 20) + kPcx},
+        {"empty text section at offset 0", Header(64, pcxSize, 0, 0) + kPcx},
+        {"text without a final break", Header(64, 0, 64, 5) + "A 0 7"},
+    };
+    for (const Case& c : cases) {
+        TFNT fnt;
+        fnt.LoadFromFile(Put("in.fnt", c.bytes));
+        const fs::path out = dir / "out.fnt";
+        fnt.SaveToFile(out.string());
+        EXPECT_EQ(ReadAll(out), c.bytes) << c.name;
+        TMemoryStream memory;
+        fnt.SaveToStream(memory);
+        EXPECT_EQ(std::string(memory.Bytes().begin(), memory.Bytes().end()), c.bytes) << c.name;
+    }
+}
+
+TEST_F(FntTest, EditedSaveKeepsVersionCommentAndBytesBeforeThePicture) {
+    const auto pcxSize = static_cast<std::uint32_t>(kPcx.size());
+    const auto textSize = static_cast<std::uint32_t>(kText.size());
+    const std::string version = "\x07\x00\x00\x00"s;
+    const std::string comment = "Z - made elsewhere" + std::string(14, '\0');
+    const std::string gap = "et\0\0\0\0\0\0"s;
+    const std::string edited = kText + "B 7 6\r\n";
+    const auto editedSize = static_cast<std::uint32_t>(edited.size());
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string expected;  // after a line is added
+    };
+    const Case cases[] = {
+        {"image at 72",
+         Header(72, pcxSize, 72 + pcxSize, textSize, kSig, version, comment) + gap + kPcx + kText,
+         Header(72, pcxSize, 72 + pcxSize, editedSize, kSig, version, comment) + gap + kPcx +
+             edited},
+        // The written layout puts the image first, after what came before the first section.
+        {"text first",
+         Header(72 + textSize, pcxSize, 72, textSize, kSig, version, comment) + gap + kText + kPcx,
+         Header(72, pcxSize, 72 + pcxSize, editedSize, kSig, version, comment) + gap + kPcx +
+             edited},
+        {"trailing bytes go",
+         Header(64, pcxSize, 64 + pcxSize, textSize, kSig, version, comment) + kPcx + kText + "xy",
+         Header(64, pcxSize, 64 + pcxSize, editedSize, kSig, version, comment) + kPcx + edited},
+    };
+    for (const Case& c : cases) {
+        TFNT fnt;
+        fnt.LoadFromFile(Put("in.fnt", c.bytes));
+        fnt.FDefinition.Add("B 7 6");
+        const fs::path out = dir / "out.fnt";
+        fnt.SaveToFile(out.string());
+        EXPECT_EQ(ReadAll(out), c.expected) << c.name;
+        EXPECT_EQ(HeaderBytes(fnt.FHeader), c.expected.substr(0, 64)) << c.name;
+        // Taking the line out again gives the same layout, not the file first read.
+        fnt.FDefinition.Delete(fnt.FDefinition.Count() - 1);
+        fnt.SaveToFile(out.string());
+        EXPECT_EQ(ReadAll(out).size(), c.expected.size() - 7) << c.name;
+    }
+
+    // A new picture in a font read keeps the header's comment; a new font gets ours.
     TFNT fnt;
-    fnt.LoadFromFile(Put("in.fnt", Header(72 + textSize, pcxSize, 72, textSize, kSig,
-                                          "\x07\x00\x00\x00"s, std::string(32, 'Q')) +
-                                       std::string(8, '\0') + kText + kPcx));
+    fnt.LoadFromFile(Put("in.fnt", cases[0].bytes));
+    fnt.FPCX.LoadFromFile(kData + "/fixtures/pcx/indexed4-4x1.pcx");
     const fs::path out = dir / "out.fnt";
     fnt.SaveToFile(out.string());
-    EXPECT_EQ(ReadAll(out), WrittenHeader(pcxSize, textSize) + kPcx + kText);
+    EXPECT_EQ(ReadAll(out), Header(72, static_cast<std::uint32_t>(kOtherPcx.size()),
+                                   72 + static_cast<std::uint32_t>(kOtherPcx.size()), textSize,
+                                   kSig, version, comment) +
+                                gap + kOtherPcx + kText);
+}
+
+TEST_F(FntTest, SaveToStreamWritesWhatSaveToFileWrites) {
+    TFNT fnt;
+    fnt.FPCX.LoadFromFile(kData + "/fixtures/pcx/icon-8x1.pcx");
+    fnt.FDefinition.SetText(kText);
+    TMemoryStream memory;
+    memory.WriteBuffer("ab", 2);  // written at the stream's position
+    fnt.SaveToStream(memory);
+    EXPECT_EQ(HeaderBytes(fnt.FHeader), std::string(64, '\0'));  // no file written yet
+    const fs::path out = dir / "out.fnt";
+    fnt.SaveToFile(out.string());
+    EXPECT_EQ(std::string(memory.Bytes().begin(), memory.Bytes().end()), "ab" + ReadAll(out));
+    EXPECT_EQ(ReadAll(out), WrittenHeader(static_cast<std::uint32_t>(kPcx.size()),
+                                          static_cast<std::uint32_t>(kText.size())) +
+                                kPcx + kText);
 }
 
 TEST_F(FntTest, SaveWithEmptySections) {
@@ -429,7 +548,7 @@ TEST_F(FntTest, FailedWriteKeepsThePreviousFont) {
         }
     }
 
-    EXPECT_EQ(message, "Stream write error");
+    EXPECT_EQ(message, "Cannot write file \"" + file.string() + "\". " + std::strerror(EFBIG));
     EXPECT_EQ(ReadAll(file), old);
     EXPECT_EQ(temp.Entries(), 1u);  // no temporary file left
     EXPECT_EQ(HeaderBytes(fnt.FHeader), HeaderBytes(before));
@@ -467,6 +586,14 @@ TEST_P(RealFontTest, KeepsImageBytesAndTextLinesThroughLoadAndSave) {
 
     const std::string saved = (dir / "saved.fnt").string();
     fnt.SaveToFile(saved);
+    EXPECT_EQ(ReadAll(saved), bytes);  // header, comment and all
+    // Read as the editor reads it and written back: still the same file.
+    TFontModel edited;
+    edited.New();
+    edited.ParseDefinition(fnt.FDefinition);
+    edited.ComposeDefinition(fnt.FDefinition);
+    fnt.SaveToFile(saved);
+    EXPECT_EQ(ReadAll(saved), bytes);
     TFNT again;
     again.LoadFromFile(saved);
     EXPECT_EQ(PcxBytes(again), pcx);

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -122,6 +123,14 @@ void FontBytes(const std::uint8_t* data, std::size_t size) {
         std::remove(fileName.c_str());
         return;  // damaged sections: reported to the user
     }
+    std::remove(fileName.c_str());
+    // A font saved as it was read is the file it was read from, byte for byte.
+    TMemoryStream untouched;
+    font.SaveToStream(untouched);
+    if (untouched.Size() != size ||
+        (size != 0 && std::memcmp(untouched.Memory(), data, size) != 0)) {
+        throw std::logic_error("an untouched font not saved byte for byte");
+    }
     // The game engine's view of it: the doctor, a preview of the characters it maps, slicing.
     // The doctor reads every pixel a glyph covers; on a picture of hundreds of MiB that a few
     // stored bytes declare, that measures memory speed (as the hand-over above), so such a
@@ -154,8 +163,10 @@ void FontBytes(const std::uint8_t* data, std::size_t size) {
         // a [Def] number that is no number: reported to the user
     }
     model.ComposeDefinition(font.FDefinition);
-    font.SaveToFile(fileName);
-    std::remove(fileName.c_str());
+    // Saved to memory: the file's own saving (a temporary file, flushed to the disk and renamed)
+    // is tested on its own, and here would only measure the disk.
+    TMemoryStream saved;
+    font.SaveToStream(saved);
 }
 
 namespace {

@@ -20,7 +20,8 @@ using TTarget = void (*)(const std::uint8_t* data, std::size_t size);
 void PcxBytes(const std::uint8_t* data, std::size_t size);
 
 // The bytes as a font file: load, run the font doctor, draw a preview and slice the picture as
-// the game engine's view does, parse the definition text, compose it again, save.
+// the game engine's view does, parse the definition text, compose it again, save to memory.
+// An untouched save must give the bytes back unchanged.
 void FontBytes(const std::uint8_t* data, std::size_t size);
 
 // The bytes as a definition text alone: parse, compose, and check that the composed text

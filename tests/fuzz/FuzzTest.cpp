@@ -2,12 +2,20 @@
 // Each mutation is one of the damages files really suffer: bytes flipped, the file cut short,
 // header fields set to their extremes.
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -142,13 +150,113 @@ std::vector<fs::path> FilesIn(const fs::path& folder) {
     return files;
 }
 
-// Every input a fuzzer ever found failing stays in regressions/<target>/ and must keep passing.
+// Bounds on one replayed input, far above what any of them needs on a loaded machine (a few
+// MiB and well under a second each) and far below what the faults they once showed took (the
+// fuzzer's 1 s, gigabytes): CPU time, so that a busy machine does not count, and the growth of
+// the peak resident memory, under sanitizers too.
+constexpr double kReplayCpuSeconds = 25;
+constexpr long kReplayMemoryKiB = 768L * 1024;
+
+// What a replay in a child process reports back.
+struct TReplayReport {
+    int Outcome = 0;  // 0 done, 1 a foreign exception
+    double CpuSeconds = 0;
+    long MemoryKiB = 0;  // growth of the peak resident memory
+    char Message[200] = {};
+};
+
+double CpuSeconds(const rusage& usage) {
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Runs `file` through `target` in a child process, which a crash only ends, and checks its CPU
+// time and memory against the bounds.
+void ReplayWithinBounds(const fuzz::TNamedTarget& target, const fs::path& file,
+                        double cpuSeconds = kReplayCpuSeconds, long memoryKiB = kReplayMemoryKiB) {
+    const Bytes bytes = test::ReadBytes(file);
+    int channel[2];
+    ASSERT_EQ(::pipe(channel), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(channel[0]);
+        TReplayReport report;
+        rusage before{};
+        ::getrusage(RUSAGE_SELF, &before);
+        try {
+            target.Run(bytes.data(), bytes.size());
+        } catch (const Exception&) {
+        } catch (const std::exception& e) {
+            report.Outcome = 1;
+            std::snprintf(report.Message, sizeof report.Message, "%s", e.what());
+        }
+        rusage after{};
+        ::getrusage(RUSAGE_SELF, &after);
+        report.CpuSeconds = CpuSeconds(after) - CpuSeconds(before);
+        report.MemoryKiB = after.ru_maxrss - before.ru_maxrss;
+        const bool sent = ::write(channel[1], &report, sizeof report) == sizeof report;
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(channel[1]);
+    TReplayReport report;
+    const ssize_t got = ::read(channel[0], &report, sizeof report);
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    const std::string what = std::string(target.Name) + " on " + file.filename().string();
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0 && got == sizeof report)
+        << what << ": the replay ended abnormally"
+        << (WIFSIGNALED(status) ? " (signal " + std::to_string(WTERMSIG(status)) + ")" : "");
+    EXPECT_EQ(report.Outcome, 0) << what << ": " << report.Message;
+    EXPECT_LT(report.CpuSeconds, cpuSeconds) << what << ": CPU seconds";
+    EXPECT_LT(report.MemoryKiB, memoryKiB) << what << ": KiB of resident memory";
+}
+
+// Targets that break the bounds, for the test of the replay itself.
+std::vector<std::uint8_t> gTouched;  // kept, so that no compiler leaves the pages out
+void TouchesMemory(const std::uint8_t*, std::size_t) {
+    gTouched.assign(64 << 20, 1);
+}
+void SpendsTime(const std::uint8_t*, std::size_t) {
+    rusage usage{};
+    do {
+        ::getrusage(RUSAGE_SELF, &usage);
+    } while (CpuSeconds(usage) < 0.3);
+}
+void Crashes(const std::uint8_t*, std::size_t) {
+    std::abort();
+}
+void ThrowsForeign(const std::uint8_t*, std::size_t) {
+    throw std::logic_error("a broken promise");
+}
+const fs::path& AnyInput() {
+    static const fs::path file = fs::path(KALLIGON_TEST_DATA) / "fixtures" / "fonts" / "jg.fnt";
+    return file;
+}
+
+// The replay reports what it bounds: memory, CPU time, a crash, an exception not the program's.
+// The bounds here are small, the amounts far from them.
+TEST(Fuzz, ReplayReportsInputsBeyondItsBounds) {
+    EXPECT_NONFATAL_FAILURE(ReplayWithinBounds({"memory", TouchesMemory}, AnyInput(), 60, 16384),
+                            "KiB of resident memory");
+    EXPECT_NONFATAL_FAILURE(
+        ReplayWithinBounds({"time", SpendsTime}, AnyInput(), 0.05, kReplayMemoryKiB),
+        "CPU seconds");
+    EXPECT_FATAL_FAILURE(ReplayWithinBounds({"crash", Crashes}, AnyInput()), "ended abnormally");
+    EXPECT_NONFATAL_FAILURE(ReplayWithinBounds({"foreign", ThrowsForeign}, AnyInput()),
+                            "a broken promise");
+    ReplayWithinBounds({"font", fuzz::FontBytes}, AnyInput());  // and nothing for a good input
+}
+
+// Every input a fuzzer ever found failing stays in regressions/<target>/ and must keep passing,
+// within generous bounds of time and memory.
 TEST(Fuzz, SavedRegressionsStayFixed) {
     std::set<std::string> known;
     for (const fuzz::TNamedTarget& target : AllTargets()) {
         known.insert(std::string(target.Name));
         for (const fs::path& file : FilesIn(fs::path(KALLIGON_FUZZ_REGRESSIONS) / target.Name)) {
-            Replay(target, file);
+            ReplayWithinBounds(target, file);
         }
     }
     for (const auto& entry : fs::directory_iterator(KALLIGON_FUZZ_REGRESSIONS)) {

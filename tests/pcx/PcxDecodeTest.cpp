@@ -15,7 +15,7 @@ namespace {
 using namespace testing;
 
 PcxLayout Layout(std::uint8_t bitsPerPixel, std::uint8_t planes, std::uint16_t width,
-             std::uint16_t height, std::uint16_t bytesPerLine) {
+                 std::uint16_t height, std::uint16_t bytesPerLine) {
     PcxLayout layout;
     layout.bitsPerPixel = bitsPerPixel;
     layout.planes = planes;
@@ -40,8 +40,8 @@ TEST(PcxDecode, EightBitRunsAndFillBytes) {
 
 TEST(PcxDecode, FourBitPlanesCombineIntoNibbles) {
     TPCX pcx;
-    LoadBytes(pcx,
-              MakePcx(Layout(1, 4, 8, 1, 2), {0x80, 0x00, 0xC1, 0xC0, 0x00, 0xC2, 0x00, 0x01, 0x00}));
+    LoadBytes(pcx, MakePcx(Layout(1, 4, 8, 1, 2),
+                           {0x80, 0x00, 0xC1, 0xC0, 0x00, 0xC2, 0x00, 0x01, 0x00}));
     ASSERT_FALSE(pcx.Empty());
     EXPECT_EQ(pcx.BitCount(), 4);
     EXPECT_EQ(pcx.ColorCount(), 16);
@@ -96,7 +96,7 @@ TEST(PcxDecode, WhichHeadersAreShown) {
     };
     for (const Case& c : cases) {
         TPCX pcx;
-        const Bytes file = MakePcx(Layout(c.bitsPerPixel, c.planes, 8, 2, 8), Bytes(64, 0x01));
+        const Bytes file = MakePcx(Layout(c.bitsPerPixel, c.planes, 8, 2, 24), Bytes(64, 0x01));
         EXPECT_NO_THROW(LoadBytes(pcx, file));
         EXPECT_EQ(!pcx.Empty(), c.shown) << int(c.bitsPerPixel) << "x" << int(c.planes);
         EXPECT_EQ(StoredBytes(pcx), file);
@@ -204,34 +204,34 @@ TEST(PcxDecode, RunsCrossLineEnds) {
     EXPECT_EQ(RasterRow(pcx, 1), (Bytes{1, 2, 7, 0}));  // the fill byte is dropped
 }
 
-TEST(PcxDecode, LinesShorterThanThePicture) {
-    // BytesPerLine 2 for a 4-pixel line: only the first two pixels of each line are stored.
-    TPCX pcx;
-    LoadBytes(pcx, MakePcx(Layout(8, 1, 4, 2, 2), {1, 2, 3, 4}));
-    ASSERT_FALSE(pcx.Empty());
-    EXPECT_EQ(TopDownPixels(pcx), (Bytes{1, 2, 0, 0, 3, 4, 0, 0}));
-}
-
-TEST(PcxDecode, BytesPerLineZeroNeverEndsTheFirstLine) {
-    // Planar too: the plane never changes, so everything lands in the top line's red plane.
-    TPCX packed;
-    LoadBytes(packed, MakePcx(Layout(8, 1, 4, 2, 0), {1, 2, 3, 4, 5, 6, 0xFF, 9, 7}));
-    ASSERT_FALSE(packed.Empty());
-    EXPECT_EQ(TopDownPixels(packed), (Bytes{1, 2, 3, 4, 0, 0, 0, 0}));
-
-    TPCX planar;
-    LoadBytes(planar, MakePcx(Layout(8, 3, 2, 2, 0), {1, 2, 3, 4, 5, 6}));
-    ASSERT_FALSE(planar.Empty());
-    EXPECT_EQ(TopDownPixels(planar), (Bytes{1, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0}));
-}
-
-TEST(PcxDecode, PlaneLinesTooShortForThePicture) {
-    // Four 1-bit planes with BytesPerLine 1 for a 12-pixel line: pixels 8..11 stay 0, and the
-    // pixel buffer's pad bytes are never touched.
-    TPCX pcx;
-    LoadBytes(pcx, MakePcx(Layout(1, 4, 12, 1, 1), {0xC1, 0xFF, 0, 0, 0xC1, 0x80}));
-    ASSERT_FALSE(pcx.Empty());
-    EXPECT_EQ(TopDownPixels(pcx), (Bytes{9, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0}));
+// A plane line shorter than the pixels of a picture line (BytesPerLine 0 above all) cannot
+// give the picture; such a header is refused before any raster is obtained, the bytes kept.
+TEST(PcxDecode, LinesShorterThanThePictureAreRefused) {
+    struct Case {
+        const char* what;
+        PcxLayout layout;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"8 bits, 2 bytes a line for 4 pixels", Layout(8, 1, 4, 2, 2), false},
+        {"8 bits, BytesPerLine 0", Layout(8, 1, 4, 2, 0), false},
+        {"three planes, BytesPerLine 0", Layout(8, 3, 2, 2, 0), false},
+        {"four 1-bit planes, 1 byte a line for 12 pixels", Layout(1, 4, 12, 1, 1), false},
+        {"24 bits in one plane, a line of 2 pixels short by one byte", Layout(24, 1, 2, 1, 5),
+         false},
+        {"the largest picture with BytesPerLine 0", Layout(8, 3, 0xFFFF, 0xFFFF, 0), false},
+        {"exactly the pixels", Layout(8, 1, 4, 2, 4), true},
+        {"1 bit, 9 pixels in 2 bytes", Layout(1, 1, 9, 1, 2), true},
+        {"24 bits in one plane, 2 pixels in 6 bytes", Layout(24, 1, 2, 1, 6), true},
+    };
+    const Bytes data = {1, 2, 3, 4, 5, 6, 7, 8};
+    for (const Case& c : cases) {
+        TPCX pcx;
+        const Bytes file = MakePcx(c.layout, data);
+        LoadBytes(pcx, file);
+        EXPECT_EQ(!pcx.Empty(), c.shown) << c.what;
+        EXPECT_EQ(StoredBytes(pcx), file) << c.what;
+    }
 }
 
 // Palettes ------------------------------------------------------------------------------------
@@ -351,10 +351,11 @@ TEST(PcxHostile, OversizedPictureIsOutOfMemoryAndLeavesNoRaster) {
         std::uint16_t xMax, yMax;
     };
     const Case cases[] = {
+        // The widest lines a BytesPerLine of 65535 holds.
         {"65535 x 65535 at 24 bits", 8, 3, 65534, 65534},
-        {"65536 x 65536 at 24 bits, 12 GiB: 0 in 32 bits", 8, 3, 65535, 65535},
-        {"65536 x 65536 in one 24-bit plane", 24, 1, 65535, 65535},
-        {"65536 x 65536 at 8 bits, 4 GiB: 0 in 32 bits", 8, 1, 65535, 65535},
+        {"65535 x 65536 at 24 bits, 12 GiB", 8, 3, 65534, 65535},
+        {"21845 x 65536 in one 24-bit plane", 24, 1, 21844, 65535},
+        {"65535 x 65536 at 8 bits, rows of 65536: 4 GiB, 0 in 32 bits", 8, 1, 65534, 65535},
         {"one row past the limit", 8, 1, 16383, 16384},
     };
     for (const Case& c : cases) {
@@ -376,15 +377,15 @@ TEST(PcxHostile, OversizedPictureIsOutOfMemoryAndLeavesNoRaster) {
 }
 
 TEST(PcxHostile, WidePictureFromATinyFileDecodes) {
-    // 65536 x 4000 at 8 bits (250 MiB, under the limit) from a few bytes: decoded, bounded by
+    // 65535 x 4000 at 8 bits (250 MiB, under the limit) from a few bytes: decoded, bounded by
     // the data, and only the pages written cost memory.
     PcxLayout layout = Layout(8, 1, 1, 1, 0xFFFF);
-    layout.xMax = 0xFFFF;
+    layout.xMax = 0xFFFE;
     layout.yMax = 3999;
     TPCX pcx;
     LoadBytes(pcx, MakePcx(layout, {0xC3, 0x2A, 0x01}));
     ASSERT_FALSE(pcx.Empty());
-    EXPECT_EQ(pcx.Width(), 65536);
+    EXPECT_EQ(pcx.Width(), 65535);
     EXPECT_EQ(pcx.Height(), 4000);
     const Bytes top = RasterRow(pcx, 3999);
     EXPECT_EQ(Bytes(top.begin(), top.begin() + 5), (Bytes{0x2A, 0x2A, 0x2A, 0x01, 0}));

@@ -152,14 +152,21 @@ TEST(PcxEncoder, HeaderFields) {
         unsigned bitsPerPixel, planes, bytesPerLine;
     };
     const std::vector<Case> cases = {
-        {24, 5, 2, 8, 3, 5},    // odd BytesPerLine, 5 samples per plane line
-        {24, 7, 1, 8, 3, 8},    // the 3 fill bytes give an eighth sample
+        // BytesPerLine: the pixel bytes of a plane line rounded up to an even number.
+        {24, 5, 2, 8, 3, 6},    // a fill sample after 5 in each plane line
+        {24, 1, 1, 8, 3, 2},    //
+        {24, 7, 1, 8, 3, 8},    //
         {24, 8, 3, 8, 3, 8},    //
-        {8, 10, 2, 8, 1, 12},   //
-        {4, 3, 1, 4, 1, 4},     //
-        {1, 100, 1, 1, 1, 16},  //
-        {1, 33, 2, 1, 1, 8},    //
-        {16, 3, 2, 16, 1, 8},   // not shown by the reader, but written as the bitmap says
+        {8, 10, 2, 8, 1, 10},   // even already: no fill byte
+        {8, 9, 1, 8, 1, 10},    //
+        {8, 1, 1, 8, 1, 2},     //
+        {8, 6, 1, 8, 1, 6},     //
+        {4, 3, 1, 4, 1, 2},     //
+        {4, 5, 1, 4, 1, 4},     //
+        {1, 100, 1, 1, 1, 14},  //
+        {1, 33, 2, 1, 1, 6},    //
+        {1, 8, 1, 1, 1, 2},     //
+        {16, 3, 2, 16, 1, 6},   // not shown by the reader, but written as the bitmap says
         {32, 3, 2, 32, 1, 12},  //
     };
     for (const Case& c : cases) {
@@ -198,18 +205,25 @@ TEST(PcxEncoder, HeaderFields) {
 }
 
 TEST(PcxEncoder, PackedDataIsTheScanLinesTopFirstWithFillBytes) {
-    TBitmap bitmap(10, 3, 8);
-    for (std::int32_t row = 0; row < 3; ++row) {
-        for (std::int32_t x = 0; x < 10; ++x) {
-            bitmap.ScanLine(row)[x] = static_cast<std::uint8_t>(row * 40 + x * 3);
+    for (std::int32_t width : {10, 9}) {
+        TBitmap bitmap(width, 3, 8);
+        for (std::int32_t row = 0; row < 3; ++row) {
+            for (std::int32_t x = 0; x < width; ++x) {
+                bitmap.ScanLine(row)[x] = static_cast<std::uint8_t>(row * 40 + x * 3);
+            }
+            bitmap.ScanLine(row)[width] = 0xEE;  // a fill byte is taken as it is
+            bitmap.ScanLine(row)[11] = 0xEF;     // the word's last byte is not in the file
         }
-        bitmap.ScanLine(row)[10] = 0xEE;  // fill bytes are taken as they are
+        TPCXEncoder encoder;
+        encoder.Encode(bitmap);
+        const Bytes file = StreamBytes(encoder);
+        const Bytes data(file.begin() + 128, file.end() - 769);
+        Bytes expected;
+        for (std::int32_t row = 0; row < 3; ++row) {
+            expected.insert(expected.end(), bitmap.ScanLine(row), bitmap.ScanLine(row) + 10);
+        }
+        EXPECT_EQ(Expand(data), expected) << width;
     }
-    TPCXEncoder encoder;
-    encoder.Encode(bitmap);
-    const Bytes file = StreamBytes(encoder);
-    const Bytes data(file.begin() + 128, file.end() - 769);
-    EXPECT_EQ(Expand(data), bitmap.Bits());
 }
 
 TEST(PcxEncoder, RunsEndWithEveryPlaneLine) {
@@ -294,16 +308,19 @@ TEST(PcxEncoder, NoRunCrossesALine) {
                 // The lines hold the scan lines: packed as they are, colour planes red, green,
                 // blue.
                 Bytes expected;
+                const std::size_t bytesPerLine = U16(file, 66);
                 for (std::int32_t row = 0; row < height; ++row) {
                     const std::uint8_t* line = bitmap.ScanLine(row);
                     if (bits != 24) {
-                        expected.insert(expected.end(), line, line + bitmap.RowBytes());
+                        expected.insert(expected.end(), line, line + bytesPerLine);
                         continue;
                     }
                     for (int channel : {2, 1, 0}) {
-                        for (std::int32_t i = 0; i < bitmap.RowBytes() / 3; ++i) {
+                        for (std::int32_t i = 0; i < width; ++i) {
                             expected.push_back(line[3 * i + channel]);
                         }
+                        expected.resize(
+                            expected.size() + bytesPerLine - static_cast<std::size_t>(width), 0);
                     }
                 }
                 EXPECT_EQ(lines, expected);
@@ -313,7 +330,8 @@ TEST(PcxEncoder, NoRunCrossesALine) {
 }
 
 TEST(PcxEncoder, ColorPlanesAreRedGreenBluePerLine) {
-    // Width 7: BytesPerLine 8, the eighth sample of each plane comes from the fill bytes.
+    // Width 7: BytesPerLine 8, the eighth sample of each plane is a fill sample 0 whatever the
+    // scan line's fill bytes hold.
     TBitmap bitmap(7, 2, 24);
     for (std::int32_t row = 0; row < 2; ++row) {
         std::uint8_t* line = bitmap.ScanLine(row);
@@ -333,9 +351,10 @@ TEST(PcxEncoder, ColorPlanesAreRedGreenBluePerLine) {
     for (std::int32_t row = 0; row < 2; ++row) {
         const std::uint8_t* line = bitmap.ScanLine(row);
         for (int channel : {2, 1, 0}) {
-            for (int i = 0; i < 8; ++i) {
+            for (int i = 0; i < 7; ++i) {
                 expected.push_back(line[3 * i + channel]);
             }
+            expected.push_back(0);
         }
     }
     EXPECT_EQ(file.size() - 128, Coded(expected).size()) << "no palette after 24-bit data";
@@ -369,7 +388,7 @@ TEST(PcxEncoder, OneBitWithoutPaletteIsBlackAndWhite) {
     Bytes expected(48, 0);
     expected[3] = expected[4] = expected[5] = 0xFF;
     EXPECT_EQ(ColorMap(file), expected);
-    EXPECT_EQ(Expand(Bytes(file.begin() + 128, file.end())).size(), 2u * 4);
+    EXPECT_EQ(Expand(Bytes(file.begin() + 128, file.end())).size(), 2u * 2);  // 9 bits: 2 bytes
 }
 
 TEST(PcxEncoder, HeaderPaletteTakesTheBitmapsColours) {
@@ -421,7 +440,7 @@ TEST(PcxEncoder, EightBitsEndWithMarkerAndPalette) {
         EXPECT_EQ(file[marker + 3 + 3 * i], palette[i].Blue);
     }
     EXPECT_THAT(ColorMap(file), ::testing::Each(0)) << "header palette unused at 8 bits";
-    EXPECT_EQ(Expand(Bytes(file.begin() + 128, file.begin() + marker)).size(), 24u);
+    EXPECT_EQ(Expand(Bytes(file.begin() + 128, file.begin() + marker)).size(), 20u);
 }
 
 TEST(PcxEncoder, EightBitsWithoutPaletteGetAGreyRamp) {
@@ -641,9 +660,8 @@ TBitmap FixturePicture(const std::string& name) {
 }
 
 // The line length Pillow reads with: it ignores BytesPerLine beyond rounding the pixel bytes
-// of a plane line up to an even number when the two differ. Where that is not the header's
-// BytesPerLine (1 and 8 bits whose pixel bytes leave 1 or 2 over a multiple of 4), Pillow
-// misreads every file with padded lines, whatever the runs; such pictures are left out below.
+// of a plane line up to an even number when the two differ. The encoder's BytesPerLine must be
+// that length, or Pillow misreads every line after the first.
 std::size_t PillowLineLength(const TBitmap& bitmap, std::size_t bytesPerLine) {
     const std::size_t bits = bitmap.BitCount() == 24 ? 8 : bitmap.BitCount();
     std::size_t stride = (static_cast<std::size_t>(bitmap.Width()) * bits + 7) / 8;
@@ -658,8 +676,8 @@ TEST(PcxEncoderInPillow, EveryPictureDecodesAlike) {
     std::vector<std::pair<std::string, TBitmap>> pictures;
     std::uint32_t seed = 70;
     const std::vector<std::pair<std::int32_t, std::vector<std::int32_t>>> widths = {
-        {1, {17, 24, 32, 50, 64, 250}},
-        {8, {3, 4, 7, 8, 64, 131}},
+        {1, {9, 17, 24, 32, 50, 64, 250}},
+        {8, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 64, 130, 131}},
         {24, {1, 2, 5, 7, 8, 9, 33, 64, 130}},
     };
     for (const auto& [bits, list] : widths) {
@@ -695,6 +713,12 @@ TEST(PcxEncoderInPillow, EveryPictureDecodesAlike) {
     ASSERT_EQ(std::system(command.c_str()), 0) << command << " (needs python3-pil)";
 
     for (const auto& [name, bitmap] : pictures) {
+        // Pillow splits a line of three planes at BytesPerLine only when the line's length is no
+        // multiple of the width: at 24 bits, widths 1 and 3 (lines of 6 and 12 bytes with their
+        // fill samples) come out one sample off in green and blue. Its fault, left out.
+        if (bitmap.BitCount() == 24 && 3 % bitmap.Width() == 0) {
+            continue;
+        }
         const fs::path error = folder.Path() / (name + ".error");
         EXPECT_FALSE(fs::exists(error)) << name << ": Pillow refuses it: " << test::ReadAll(error);
         if (!fs::exists(error)) {

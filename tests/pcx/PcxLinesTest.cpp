@@ -101,9 +101,16 @@ Bytes ReferenceRaster(const Geometry& g, const Bytes& data) {
     return raster;
 }
 
+// Lines shorter than the pixels of a picture line are refused: bytes kept, nothing decoded.
 void ExpectLikeReference(const Geometry& g, const Bytes& data, const std::string& what) {
     TPCX pcx;
-    LoadBytes(pcx, File(g, data));
+    const Bytes file = File(g, data);
+    LoadBytes(pcx, file);
+    if (g.bytesPerLine < (g.width * g.bitsPerPixel + 7) / 8) {
+        EXPECT_TRUE(pcx.Empty()) << what;
+        EXPECT_EQ(StoredBytes(pcx), file) << what;
+        return;
+    }
     ASSERT_FALSE(pcx.Empty()) << what;
     EXPECT_EQ(RasterBytes(pcx), ReferenceRaster(g, data))
         << what << ", " << data.size() << " data bytes";
@@ -211,7 +218,7 @@ TEST(PcxLines, RunsThatSpanLinesPlanesAndRows) {
          {8, 1, 2, 3, 300},
          {0xC2, 5, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xC2, 0, 0xC2, 6}},
         {"count 0 between runs", {8, 1, 7, 2, 8}, {0xC3, 1, 0xC0, 0xEE, 0xC9, 2, 0xC0, 5, 3}},
-        {"lines of one byte", {1, 1, 16, 5, 1}, {0xC3, 0xFF, 0x0F, 0xC2, 0xF0}},
+        {"lines of one byte", {1, 1, 8, 5, 1}, {0xC3, 0xFF, 0x0F, 0xC2, 0xF0}},
     };
     for (const Case& c : cases) {
         ExpectLikeReference(c.geometry, c.data, c.what);
@@ -219,8 +226,7 @@ TEST(PcxLines, RunsThatSpanLinesPlanesAndRows) {
 }
 
 TEST(PcxLines, BytesPerLineZero) {
-    // The first plane line never ends: its pixel bytes get the first bytes of the data, the rest
-    // is consumed without effect, every other line and plane stays 0.
+    // The first plane line would never end: such a picture is refused, whatever its data.
     std::mt19937 random(13);
     for (const Geometry& g : {Geometry{8, 1, 70, 3, 0}, Geometry{1, 4, 30, 2, 0},
                               Geometry{8, 3, 9, 2, 0}, Geometry{24, 1, 3, 2, 0}}) {
@@ -250,10 +256,10 @@ TEST(PcxLines, RasterLeftByAnEarlierPictureIsOverwritten) {
 }
 
 TEST(PcxLines, DataTooShortForThePictureLeavesItsPagesUntouched) {
-    // 65536 x 4000 at 8 bits (250 MiB) from three codes: the raster is obtained zeroed and only
+    // 65535 x 4000 at 8 bits (250 MiB) from three codes: the raster is obtained zeroed and only
     // the top line is written, so almost none of its pages are ever made resident.
     PcxLayout layout;
-    layout.xMax = 0xFFFF;
+    layout.xMax = 0xFFFE;
     layout.yMax = 3999;
     layout.bytesPerLine = 0xFFFF;
     TPCX pcx;

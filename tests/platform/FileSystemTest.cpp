@@ -4,8 +4,12 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -50,7 +54,7 @@ TEST_F(AtomicSaveTest, FailingWriterLeavesTheOldFileAndNoTemporary) {
     EXPECT_EQ(temp.Entries(), 1u);
 }
 
-TEST_F(AtomicSaveTest, FullDiskRaisesStreamWriteErrorAndKeepsTheOldFile) {
+TEST_F(AtomicSaveTest, FullDiskNamesTheFileAndTheReasonAndKeepsTheOldFile) {
     WriteAll(target, "precious");
     std::string message;
     {
@@ -64,8 +68,112 @@ TEST_F(AtomicSaveTest, FullDiskRaisesStreamWriteErrorAndKeepsTheOldFile) {
             message = e.what();
         }
     }
-    EXPECT_EQ(message, "Stream write error");
+    EXPECT_EQ(message, "Cannot write file \"" + target.string() + "\". " + std::strerror(EFBIG));
     EXPECT_EQ(ReadAll(target), "precious");
+    EXPECT_EQ(temp.Entries(), 1u);
+
+    // Written in place too (a device that is always full).
+    try {
+        SaveFileAtomically("/dev/full", [](TStream& s) { s.WriteBuffer("x", 1); });
+        ADD_FAILURE() << "no error";
+    } catch (const EWriteError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot write file \"/dev/full\". " + std::string(std::strerror(ENOSPC)));
+        EXPECT_EQ(e.FileName(), "/dev/full");
+    }
+}
+
+// The temporary name is the file's name and 8 more bytes: names near the limit are cut so that
+// it fits, and every name the folder takes can be saved.
+TEST_F(AtomicSaveTest, NamesUpToTheLimitCanBeSaved) {
+    const long limit = ::pathconf(dir.c_str(), _PC_NAME_MAX);
+    ASSERT_GT(limit, 16);
+    const auto longest = static_cast<std::size_t>(limit);
+    for (const std::size_t length :
+         {std::size_t{1}, longest - 8, longest - 7, longest - 1, longest}) {
+        const fs::path file = dir / std::string(length, 'n');
+        for (const char* content : {"first", "second"}) {  // new, then replaced
+            ASSERT_NO_THROW(SaveFileAtomically(file.string(), [&](TStream& s) {
+                s.WriteBuffer(content, std::strlen(content));
+            })) << length;
+            EXPECT_EQ(ReadAll(file), content) << length;
+            EXPECT_EQ(temp.Entries(), 1u) << length;
+        }
+        fs::remove(file);
+    }
+}
+
+// Runs `work` in a child process and gives its wait status.
+template <class F>
+int InChild(F work) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::_exit(work());
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return status;
+}
+
+// A file the user may not write is not replaced, though its folder would allow a new one. Root
+// may write anything: the check then runs as an ordinary user in a child process.
+TEST_F(AtomicSaveTest, FileTheUserMayNotWriteIsRefused) {
+    WriteAll(target, "precious");
+    fs::permissions(target, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(dir, fs::perms::all);
+    const int status = InChild([&] {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+            return 10;
+        }
+        try {
+            SaveFileAtomically(target.string(), [](TStream& s) { s.WriteBuffer("new", 3); });
+            return 1;
+        } catch (const EFCreateError& e) {
+            const std::string expected =
+                "Cannot create file \"" + target.string() + "\". " + std::strerror(EACCES);
+            return e.what() == expected ? 0 : 2;
+        } catch (...) {
+            return 3;
+        }
+    });
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: replaced, 2: another message, 3: another error";
+    EXPECT_EQ(ReadAll(target), "precious");
+    EXPECT_EQ(temp.Entries(), 1u);
+}
+
+// SIGINT, SIGTERM and SIGHUP during a save remove its temporary file; the process still ends
+// by the signal, and the old file stays.
+TEST_F(AtomicSaveTest, InterruptedSaveLeavesNoTemporaryFile) {
+    WriteAll(target, "precious");
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        const int status = InChild([&] {
+            RemoveUnfinishedSavesOnSignals();
+            try {
+                SaveFileAtomically(target.string(), [&](TStream& s) {
+                    s.WriteBuffer("half", 4);
+                    ::raise(signal);
+                });
+            } catch (...) {
+            }
+            return 0;
+        });
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal;
+        EXPECT_EQ(ReadAll(target), "precious") << signal;
+        EXPECT_EQ(temp.Entries(), 1u) << signal;
+    }
+    // An ignored signal stays ignored, and the save goes on.
+    const int status = InChild([&] {
+        std::signal(SIGHUP, SIG_IGN);
+        RemoveUnfinishedSavesOnSignals();
+        SaveFileAtomically(target.string(), [&](TStream& s) {
+            ::raise(SIGHUP);
+            s.WriteBuffer("whole", 5);
+        });
+        return 0;
+    });
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(ReadAll(target), "whole");
     EXPECT_EQ(temp.Entries(), 1u);
 }
 

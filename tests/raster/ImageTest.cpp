@@ -44,6 +44,28 @@ TEST(AlignedRowBytes, RoundsRowsUpToWholeWords) {
     }
 }
 
+// Rows whose size does not fit 31 bits are refused, never given as a negative or wrapped size.
+TEST(AlignedRowBytes, RefusesRowsThatDoNotFit) {
+    struct Case {
+        std::int32_t width, bitCount, expected;  // -1: refused
+    };
+    const Case cases[] = {
+        {INT32_MAX, 1, 268435456},    // the widest row of bits that fits
+        {0x7FFFFFFC, 8, 0x7FFFFFFC},  // the widest row of bytes
+        {INT32_MAX, 8, -1},          {0x7FFFFFFD, 8, -1}, {INT32_MAX, 24, -1},
+        {0x40000000, 32, -1},        {-1, 8, -1},         {8, -8, -1},
+    };
+    for (const Case& c : cases) {
+        if (c.expected >= 0) {
+            EXPECT_EQ(AlignedRowBytes(c.width, c.bitCount, 32), c.expected)
+                << c.width << " x " << c.bitCount;
+        } else {
+            EXPECT_THROW(AlignedRowBytes(c.width, c.bitCount, 32), Exception)
+                << c.width << " x " << c.bitCount;
+        }
+    }
+}
+
 TEST(ImageAllocate, StartsEmpty) {
     TestImage image;
     ExpectEmpty(image);
@@ -258,6 +280,29 @@ TEST(ImageAssignToBitmap, DeepRasterGetsAnInfoBlockWithOneEmptyColour) {
     EXPECT_EQ(target.dibBits, image.Data());
     EXPECT_EQ(target.dibBitsCopy.size(), 24u);
     EXPECT_EQ(target.dibBitsCopy[0], 0x11);
+}
+
+// An indexed raster hands over the BMP file WriteBmp writes, whatever its colour count: no
+// colour table is made up for one without colours.
+TEST(ImageAssignToBitmap, IndexedRasterGivesTheFileWriteBmpWrites) {
+    struct Case {
+        std::int32_t bitCount, colorCount;
+    };
+    const Case cases[] = {{8, 0}, {8, 256}, {4, 0}, {4, 16}, {1, 0}, {1, 2}};
+    for (const Case& c : cases) {
+        TestImage image;
+        image.Allocate(3, 2, c.bitCount, c.colorCount);
+        image.MutableData()[0] = 0x5A;
+        std::vector<std::uint8_t> written;
+        image.WriteBmp([&](const void* data, std::size_t size) {
+            const auto* bytes = static_cast<const std::uint8_t*>(data);
+            written.insert(written.end(), bytes, bytes + size);
+        });
+        RecordingBitmapTarget target;
+        image.AssignToBitmap(target);
+        EXPECT_EQ(target.bmp, written) << c.bitCount << " bits, " << c.colorCount << " colours";
+        EXPECT_EQ(ReadU32(written, 10), 54u + 4u * static_cast<std::uint32_t>(c.colorCount));
+    }
 }
 
 TEST(ImageAssignToBitmap, EmptyRasterLeavesTheTargetAlone) {

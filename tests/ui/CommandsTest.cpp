@@ -481,14 +481,27 @@ TEST_F(CommandsTest, OpenImageRefusesAPictureItCannotShowAndKeepsTheFont) {
     const TWindowState before = TWindowState::Of(*Form);
     WriteBytes(TempPath("two-bit.pcx"), UndisplayablePcx());
     WriteBytes(TempPath("broken.png"), "not a picture");
-    for (const char* name : {"two-bit.pcx", "broken.png", "missing.pcx"}) {
+    const std::string text(300, 'x');  // longer than a PCX header
+    WriteBytes(TempPath("notes.txt"), text);
+    WriteBytes(TempPath("text.pcx"), text);
+    const QString depth = QStringLiteral("its depth is not supported");
+    const QString notAPicture = QStringLiteral("not a picture Kalligon can read");
+    const struct {
+        const char* name;
+        QString says;  // empty: only the name is checked
+    } cases[] = {
+        {"two-bit.pcx", depth},     {"broken.png", {}},        {"missing.pcx", {}},
+        {"notes.txt", notAPicture}, {"text.pcx", notAPicture},
+    };
+    for (const auto& c : cases) {
         Dialogs.Errors.clear();
-        Dialogs.FileAnswers.push_back(TempPath(name));
+        Dialogs.FileAnswers.push_back(TempPath(c.name));
         Form->SpeedButton8Click();
-        ASSERT_EQ(Dialogs.Errors.size(), 1) << name;
-        EXPECT_TRUE(Dialogs.Errors[0].contains(QString::fromLatin1(name)))
+        ASSERT_EQ(Dialogs.Errors.size(), 1) << c.name;
+        EXPECT_TRUE(Dialogs.Errors[0].contains(QString::fromLatin1(c.name)))
             << Dialogs.Errors[0].toStdString();
-        EXPECT_TRUE(TWindowState::Of(*Form) == before) << name;
+        EXPECT_TRUE(Dialogs.Errors[0].contains(c.says)) << Dialogs.Errors[0].toStdString();
+        EXPECT_TRUE(TWindowState::Of(*Form) == before) << c.name;
     }
 }
 

@@ -1,5 +1,5 @@
-// Opened and saved in the window, a real font keeps its picture and its definition text byte
-// for byte; an edit changes only its own line.
+// Opened and saved in the window, a real font comes back byte for byte, header and all; an
+// edit changes only its own line.
 
 #include <QFile>
 #include <QLineEdit>
@@ -34,7 +34,7 @@ std::string Section(const std::string& font, std::size_t offsetField) {
 
 class SaveKeepsFontTest : public FileWindowTest {};
 
-TEST_F(SaveKeepsFontTest, EveryFixtureSavedWithoutEditKeepsItsSections) {
+TEST_F(SaveKeepsFontTest, EveryFixtureSavedWithoutEditComesBackByteForByte) {
     for (const char* name :
          {"f-4x6.fnt", "il_combo.fnt", "jg.fnt", "name1.fnt", "rush.fnt", "wins.fnt"}) {
         const QString fixture = Fixture((std::string("fonts/") + name).c_str());
@@ -50,6 +50,8 @@ TEST_F(SaveKeepsFontTest, EveryFixtureSavedWithoutEditKeepsItsSections) {
         const std::string saved = ReadFile(path);
         EXPECT_EQ(Section(saved, 16), Section(original, 16)) << name;
         EXPECT_EQ(Section(saved, 24), Section(original, 24)) << name;
+        // The header's version and comment and the bytes before the picture too.
+        EXPECT_EQ(saved, original) << name;
     }
 }
 
