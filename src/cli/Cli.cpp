@@ -339,13 +339,18 @@ void PrintInfoText(const TInfo& info, std::ostream& out) {
         row("picture", "not a PCX picture");
     } else {
         const TPictureInfo& p = *info.Picture;
+        const std::int64_t lineBytes =
+            (static_cast<std::int64_t>(std::max(p.Width, 0)) * p.BitsPerPixel + 7) / 8;
+        const std::string why =
+            p.TooLarge ? ", too large to be held in memory"
+            : p.Shown  ? ""
+            : p.BytesPerLine < lineBytes
+                ? ", lines of " + std::to_string(p.BytesPerLine) + " bytes too short for its width"
+                : ", not a depth the editor shows";
         row("picture", std::to_string(p.Width) + " x " + std::to_string(p.Height) + ", " +
                            std::to_string(p.BitsPerPixel * p.Planes) + " bits per pixel (" +
                            std::to_string(p.BitsPerPixel) + " x " + std::to_string(p.Planes) +
-                           " plane" + (p.Planes == 1 ? "" : "s") + ")" +
-                           (p.TooLarge ? ", too large to be held in memory"
-                            : p.Shown  ? ""
-                                       : ", not a depth the editor shows"));
+                           " plane" + (p.Planes == 1 ? "" : "s") + ")" + why);
     }
     if (!info.Definition) {
         row("definition", "unreadable");

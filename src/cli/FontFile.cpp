@@ -76,7 +76,7 @@ TPictureInfo DescribePicture(const std::vector<std::uint8_t>& pcxBytes) {
     info.Width = static_cast<std::int32_t>(facts.Width);
     info.Height = static_cast<std::int32_t>(facts.Height);
     info.Planes = facts.Planes;
-    info.BytesPerLine = pcxBytes[66] | pcxBytes[67] << 8;
+    info.BytesPerLine = facts.BytesPerLine;
     TPCX pcx;
     TMemoryStream stream;
     stream.WriteBuffer(pcxBytes.data(), pcxBytes.size());

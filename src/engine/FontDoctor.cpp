@@ -35,6 +35,9 @@ const std::vector<TFindingText>& FindingTexts() {
         {"picture-not-shown", "picture-not-shown", kError,
          "the picture cannot be shown: %1 bits per pixel in %2 plane(s) is not a depth the "
          "editor reads"},
+        {"picture-short-lines", "picture-not-shown", kError,
+         "the picture cannot be shown: its lines of %1 bytes are too short for %2 pixels of %3 "
+         "bits"},
         {"picture-not-8-bit", "picture-not-8-bit", kError,
          "the picture has %1 bits per pixel; fonts need 8 (256 colours)"},
         {"doctor-failed", "doctor-failed", kError, "the font could not be checked: %1"},
@@ -406,7 +409,14 @@ private:
             case TPictureState::PCX:
                 break;
         }
-        if (!p.Shown) {
+        // A plane line too short for the width is refused whatever the depth.
+        const std::int64_t lineBytes =
+            (std::max<std::int64_t>(p.Width, 0) * p.BitsPerPixel + 7) / 8;
+        if (!p.Shown && p.Width >= 0 && p.BytesPerLine < lineBytes) {
+            Add("picture-short-lines", 0, {},
+                {std::to_string(p.BytesPerLine), std::to_string(p.Width),
+                 std::to_string(p.BitsPerPixel)});
+        } else if (!p.Shown) {
             Add("picture-not-shown", 0, {},
                 {std::to_string(p.BitsPerPixel), std::to_string(p.Planes)});
         }
@@ -868,6 +878,7 @@ TPictureFacts PictureFactsOfBytes(const std::uint8_t* bytes, std::size_t size) {
     facts.State = TPictureState::PCX;
     facts.BitsPerPixel = bytes[3];
     facts.Planes = bytes[65];
+    facts.BytesPerLine = word(66);
     // The reader's rule: 32-bit differences of the unsigned words, at their absolute size.
     facts.Width = std::abs(word(8) - word(4) + 1);
     facts.Height = std::abs(word(10) - word(6) + 1);

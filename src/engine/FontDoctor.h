@@ -64,6 +64,7 @@ struct TPictureFacts {
     TPictureState State = TPictureState::Unknown;
     std::int32_t BitsPerPixel = 0;  // bits per pixel in one plane (PCX)
     std::int32_t Planes = 0;        // (PCX)
+    std::int32_t BytesPerLine = 0;  // bytes of one plane's line (PCX)
     bool Shown = true;              // the editor's reader decodes the picture (PCX)
 };
 

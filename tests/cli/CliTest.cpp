@@ -354,8 +354,9 @@ TEST(CliCheck, ReportsEachKindOfFinding) {
     }
 }
 
-// A picture whose header declares 65535 x 65535 pixels: more than can be had in memory. Both
-// commands name the file; check reports it as a finding, info describes it.
+// A picture whose header declares 65534 x 65535 pixels: more than can be had in memory. Both
+// commands name the file; check reports it as a finding, info describes it. A picture whose
+// lines are too short for its width is a finding of its own.
 TEST(CliCheck, APictureTooLargeForMemoryIsAFinding) {
     ScratchDir dir;
     const std::string file = dir / "large.fnt";
@@ -369,13 +370,17 @@ TEST(CliCheck, APictureTooLargeForMemoryIsAFinding) {
         bytes[at] = 0xFE;
         bytes[at + 1] = 0xFF;
     }
+    const Bytes shortLines = bytes;  // 65535 pixels a line, lines of 8 bytes
+    bytes[pcx + 8] = 0xFD;           // 65534 wide...
+    bytes[pcx + 66] = 0xFE;          // ...in lines of 65534 bytes
+    bytes[pcx + 67] = 0xFF;
     WriteBytes(file, bytes);
 
     const TRun check = Cli({"check", file});
     EXPECT_EQ(check.status, 1) << check.err;
     EXPECT_THAT(check.err, IsEmpty());
     EXPECT_THAT(Lines(check.out),
-                ::testing::Contains(file + ": the picture declares 65535 x 65535 pixels, more "
+                ::testing::Contains(file + ": the picture declares 65534 x 65535 pixels, more "
                                            "than can be held in memory: neither the editor nor "
                                            "the game can read it"));
     const TRun json = Cli({"check", "--json", file});
@@ -384,8 +389,19 @@ TEST(CliCheck, APictureTooLargeForMemoryIsAFinding) {
     const TRun info = Cli({"info", file});
     EXPECT_EQ(info.status, 0) << info.err;
     EXPECT_THAT(info.out, HasSubstr("file           " + file));
-    EXPECT_THAT(info.out, HasSubstr("picture        65535 x 65535, 8 bits per pixel (8 x 1 "
+    EXPECT_THAT(info.out, HasSubstr("picture        65534 x 65535, 8 bits per pixel (8 x 1 "
                                     "plane), too large to be held in memory"));
+
+    WriteBytes(file, shortLines);
+    const TRun refused = Cli({"check", file});
+    EXPECT_EQ(refused.status, 1) << refused.err;
+    EXPECT_THAT(
+        Lines(refused.out),
+        ::testing::Contains(file + ": the picture cannot be shown: its lines of 8 bytes are "
+                                   "too short for 65535 pixels of 8 bits"));
+    EXPECT_THAT(Cli({"info", file}).out,
+                HasSubstr("65535 x 65535, 8 bits per pixel (8 x 1 plane), lines of 8 bytes too "
+                          "short for its width"));
 }
 
 TEST(CliCheck, SectionsOutsideTheFile) {

@@ -163,20 +163,28 @@ TEST(FontDoctor, PictureTheGameCannotReadIsAnError) {
         TPictureState state;
         std::int32_t bits, planes;
         bool shown;
+        std::int32_t bytesPerLine;
         std::vector<std::string> kinds;
     };
     const std::vector<Case> cases = {
-        {"8-bit", TPictureState::PCX, 8, 1, true, {}},
-        {"not told", TPictureState::Unknown, 0, 0, true, {}},
-        {"1-bit", TPictureState::PCX, 1, 1, true, {"picture-not-8-bit"}},
-        {"4-bit", TPictureState::PCX, 4, 1, true, {"picture-not-8-bit"}},
-        {"4 planes", TPictureState::PCX, 1, 4, true, {"picture-not-8-bit"}},
-        {"24-bit", TPictureState::PCX, 8, 3, true, {"picture-not-8-bit"}},
-        {"8 bits in two planes", TPictureState::PCX, 4, 2, false, {"picture-not-shown"}},
-        {"8-bit but not shown", TPictureState::PCX, 8, 1, false, {"picture-not-shown"}},
-        {"none", TPictureState::None, 0, 0, true, {"no-picture"}},
-        {"not PCX", TPictureState::NotPCX, 0, 0, true, {"not-pcx"}},
-        {"too large", TPictureState::TooLarge, 8, 1, false, {"picture-too-large"}},
+        {"8-bit", TPictureState::PCX, 8, 1, true, 64, {}},
+        {"not told", TPictureState::Unknown, 0, 0, true, 64, {}},
+        {"1-bit", TPictureState::PCX, 1, 1, true, 64, {"picture-not-8-bit"}},
+        {"4-bit", TPictureState::PCX, 4, 1, true, 64, {"picture-not-8-bit"}},
+        {"4 planes", TPictureState::PCX, 1, 4, true, 64, {"picture-not-8-bit"}},
+        {"24-bit", TPictureState::PCX, 8, 3, true, 64, {"picture-not-8-bit"}},
+        {"8 bits in two planes", TPictureState::PCX, 4, 2, false, 64, {"picture-not-shown"}},
+        {"8-bit but not shown", TPictureState::PCX, 8, 1, false, 64, {"picture-not-shown"}},
+        {"none", TPictureState::None, 0, 0, true, 64, {"no-picture"}},
+        {"not PCX", TPictureState::NotPCX, 0, 0, true, 64, {"not-pcx"}},
+        {"too large", TPictureState::TooLarge, 8, 1, false, 64, {"picture-too-large"}},
+        {"lines too short for the width",
+         TPictureState::PCX,
+         8,
+         1,
+         false,
+         19,
+         {"picture-not-shown"}},
     };
     for (const Case& c : cases) {
         TPictureFacts facts;
@@ -186,6 +194,7 @@ TEST(FontDoctor, PictureTheGameCannotReadIsAnError) {
         facts.BitsPerPixel = c.bits;
         facts.Planes = c.planes;
         facts.Shown = c.shown;
+        facts.BytesPerLine = c.bytesPerLine;
         std::vector<std::string> kinds;
         for (const TFinding& f : DiagnoseDefinition(Font("", "A 0 4\n"), facts)) {
             kinds.push_back(f.Kind);
@@ -193,6 +202,16 @@ TEST(FontDoctor, PictureTheGameCannotReadIsAnError) {
         }
         EXPECT_EQ(kinds, c.kinds) << c.name;
     }
+    TPictureFacts shortLines;
+    shortLines.State = TPictureState::PCX;
+    shortLines.Width = 20;
+    shortLines.BitsPerPixel = 8;
+    shortLines.Planes = 1;
+    shortLines.Shown = false;
+    shortLines.BytesPerLine = 19;
+    EXPECT_EQ(DiagnoseDefinition(Font("", "A 0 4\n"), shortLines).at(0).Message,
+              "the picture cannot be shown: its lines of 19 bytes are too short for 20 pixels of "
+              "8 bits");
     TPictureFacts large;
     large.State = TPictureState::TooLarge;
     large.Width = 65535;

@@ -231,7 +231,7 @@ TEST_F(HistoryTest, OpenAndNewStartAFreshHistorySaveAsKeepsIt) {
         return lines.Text();
     };
     const std::string opened = font();
-    Form->SpeedButton5Click();
+    Form->SpeedButton6Click();  // Delete character: a step that changes the text
     const std::string added = font();
     ASSERT_NE(added, opened);
     Dialogs.FileAnswers.push_back(TempPath("copy.fnt"));

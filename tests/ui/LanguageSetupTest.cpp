@@ -11,8 +11,8 @@
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -292,6 +292,8 @@ TEST_F(LanguageSetupTest, ShippedLanguagesWordErrorsNamesAndQtsOwnButtons) {
     if (!qtTranslated) {
         GTEST_SKIP() << "Qt's translations are not installed in " << qtTranslations.toStdString();
     }
+}
+
 // The findings speak the chosen language: a new font has no picture, which the game cannot
 // take; the shipped Spanish file says so in Spanish, a file without the doctor's texts in
 // English.
