@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -49,6 +50,80 @@ TEST(CliSet, WithoutOptionsEveryFixtureComesBackByteForByte) {
         const TRun piped = Set({font, "-o", "-"});
         ASSERT_EQ(piped.status, 0) << name << piped.err;
         EXPECT_EQ(Bytes(piped.out.begin(), piped.out.end()), original) << name;
+    }
+}
+
+// Lines of `b` that differ from those of `a` at the same place; -1 when the counts differ.
+int ChangedLines(const std::string& a, const std::string& b) {
+    std::istringstream x(a);
+    std::istringstream y(b);
+    std::string lineA;
+    std::string lineB;
+    int changed = 0;
+    while (true) {
+        const bool moreA = static_cast<bool>(std::getline(x, lineA));
+        const bool moreB = static_cast<bool>(std::getline(y, lineB));
+        if (moreA != moreB) {
+            return -1;
+        }
+        if (!moreA) {
+            return changed;
+        }
+        changed += lineA != lineB ? 1 : 0;
+    }
+}
+
+// On every fixture: one option changes exactly one line of the text and nothing else of the
+// file, and setting the value back gives the file as it was, byte for byte.
+TEST(CliSet, OneEditOneLineAndSetBackGivesTheOriginalFile) {
+    ScratchDir dir;
+    for (const std::string& name : kFixtureFonts) {
+        const std::string font = kFonts + name + ".fnt";
+        const Bytes original = ReadBytes(font);
+        const std::string text = TextOf(font);
+        struct Edit {
+            std::vector<std::string> change;
+            std::vector<std::string> back;
+        };
+        // The values as opened, from the text: Size, Spacing and Offset of every fixture are
+        // written as two numbers and Colors as one.
+        const auto value = [&text](const std::string& key) {
+            std::string lower = text;
+            for (char& c : lower) {
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            }
+            std::size_t at = lower.find(key);
+            at = lower.find('=', at) + 1;
+            const std::size_t end = lower.find_first_of("\r\n;", at);
+            std::string v;
+            for (const char c : text.substr(at, end - at)) {
+                if (c != ' ' && c != '\t') {
+                    v += c;
+                }
+            }
+            return v;
+        };
+        const Edit edits[] = {
+            {{"--colors", "48"}, {"--colors", value("colors")}},
+            {{"--size", "9,9"}, {"--size", value("size")}},
+            {{"--spacing", "5,5"}, {"--spacing", value("spacing")}},
+            {{"--offset", "3,3"}, {"--offset", value("offset")}},
+        };
+        for (const Edit& edit : edits) {
+            std::vector<std::string> args = {font};
+            args.insert(args.end(), edit.change.begin(), edit.change.end());
+            args.insert(args.end(), {"-o", dir / "changed.fnt"});
+            ASSERT_EQ(Set(args).status, 0) << name << " " << edit.change[0];
+            EXPECT_EQ(ChangedLines(text, TextOf(dir / "changed.fnt")), 1)
+                << name << " " << edit.change[0];
+            EXPECT_EQ(ImageSection(ReadBytes(dir / "changed.fnt")), ImageSection(original)) << name;
+
+            args = {dir / "changed.fnt"};
+            args.insert(args.end(), edit.back.begin(), edit.back.end());
+            args.insert(args.end(), {"-o", dir / "back.fnt"});
+            ASSERT_EQ(Set(args).status, 0) << name << " " << edit.back[0];
+            EXPECT_EQ(ReadBytes(dir / "back.fnt"), original) << name << " " << edit.change[0];
+        }
     }
 }
 
