@@ -86,7 +86,9 @@ void TFNT::LoadFromFile(const std::string& fileName) {
     TMemoryStream text;
     ReadSection(file, header.TextOffset, header.TextSize, text);
     TStringList definition;
-    definition.LoadFromStream(text);
+    definition.SetText(std::string_view(reinterpret_cast<const char*>(text.Memory()),
+                                        static_cast<std::size_t>(text.Size())));
+    text.Clear();
 
     FHeader = header;
     FPCX.LoadFromStream(image);

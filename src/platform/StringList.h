@@ -3,7 +3,16 @@
 // Each line remembers the break it was read with (CR LF, CR, LF, or none for a last line
 // without one), so text read and written again comes out byte for byte; a line added here ends
 // with CR LF.
+//
+// The lines are kept in one byte buffer, each line's length as a variable-length number and its
+// break in two bits, with a mark every 64 lines to find a line from: a text of millions of
+// empty lines costs under two bytes a line. Lines are handed out as views into the buffer,
+// valid until the list changes.
 
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,31 +24,50 @@ namespace kalligon {
 class TStringList {
 public:
     TStringList() = default;
-    TStringList(std::initializer_list<std::string> lines)
-        : FLines(lines), FBreaks(lines.size(), kCrLf) {}
+    TStringList(std::initializer_list<std::string> lines);
 
     static constexpr const char* kCrLf = "\r\n";
 
-    int Count() const { return static_cast<int>(FLines.size()); }
-    bool Empty() const { return FLines.empty(); }
-    // Checked access: raises EListError for an index that names no line.
-    const std::string& operator[](int index) const;
-    std::string& operator[](int index);
+    int Count() const { return FCount; }
+    bool Empty() const { return FCount == 0; }
 
-    void Add(std::string line, std::string lineBreak = kCrLf) {
-        FLines.push_back(std::move(line));
-        FBreaks.push_back(std::move(lineBreak));
-    }
+    // A line of a list that may change: reads as the line, and assigning to it replaces the
+    // line's text (its break stays).
+    class TLineRef {
+    public:
+        operator std::string_view() const { return FList.Line(FIndex); }
+        TLineRef& operator=(std::string_view text) {
+            FList.SetLine(FIndex, text);
+            return *this;
+        }
+        friend bool operator==(const TLineRef& a, std::string_view b) {
+            return std::string_view(a) == b;
+        }
+
+    private:
+        friend class TStringList;
+        TLineRef(TStringList& list, int index) : FList(list), FIndex(index) {}
+        TStringList& FList;
+        int FIndex;
+    };
+
+    // Checked access: raises EListError for an index that names no line.
+    std::string_view operator[](int index) const { return Line(index); }
+    TLineRef operator[](int index);
+    std::string_view Line(int index) const;
+    // Replaces the text of line `index`; its break stays. Raises EListError for a bad index.
+    void SetLine(int index, std::string_view text);
+
+    // `lineBreak` is "\r\n", "\r", "\n" or ""; anything else raises std::invalid_argument.
+    void Add(std::string_view line, std::string_view lineBreak = kCrLf);
     void Delete(int index);
-    void Clear() {
-        FLines.clear();
-        FBreaks.clear();
-    }
+    void Clear();
 
     // The break that follows line `index`: "\r\n", "\r", "\n", or "" for a last line read
     // without one. Raises EListError for an index that names no line.
-    const std::string& LineBreak(int index) const;
-    void SetLineBreak(int index, std::string lineBreak);
+    std::string_view LineBreak(int index) const;
+    // `lineBreak` as for Add.
+    void SetLineBreak(int index, std::string_view lineBreak);
 
     // Splits `bytes` at CR LF, at a lone CR and at a lone LF. A last line without a break is
     // still a line; a break at the very end adds no empty line.
@@ -53,16 +81,63 @@ public:
     // Writes Text() at the stream's current position.
     void SaveToStream(TStream& stream) const;
 
-    const std::vector<std::string>& Lines() const { return FLines; }
-    auto begin() const { return FLines.begin(); }
-    auto end() const { return FLines.end(); }
+    // A copy of every line.
+    std::vector<std::string> Lines() const;
+
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = std::string_view;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = std::string_view;
+
+        const_iterator() = default;
+        std::string_view operator*() const { return FList->Line(FIndex); }
+        const_iterator& operator++() {
+            ++FIndex;
+            return *this;
+        }
+        const_iterator operator++(int) {
+            const_iterator old = *this;
+            ++FIndex;
+            return old;
+        }
+        bool operator==(const const_iterator& other) const { return FIndex == other.FIndex; }
+
+    private:
+        friend class TStringList;
+        const_iterator(const TStringList* list, int index) : FList(list), FIndex(index) {}
+        const TStringList* FList = nullptr;
+        int FIndex = 0;
+    };
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, FCount}; }
 
     // Equal lines with equal breaks.
-    bool operator==(const TStringList&) const = default;
+    bool operator==(const TStringList& other) const {
+        return FCount == other.FCount && FChars == other.FChars && FLengths == other.FLengths &&
+               FBreaks == other.FBreaks;
+    }
 
 private:
-    std::vector<std::string> FLines;
-    std::vector<std::string> FBreaks;  // one per line
+    static constexpr int kMarkEvery = 64;
+    struct TMark {
+        std::size_t Char = 0;    // where the mark's line starts in FChars
+        std::size_t Length = 0;  // where its length starts in FLengths
+    };
+
+    void CheckIndex(int index) const;
+    int BreakKind(int index) const;
+    void SetBreakKind(int index, int kind);
+    // The list with line `index` replaced by `text` (when `remove` is false) or removed.
+    void Rebuild(int index, std::string_view text, bool remove);
+
+    std::string FChars;                  // the lines' bytes, one after the other
+    std::vector<std::uint8_t> FLengths;  // each line's length, 7 bits a byte, low bits first
+    std::vector<std::uint8_t> FBreaks;   // each line's break kind, four lines a byte
+    std::vector<TMark> FMarks;           // one every kMarkEvery lines, from line 0
+    int FCount = 0;
 };
 
 }  // namespace kalligon
