@@ -9,6 +9,7 @@
 // empty lines costs under two bytes a line. Lines are handed out as views into the buffer,
 // valid until the list changes.
 
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -86,7 +87,7 @@ public:
 
     class const_iterator {
     public:
-        using iterator_category = std::forward_iterator_tag;
+        using iterator_category = std::random_access_iterator_tag;
         using value_type = std::string_view;
         using difference_type = std::ptrdiff_t;
         using pointer = void;
@@ -103,7 +104,32 @@ public:
             ++FIndex;
             return old;
         }
+        const_iterator& operator--() {
+            --FIndex;
+            return *this;
+        }
+        const_iterator operator--(int) {
+            const_iterator old = *this;
+            --FIndex;
+            return old;
+        }
+        const_iterator& operator+=(difference_type n) {
+            FIndex += static_cast<int>(n);
+            return *this;
+        }
+        const_iterator& operator-=(difference_type n) {
+            FIndex -= static_cast<int>(n);
+            return *this;
+        }
+        friend const_iterator operator+(const_iterator it, difference_type n) { return it += n; }
+        friend const_iterator operator+(difference_type n, const_iterator it) { return it += n; }
+        friend const_iterator operator-(const_iterator it, difference_type n) { return it -= n; }
+        friend difference_type operator-(const const_iterator& a, const const_iterator& b) {
+            return a.FIndex - b.FIndex;
+        }
+        std::string_view operator[](difference_type n) const { return *(*this + n); }
         bool operator==(const const_iterator& other) const { return FIndex == other.FIndex; }
+        auto operator<=>(const const_iterator& other) const { return FIndex <=> other.FIndex; }
 
     private:
         friend class TStringList;
