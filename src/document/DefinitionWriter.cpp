@@ -185,10 +185,11 @@ TSourceMap MapSource(const TFontModel& model) {
     TDefinitionState state;
     state.FontType = model.FSourceType;
     const int readTo = model.FSourceReadTo;
-    for (int i = 0; i < readTo; ++i) {
+    auto line = model.FSource.begin();
+    for (int i = 0; i < readTo; ++i, ++line) {
         const bool wasInDef = state.InDef;
         const bool wasInMap = state.InMap;
-        TLineReading reading = ReadDefinitionLine(state, model.FSource[i]);
+        TLineReading reading = ReadDefinitionLine(state, *line);
         if (!wasInMap && state.InMap) {
             map.MapMarker = i;
         }
@@ -411,7 +412,8 @@ void TLosslessWriter::Write() {
     }
 
     const int total = source.Count();
-    for (int i = 0; i < total; ++i) {
+    auto sourceLine = source.begin();
+    for (int i = 0; i < total; ++i, ++sourceLine) {
         if (newDefSection && i == FMap.MapMarker) {
             EmitNew("[Def]");
             EmitNewKeys();
@@ -419,7 +421,7 @@ void TLosslessWriter::Write() {
         if (i == leadingBefore) {
             EmitFreeEntries(leading);
         }
-        const std::string_view line = source[i];
+        const std::string_view line = *sourceLine;
         const std::string_view lineBreak = source.LineBreak(i);
         if (i >= readTo) {
             Emit(line, lineBreak);  // beyond a failed read: not the model's, kept as it is

@@ -72,8 +72,9 @@ TDefinition ReadLines(TForEachLine&& forEachLine) {
 
 TDefinition ReadDefinition(const TStringList& lines) {
     return ReadLines([&lines](const auto& read) {
-        for (int i = 0; i < lines.Count(); ++i) {
-            read(i, lines[i]);
+        int i = 0;
+        for (const std::string_view line : lines) {
+            read(i++, line);
         }
     });
 }

@@ -22,19 +22,6 @@ int KindOf(std::string_view lineBreak) {
     throw std::invalid_argument("a line break is CR LF, CR, LF or nothing");
 }
 
-std::size_t ReadLength(const std::uint8_t* lengths, std::size_t& at) {
-    std::size_t value = 0;
-    int shift = 0;
-    for (;;) {
-        const std::uint8_t byte = lengths[at++];
-        value |= static_cast<std::size_t>(byte & 0x7F) << shift;
-        if ((byte & 0x80) == 0) {
-            return value;
-        }
-        shift += 7;
-    }
-}
-
 }  // namespace
 
 TStringList::TStringList(std::initializer_list<std::string> lines) {
@@ -49,15 +36,28 @@ void TStringList::CheckIndex(int index) const {
     }
 }
 
+TStringList::const_iterator TStringList::At(int index) const {
+    const_iterator it;
+    it.FList = this;
+    if (index >= FCount) {
+        it.FIndex = FCount;
+        it.FChar = FChars.size();
+        it.FLength = FLengths.size();
+        return it;
+    }
+    const TMark& mark = FMarks[static_cast<std::size_t>(index / kMarkEvery)];
+    it.FIndex = index - index % kMarkEvery;
+    it.FChar = mark.Char;
+    it.FLength = mark.Length;
+    while (it.FIndex < index) {
+        ++it;
+    }
+    return it;
+}
+
 std::string_view TStringList::Line(int index) const {
     CheckIndex(index);
-    const TMark& mark = FMarks[static_cast<std::size_t>(index / kMarkEvery)];
-    std::size_t at = mark.Length;
-    std::size_t start = mark.Char;
-    for (int skip = index % kMarkEvery; skip > 0; --skip) {
-        start += ReadLength(FLengths.data(), at);
-    }
-    return std::string_view(FChars).substr(start, ReadLength(FLengths.data(), at));
+    return *At(index);
 }
 
 TStringList::TLineRef TStringList::operator[](int index) {
@@ -100,9 +100,10 @@ void TStringList::Rebuild(int index, std::string_view text, bool remove) {
     TStringList out;
     out.FChars.reserve(FChars.size() + (remove ? 0 : text.size()));
     out.FLengths.reserve(FLengths.size() + 8);
-    for (int i = 0; i < FCount; ++i) {
+    auto line = begin();
+    for (int i = 0; i < FCount; ++i, ++line) {
         if (i != index) {
-            out.Add(Line(i), kBreakTexts[BreakKind(i)]);
+            out.Add(*line, kBreakTexts[BreakKind(i)]);
         } else if (!remove) {
             out.Add(text, kBreakTexts[BreakKind(i)]);
         }
@@ -172,12 +173,9 @@ void TStringList::SetText(std::string_view bytes) {
 std::string TStringList::Text() const {
     std::string text;
     text.reserve(FChars.size() + 2 * static_cast<std::size_t>(FCount));
-    std::size_t at = 0;
-    std::size_t start = 0;
-    for (int i = 0; i < FCount; ++i) {
-        const std::size_t length = ReadLength(FLengths.data(), at);
-        text.append(FChars, start, length);
-        start += length;
+    auto line = begin();
+    for (int i = 0; i < FCount; ++i, ++line) {
+        text += *line;
         const int kind = BreakKind(i);
         text += kind == kBreakNone && i + 1 < FCount ? std::string_view(kCrLf) : kBreakTexts[kind];
     }

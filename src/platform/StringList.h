@@ -22,6 +22,15 @@
 
 namespace kalligon {
 
+// A line as a list hands it out: a view of its bytes, which also gives a std::string where one
+// is asked for.
+class TLineView : public std::string_view {
+public:
+    TLineView() = default;
+    TLineView(std::string_view bytes) : std::string_view(bytes) {}
+    operator std::string() const { return std::string(data(), size()); }
+};
+
 class TStringList {
 public:
     TStringList() = default;
@@ -37,6 +46,7 @@ public:
     class TLineRef {
     public:
         operator std::string_view() const { return FList.Line(FIndex); }
+        operator std::string() const { return std::string(FList.Line(FIndex)); }
         TLineRef& operator=(std::string_view text) {
             FList.SetLine(FIndex, text);
             return *this;
@@ -53,7 +63,7 @@ public:
     };
 
     // Checked access: raises EListError for an index that names no line.
-    std::string_view operator[](int index) const { return Line(index); }
+    TLineView operator[](int index) const { return Line(index); }
     TLineRef operator[](int index);
     std::string_view Line(int index) const;
     // Replaces the text of line `index`; its break stays. Raises EListError for a bad index.
@@ -85,60 +95,61 @@ public:
     // A copy of every line.
     std::vector<std::string> Lines() const;
 
+    // Walks the lines in order at a constant cost a step; a jump finds its line from a mark.
     class const_iterator {
     public:
         using iterator_category = std::random_access_iterator_tag;
         using value_type = std::string_view;
         using difference_type = std::ptrdiff_t;
         using pointer = void;
-        using reference = std::string_view;
+        using reference = TLineView;
 
         const_iterator() = default;
-        std::string_view operator*() const { return FList->Line(FIndex); }
+        TLineView operator*() const {
+            std::size_t at = FLength;
+            const std::size_t length = ReadLength(FList->FLengths.data(), at);
+            return std::string_view(FList->FChars).substr(FChar, length);
+        }
         const_iterator& operator++() {
+            FChar += ReadLength(FList->FLengths.data(), FLength);
             ++FIndex;
             return *this;
         }
         const_iterator operator++(int) {
             const_iterator old = *this;
-            ++FIndex;
+            ++*this;
             return old;
         }
-        const_iterator& operator--() {
-            --FIndex;
-            return *this;
-        }
+        const_iterator& operator--() { return *this -= 1; }
         const_iterator operator--(int) {
             const_iterator old = *this;
-            --FIndex;
+            --*this;
             return old;
         }
         const_iterator& operator+=(difference_type n) {
-            FIndex += static_cast<int>(n);
+            *this = FList->At(FIndex + static_cast<int>(n));
             return *this;
         }
-        const_iterator& operator-=(difference_type n) {
-            FIndex -= static_cast<int>(n);
-            return *this;
-        }
+        const_iterator& operator-=(difference_type n) { return *this += -n; }
         friend const_iterator operator+(const_iterator it, difference_type n) { return it += n; }
         friend const_iterator operator+(difference_type n, const_iterator it) { return it += n; }
         friend const_iterator operator-(const_iterator it, difference_type n) { return it -= n; }
         friend difference_type operator-(const const_iterator& a, const const_iterator& b) {
             return a.FIndex - b.FIndex;
         }
-        std::string_view operator[](difference_type n) const { return *(*this + n); }
+        TLineView operator[](difference_type n) const { return *(*this + n); }
         bool operator==(const const_iterator& other) const { return FIndex == other.FIndex; }
         auto operator<=>(const const_iterator& other) const { return FIndex <=> other.FIndex; }
 
     private:
         friend class TStringList;
-        const_iterator(const TStringList* list, int index) : FList(list), FIndex(index) {}
         const TStringList* FList = nullptr;
         int FIndex = 0;
+        std::size_t FChar = 0;    // where line FIndex starts in FChars
+        std::size_t FLength = 0;  // where its length starts in FLengths
     };
-    const_iterator begin() const { return {this, 0}; }
-    const_iterator end() const { return {this, FCount}; }
+    const_iterator begin() const { return At(0); }
+    const_iterator end() const { return At(FCount); }
 
     // Equal lines with equal breaks.
     bool operator==(const TStringList& other) const {
@@ -153,6 +164,20 @@ private:
         std::size_t Length = 0;  // where its length starts in FLengths
     };
 
+    static std::size_t ReadLength(const std::uint8_t* lengths, std::size_t& at) {
+        std::size_t value = 0;
+        int shift = 0;
+        for (;;) {
+            const std::uint8_t byte = lengths[at++];
+            value |= static_cast<std::size_t>(byte & 0x7F) << shift;
+            if ((byte & 0x80) == 0) {
+                return value;
+            }
+            shift += 7;
+        }
+    }
+    // The iterator at line `index` (0 to Count()).
+    const_iterator At(int index) const;
     void CheckIndex(int index) const;
     int BreakKind(int index) const;
     void SetBreakKind(int index, int kind);
