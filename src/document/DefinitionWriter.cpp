@@ -382,8 +382,8 @@ void TLosslessWriter::Write() {
     // Entries keep their lines as long as those come in table order; the others are written
     // after the line of the entry before them.
     std::vector<std::pair<int, int>> owner;  // source line and the entry that keeps it, in order
-    std::map<int, std::vector<int>> after;  // source line -> entries written after it
-    std::vector<int> leading;               // entries before the first entry with a line
+    std::map<int, std::vector<int>> after;   // source line -> entries written after it
+    std::vector<int> leading;                // entries before the first entry with a line
     int lastLine = -1;
     const int count = FModel.FChars.Count();
     for (int i = 0; i < count; ++i) {

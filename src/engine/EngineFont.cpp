@@ -410,7 +410,8 @@ void TMapLines::AddNamed(TMapLine line) {
 }
 
 TEngineLineCursor::TEngineLineCursor(std::string_view text)
-    : FText(text), FCount(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1) {}
+    : FText(text),
+      FCount(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1) {}
 
 std::string_view TEngineLineCursor::At(std::size_t index) {
     if (index < FLine) {

@@ -144,7 +144,7 @@ public:
 private:
     std::string_view FText;
     std::size_t FCount = 0;
-    std::size_t FLine = 0;   // the line that starts at FStart
+    std::size_t FLine = 0;  // the line that starts at FStart
     std::size_t FStart = 0;
 };
 
