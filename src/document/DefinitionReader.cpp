@@ -213,7 +213,7 @@ bool TDefinitionState::SameValue(TDefKey key, const TDefinitionState& o) const {
     return true;
 }
 
-TLineReading ReadDefinitionLine(TDefinitionState& state, const std::string& line) {
+TLineReading ReadDefinitionLine(TDefinitionState& state, std::string_view line) {
     TLineReading reading;
     const std::string n = TrimBlanks(LowerAscii(line));
     const std::string k = RemoveBlanks(n);

@@ -51,7 +51,7 @@ struct TLineReading {
 
 // Reads `line` in `state` and moves `state` on. A [Def] number that cannot be read raises
 // EConvertError; `state` then holds what the line set before the failing number.
-TLineReading ReadDefinitionLine(TDefinitionState& state, const std::string& line);
+TLineReading ReadDefinitionLine(TDefinitionState& state, std::string_view line);
 
 // Blanks that separate [Map] fields and surround [Def] values: space and tab.
 inline bool IsFieldSeparator(char c) {

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "document/DefinitionReader.h"
@@ -168,7 +170,9 @@ std::optional<std::string> KeepingTheLine(const std::string& line, const TfntCha
 
 // What the first pass learns about the source text.
 struct TSourceMap {
-    std::vector<TLineReading> Readings;        // of every line read, under the source's own type
+    // The readings of the lines read (under the source's own type) that name a key or hold an
+    // entry, in line order; every other line read did neither.
+    std::vector<std::pair<int, TLineReading>> Readings;
     int LastSetter[5] = {-1, -1, -1, -1, -1};  // last line naming each key
     int DefMarker = -1;                        // first line that switched [Def] on before [Map]
     int LastDefKey = -1;                       // last key line before [Map]
@@ -181,11 +185,11 @@ TSourceMap MapSource(const TFontModel& model) {
     TDefinitionState state;
     state.FontType = model.FSourceType;
     const int readTo = model.FSourceReadTo;
-    map.Readings.resize(static_cast<std::size_t>(readTo));
-    for (int i = 0; i < readTo; ++i) {
+    auto line = model.FSource.begin();
+    for (int i = 0; i < readTo; ++i, ++line) {
         const bool wasInDef = state.InDef;
         const bool wasInMap = state.InMap;
-        TLineReading reading = ReadDefinitionLine(state, model.FSource[i]);
+        TLineReading reading = ReadDefinitionLine(state, *line);
         if (!wasInMap && state.InMap) {
             map.MapMarker = i;
         }
@@ -201,9 +205,27 @@ TSourceMap MapSource(const TFontModel& model) {
         if (reading.IsChar) {
             map.LastCharLine = i;
         }
-        map.Readings[static_cast<std::size_t>(i)] = std::move(reading);
+        if (reading.IsChar || reading.Key != TDefKey::None) {
+            map.Readings.emplace_back(i, std::move(reading));
+        }
     }
     return map;
+}
+
+// The item for `line` of a list in line order; nullptr when it has none.
+template <class T>
+const T* AtLine(const std::vector<std::pair<int, T>>& items, int line) {
+    const auto found = std::lower_bound(
+        items.begin(), items.end(), line,
+        [](const std::pair<int, T>& item, int value) { return item.first < value; });
+    return found == items.end() || found->first != line ? nullptr : &found->second;
+}
+
+// The reading of source line `line`: nothing set, no entry, for a line the map keeps none of.
+const TLineReading& ReadingOf(const TSourceMap& map, int line) {
+    static const TLineReading nothing;
+    const TLineReading* reading = AtLine(map.Readings, line);
+    return reading == nullptr ? nothing : *reading;
 }
 
 class TLosslessWriter {
@@ -215,7 +237,7 @@ public:
 
 private:
     // Reads `line` in a copy of the running state. Nothing when a number in it cannot be read.
-    std::optional<TDefinitionState> Try(const std::string& line, TLineReading* reading) const {
+    std::optional<TDefinitionState> Try(std::string_view line, TLineReading* reading) const {
         TDefinitionState trial = FState;
         try {
             TLineReading r = ReadDefinitionLine(trial, line);
@@ -228,7 +250,7 @@ private:
         return trial;
     }
 
-    void Emit(const std::string& line, const std::string& lineBreak) {
+    void Emit(std::string_view line, std::string_view lineBreak) {
         if (std::optional<TDefinitionState> next = Try(line, nullptr)) {
             FState = *next;
         } else {
@@ -244,7 +266,7 @@ private:
     // A line the source does not have takes the break of the line before it. When that is a
     // last line without a break, it gets the text's usual break and the new line none.
     void EmitNew(const std::string& line) {
-        std::string lineBreak = TStringList::kCrLf;
+        std::string_view lineBreak = TStringList::kCrLf;
         const int last = FOut.Count() - 1;
         if (last >= 0) {
             lineBreak = FOut.LineBreak(last);
@@ -254,7 +276,7 @@ private:
         }
         Emit(line, lineBreak);
     }
-    std::string UsualBreak() const {
+    std::string_view UsualBreak() const {
         for (int i = FOut.Count() - 1; i >= 0; --i) {
             if (!FOut.LineBreak(i).empty()) {
                 return FOut.LineBreak(i);
@@ -286,8 +308,8 @@ private:
 };
 
 std::string TLosslessWriter::CharLineFor(int source, const TfntChar& entry) {
-    const std::string& line = FModel.FSource[source];
-    const TfntChar& read = FMap.Readings[static_cast<std::size_t>(source)].Entry;
+    const std::string line(FModel.FSource[source]);
+    const TfntChar& read = ReadingOf(FMap, source).Entry;
     TLineReading now;
     const bool unchanged = read == entry;
     // A line that still reads as the entry stays as it is, also when the entry changed back
@@ -307,7 +329,7 @@ std::string TLosslessWriter::CharLineFor(int source, const TfntChar& entry) {
 }
 
 std::string TLosslessWriter::KeyLineFor(int source, TDefKey key) {
-    const std::string& line = FModel.FSource[source];
+    const std::string line(FModel.FSource[source]);
     const std::optional<std::string> candidates[] = {line, KeepingTheLine(line, key, FTarget),
                                                      KeyLine(key, FTarget)};
     for (const auto& candidate : candidates) {
@@ -359,16 +381,15 @@ void TLosslessWriter::Write() {
 
     // Entries keep their lines as long as those come in table order; the others are written
     // after the line of the entry before them.
-    std::vector<int> owner(static_cast<std::size_t>(readTo), -1);
-    std::map<int, std::vector<int>> after;  // source line -> entries written after it
-    std::vector<int> leading;               // entries before the first entry with a line
+    std::vector<std::pair<int, int>> owner;  // source line and the entry that keeps it, in order
+    std::map<int, std::vector<int>> after;   // source line -> entries written after it
+    std::vector<int> leading;                // entries before the first entry with a line
     int lastLine = -1;
     const int count = FModel.FChars.Count();
     for (int i = 0; i < count; ++i) {
         const int line = FModel.FChars[i].SourceLine;
-        if (line > lastLine && line < readTo &&
-            FMap.Readings[static_cast<std::size_t>(line)].IsChar) {
-            owner[static_cast<std::size_t>(line)] = i;
+        if (line > lastLine && line < readTo && ReadingOf(FMap, line).IsChar) {
+            owner.emplace_back(line, i);
             lastLine = line;
         } else if (lastLine >= 0) {
             after[lastLine].push_back(i);
@@ -382,12 +403,7 @@ void TLosslessWriter::Write() {
     int leadingAfter = -1;
     if (!leading.empty()) {
         if (lastLine >= 0) {
-            for (int line = 0; line < readTo; ++line) {
-                if (owner[static_cast<std::size_t>(line)] >= 0) {
-                    leadingBefore = line;
-                    break;
-                }
-            }
+            leadingBefore = owner.front().first;
         } else if (FMap.LastCharLine >= 0) {
             leadingAfter = FMap.LastCharLine;
         } else {
@@ -396,7 +412,8 @@ void TLosslessWriter::Write() {
     }
 
     const int total = source.Count();
-    for (int i = 0; i < total; ++i) {
+    auto sourceLine = source.begin();
+    for (int i = 0; i < total; ++i, ++sourceLine) {
         if (newDefSection && i == FMap.MapMarker) {
             EmitNew("[Def]");
             EmitNewKeys();
@@ -404,15 +421,16 @@ void TLosslessWriter::Write() {
         if (i == leadingBefore) {
             EmitFreeEntries(leading);
         }
-        const std::string& line = source[i];
-        const std::string& lineBreak = source.LineBreak(i);
+        const std::string_view line = *sourceLine;
+        const std::string_view lineBreak = source.LineBreak(i);
         if (i >= readTo) {
             Emit(line, lineBreak);  // beyond a failed read: not the model's, kept as it is
             continue;
         }
-        const TLineReading& reading = FMap.Readings[static_cast<std::size_t>(i)];
+        const TLineReading& reading = ReadingOf(FMap, i);
         if (reading.IsChar) {
-            const int entry = owner[static_cast<std::size_t>(i)];
+            const int* owned = AtLine(owner, i);
+            const int entry = owned == nullptr ? -1 : *owned;
             if (entry >= 0 && IsNamed(FModel.FChars[entry])) {
                 Emit(CharLineFor(i, FModel.FChars[entry]), lineBreak);
             }

@@ -88,7 +88,9 @@ void TFNT::LoadFromFile(const std::string& fileName) {
     TMemoryStream text;
     ReadSection(file, header.TextOffset, header.TextSize, text);
     TStringList definition;
-    definition.LoadFromStream(text);
+    definition.SetText(std::string_view(reinterpret_cast<const char*>(text.Memory()),
+                                        static_cast<std::size_t>(text.Size())));
+    text.Clear();
 
     // The bytes from the header up to the first section (to the end when both are empty);
     // both sections lie inside the file, so this is no more than the file holds.

@@ -96,10 +96,11 @@ void TFontModel::ParseDefinition(const TStringList& lines, int* failedLine) {
     FChars.Clear();
     TDefinitionState state = TDefinitionState::Of(*this);
     const int count = lines.Count();
-    for (int i = 0; i < count; ++i) {
+    auto line = lines.begin();
+    for (int i = 0; i < count; ++i, ++line) {
         TLineReading reading;
         try {
-            reading = ReadDefinitionLine(state, lines[i]);
+            reading = ReadDefinitionLine(state, *line);
         } catch (...) {
             // What the lines before (and this one, up to its failing number) set stays.
             state.StoreTo(*this);

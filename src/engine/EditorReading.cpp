@@ -15,21 +15,19 @@ namespace kalligon::engine {
 
 namespace {
 
-// The reading of `count` lines (an upper bound is enough), which `forEachLine` hands over in
-// order as (0-based index, text).
+// The reading of the lines `forEachLine` hands over in order as (0-based index, text). Nothing
+// is reserved by the number of lines: a text of empty lines holds no entry.
 template <class TForEachLine>
-TDefinition ReadLines(std::size_t count, TForEachLine&& forEachLine) {
+TDefinition ReadLines(TForEachLine&& forEachLine) {
     TDefinition result;
     TFontModel& model = result.Model;
     model.New();
     TList<TfntChar> entries;
-    entries.Reserve(static_cast<int>(std::min<std::size_t>(count, INT32_MAX)));
-    result.EntryLines.reserve(count);
     TDefinitionState state = TDefinitionState::Of(model);
     bool typeSet = false;
     std::vector<std::pair<int, std::string>> typeLines;
 
-    forEachLine([&](int i, const std::string& line) {
+    forEachLine([&](int i, std::string_view line) {
         const TDefinitionState before = state;
         TLineReading reading;
         try {
@@ -55,7 +53,7 @@ TDefinition ReadLines(std::size_t count, TForEachLine&& forEachLine) {
                 before.FontType == TFontType::Fixed ? TFontType::Variable : TFontType::Fixed;
             ReadDefinitionLine(other, line);
             typeSet = typeSet || other.FontType == state.FontType;
-            typeLines.emplace_back(i + 1, line);
+            typeLines.emplace_back(i + 1, std::string(line));
         }
         if (reading.IsChar) {
             reading.Entry.SourceLine = i;
@@ -83,21 +81,17 @@ TDefinition ReadLines(std::size_t count, TForEachLine&& forEachLine) {
 }  // namespace
 
 TDefinition ReadDefinition(const TStringList& lines) {
-    return ReadLines(static_cast<std::size_t>(lines.Count()), [&lines](const auto& read) {
-        for (int i = 0; i < lines.Count(); ++i) {
-            read(i, lines[i]);
+    return ReadLines([&lines](const auto& read) {
+        int i = 0;
+        for (const std::string_view line : lines) {
+            read(i++, line);
         }
     });
 }
 
 TDefinition ReadDefinition(std::string_view textBytes) {
-    // Split as TStringList::SetText splits (CR LF, CR or LF; no empty line after a final break),
-    // into one buffer reused line after line.
-    const auto count =
-        static_cast<std::size_t>(std::count(textBytes.begin(), textBytes.end(), '\n') +
-                                 std::count(textBytes.begin(), textBytes.end(), '\r') + 1);
-    return ReadLines(count, [textBytes](const auto& read) {
-        std::string line;
+    // Split as TStringList::SetText splits (CR LF, CR or LF; no empty line after a final break).
+    return ReadLines([textBytes](const auto& read) {
         int index = 0;
         std::size_t start = 0;
         for (std::size_t k = 0; k < textBytes.size(); ++k) {
@@ -105,16 +99,14 @@ TDefinition ReadDefinition(std::string_view textBytes) {
             if (c != '\r' && c != '\n') {
                 continue;
             }
-            line.assign(textBytes.data() + start, k - start);
-            read(index++, line);
+            read(index++, textBytes.substr(start, k - start));
             if (c == '\r' && k + 1 < textBytes.size() && textBytes[k + 1] == '\n') {
                 ++k;
             }
             start = k + 1;
         }
         if (start < textBytes.size()) {
-            line.assign(textBytes.data() + start, textBytes.size() - start);
-            read(index, line);
+            read(index, textBytes.substr(start));
         }
     });
 }

@@ -150,7 +150,7 @@ std::vector<std::string_view> CommaParts(std::string_view value) {
 
 class TReader {
 public:
-    TReader(std::string_view text, TEngineFont& font) : FFont(font), FLines(EngineLines(text)) {}
+    TReader(std::string_view text, TEngineFont& font) : FFont(font), FLines(text) {}
 
     void Read() {
         std::size_t i = 0;
@@ -158,8 +158,8 @@ public:
         bool defDone = false;
         for (;;) {
             std::string name;
-            for (; i < FLines.size(); ++i) {
-                name = SectionName(FLines[i]);
+            for (; i < FLines.Count(); ++i) {
+                name = SectionName(FLines.At(i));
                 if (!name.empty()) {
                     FFont.Sections.push_back({static_cast<int>(i), name});
                     ++i;
@@ -184,13 +184,16 @@ public:
     }
 
 private:
-    bool EndsSection(std::size_t i) const { return !FLines[i].empty() && FLines[i][0] == '['; }
+    bool EndsSection(std::size_t i) {
+        const std::string_view line = FLines.At(i);
+        return !line.empty() && line[0] == '[';
+    }
 
     void ReadMap(std::size_t& i) {
         std::uint16_t position = 0;
         const std::uint16_t sizeWidth = FFont.SizeWidth;
-        FFont.MapLines.reserve(FFont.MapLines.size() + (FLines.size() - i));
-        for (; i < FLines.size(); ++i) {
+        FFont.MapLines.Start(static_cast<int>(i));
+        for (; i < FLines.Count(); ++i) {
             if (EndsSection(i)) {
                 FFont.MapEndLine = static_cast<int>(i);
                 break;
@@ -198,7 +201,7 @@ private:
             TMapLine entry;
             entry.Line = static_cast<int>(i);
             std::string_view tokens[3];
-            const int count = Tokens(BeforeComment(FLines[i]), tokens);
+            const int count = Tokens(BeforeComment(FLines.At(i)), tokens);
             if (count > 0) {
                 entry.HasGlyph = true;
                 entry.Token = std::string(tokens[0]);
@@ -231,17 +234,21 @@ private:
                 FFont.SetGlyph(entry.Code, entry.Glyph);
             }
             position = static_cast<std::uint16_t>(position + sizeWidth);
-            FFont.MapLines.push_back(std::move(entry));
+            if (entry.HasGlyph) {
+                FFont.MapLines.AddNamed(std::move(entry));
+            } else {
+                FFont.MapLines.AddBlank();
+            }
         }
     }
 
     void ReadDef(std::size_t& i) {
         std::unordered_map<std::string, std::string> values;
-        for (; i < FLines.size(); ++i) {
+        for (; i < FLines.Count(); ++i) {
             if (EndsSection(i)) {
                 break;
             }
-            const std::string_view body = EngineTrim(BeforeComment(FLines[i]));
+            const std::string_view body = EngineTrim(BeforeComment(FLines.At(i)));
             const std::size_t keyEnd = body.find_first_of("= \t");
             if (keyEnd == npos || keyEnd == 0) {
                 continue;
@@ -285,7 +292,7 @@ private:
     }
 
     TEngineFont& FFont;
-    std::vector<std::string_view> FLines;
+    TEngineLineCursor FLines;
 };
 
 }  // namespace
@@ -382,6 +389,44 @@ std::int32_t TEngineFont::BankColors() const {
 std::int32_t TEngineFont::BankCount() const {
     const std::int32_t block = BankColors();
     return block == 0 ? 0 : 255 / block;
+}
+
+TMapLine TMapLines::operator[](std::size_t k) const {
+    const int line = FFirst + static_cast<int>(k);
+    if (const TMapLine* named = NamedAt(line)) {
+        return *named;
+    }
+    TMapLine blank;
+    blank.Line = line;
+    return blank;
+}
+
+const TMapLine* TMapLines::NamedAt(int line) const {
+    const auto found =
+        std::lower_bound(FNamed.begin(), FNamed.end(), line,
+                         [](const TMapLine& named, int value) { return named.Line < value; });
+    return found == FNamed.end() || found->Line != line ? nullptr : &*found;
+}
+
+void TMapLines::AddNamed(TMapLine line) {
+    FNamed.push_back(std::move(line));
+    ++FCount;
+}
+
+TEngineLineCursor::TEngineLineCursor(std::string_view text)
+    : FText(text),
+      FCount(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1) {}
+
+std::string_view TEngineLineCursor::At(std::size_t index) {
+    if (index < FLine) {
+        FLine = 0;
+        FStart = 0;
+    }
+    for (; FLine < index; ++FLine) {
+        FStart = FText.find('\n', FStart) + 1;
+    }
+    const std::size_t lf = FText.find('\n', FStart);
+    return EngineTrim(FText.substr(FStart, lf == npos ? npos : lf - FStart));
 }
 
 std::vector<std::string_view> EngineLines(std::string_view text) {

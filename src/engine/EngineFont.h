@@ -43,6 +43,31 @@ struct TMapLine {
     TEngineGlyph Glyph;         // what the line gives the character
 };
 
+// The lines of the engine's [Map] section, in order. Only the lines that name a character are
+// kept; a blank or comment line is known by its place alone (its reading is a TMapLine with
+// nothing but Line set), so a map of millions of empty lines costs nothing a line.
+class TMapLines {
+public:
+    std::size_t size() const { return FCount; }
+    bool empty() const { return FCount == 0; }
+    // Map line `k` (0-based within the map), also a blank one.
+    TMapLine operator[](std::size_t k) const;
+    // The lines that name a character, in order.
+    const std::vector<TMapLine>& Named() const { return FNamed; }
+    // The line naming a character at text line `line`; nullptr for any other line.
+    const TMapLine* NamedAt(int line) const;
+
+    // The map starts at text line `line`; lines are added in order after it.
+    void Start(int line) { FFirst = line; }
+    void AddBlank() { ++FCount; }
+    void AddNamed(TMapLine line);
+
+private:
+    int FFirst = 0;
+    std::size_t FCount = 0;
+    std::vector<TMapLine> FNamed;
+};
+
 // One key line of the engine's [Def] section.
 struct TDefLine {
     int Line = 0;       // 0-based line index
@@ -81,7 +106,7 @@ public:
 
     std::vector<TSectionLine> Sections;  // every header the engine recognised, in order
     std::vector<TDefLine> DefLines;      // the key lines of the [Def] read
-    std::vector<TMapLine> MapLines;      // every line of the [Map] read, in order
+    TMapLines MapLines;                  // every line of the [Map] read, in order
 
     // The glyph of a character code; nullptr when the map does not name it. A later map line
     // for the same code replaces an earlier one.
@@ -110,6 +135,23 @@ TEngineFont ReadEngineFont(std::string_view text);
 
 // The text's lines as the engine sees them: split at LF, each trimmed (EngineTrim).
 std::vector<std::string_view> EngineLines(std::string_view text);
+
+// The engine's lines of a text one after the other, as EngineLines gives them, without a list
+// of them: each line is found from the one asked for before it, so reading them in order costs
+// a pass over the text.
+class TEngineLineCursor {
+public:
+    explicit TEngineLineCursor(std::string_view text);
+    std::size_t Count() const { return FCount; }
+    // Line `index` (below Count()), trimmed.
+    std::string_view At(std::size_t index);
+
+private:
+    std::string_view FText;
+    std::size_t FCount = 0;
+    std::size_t FLine = 0;  // the line that starts at FStart
+    std::size_t FStart = 0;
+};
 
 // The engine's number reading: white space trimmed, an optional sign, then the leading digits;
 // no digit reads as 0, and a value past 32 bits saturates.

@@ -218,21 +218,31 @@ std::string Hex2(std::int64_t code) {
     return out;
 }
 
-// The editor splits the text at CR LF, CR and LF, the engine at LF only. The editor's line i is
-// the engine's line result[i], or -1 when no engine line starts where it does (after a lone CR).
-std::vector<int> EngineLineOfEditorLine(std::string_view text) {
-    std::vector<int> map;
+// The editor splits the text at CR LF, CR and LF, the engine at LF only. For each of the
+// editor's lines `lines` (1-based, in increasing order) the engine's line (0-based), or -1 when
+// no engine line starts where it does (after a lone CR) or the text has no such line.
+std::vector<int> EngineLinesOfEditorLines(std::string_view text, const std::vector<int>& lines) {
+    std::vector<int> result(lines.size(), -1);
+    std::size_t next = 0;  // the first of `lines` not yet found
+    int editorLine = 1;
     int engineLine = 0;
     bool engineStart = true;  // an engine line starts at the current editor line's start
+    const auto reached = [&] {
+        for (; next < lines.size() && lines[next] <= editorLine; ++next) {
+            if (lines[next] == editorLine) {
+                result[next] = engineStart ? engineLine : -1;
+            }
+        }
+    };
     std::size_t i = 0;
     std::size_t start = 0;
-    while (i < text.size()) {
+    while (i < text.size() && next < lines.size()) {
         const char c = text[i];
         if (c != '\r' && c != '\n') {
             ++i;
             continue;
         }
-        map.push_back(engineStart ? engineLine : -1);
+        reached();
         if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
             ++i;
         }
@@ -241,11 +251,12 @@ std::vector<int> EngineLineOfEditorLine(std::string_view text) {
         engineStart = lf;
         ++i;
         start = i;
+        ++editorLine;
     }
     if (start < text.size()) {
-        map.push_back(engineStart ? engineLine : -1);
+        reached();  // a last line without a break
     }
-    return map;
+    return result;
 }
 
 // Where each glyph first shows a colour below `lowest` other than 0, scanning its cell row by
@@ -620,27 +631,32 @@ private:
         if (!FEngine.HasDef || !FEngine.HasMap) {
             return;
         }
-        const std::vector<TMapLine>& lines = FEngine.MapLines;
+        const std::vector<TMapLine>& named = FEngine.MapLines.Named();
         // A blank or comment line matters when a later character takes its start from the
         // running position.
-        std::vector<bool> laterRelies(lines.size() + 1, false);
-        for (std::size_t k = lines.size(); k-- > 0;) {
-            laterRelies[k] = laterRelies[k + 1] || (lines[k].HasGlyph && !lines[k].HasStart);
+        int lastRelying = -1;
+        for (const TMapLine& line : named) {
+            if (!line.HasStart) {
+                lastRelying = line.Line;
+            }
         }
         std::unordered_map<std::int32_t, const TMapLine*> lastOfCode;
-        for (std::size_t k = 0; k < lines.size(); ++k) {
-            const TMapLine& line = lines[k];
-            const int number = line.Line + 1;
-            if (!line.HasGlyph) {
-                const std::string_view raw = LineAt(line.Line);
+        std::size_t nextNamed = 0;
+        const int firstLine = FEngine.MapLine + 1;
+        const int endLine = firstLine + static_cast<int>(FEngine.MapLines.size());
+        for (int at = firstLine; at < endLine; ++at) {
+            const int number = at + 1;
+            if (nextNamed == named.size() || named[nextNamed].Line != at) {
+                const std::string_view raw = LineAt(at);
                 if (!raw.empty() && raw[0] == ';' && LooksLikeSemicolonGlyph(raw)) {
                     AddLine("engine-semicolon-glyph", number, ";");
-                } else if (laterRelies[k + 1]) {
+                } else if (at < lastRelying) {
                     AddLine(raw.empty() ? "engine-map-gap-blank" : "engine-map-gap-comment",
                             number);
                 }
                 continue;
             }
+            const TMapLine& line = named[nextNamed++];
             MapLineGlyph(line);
             const auto [previous, fresh] = lastOfCode.emplace(line.Code, &line);
             if (!fresh) {
@@ -758,12 +774,7 @@ private:
     }
 
     // The engine's line `index` (0-based), trimmed.
-    std::string_view LineAt(int index) {
-        if (FEngineLines.empty()) {
-            FEngineLines = EngineLines(FText);
-        }
-        return FEngineLines[static_cast<std::size_t>(index)];
-    }
+    std::string_view LineAt(int index) { return FEngineLines.At(static_cast<std::size_t>(index)); }
 
     // -----------------------------------------------------------------------------------------
     // The two readings side by side, line by line
@@ -772,21 +783,13 @@ private:
         if (!FEngine.HasDef || !FEngine.HasMap) {
             return;
         }
-        const std::vector<int> engineLine = EngineLineOfEditorLine(FText);
-        std::vector<const TMapLine*> mapLineAt(engineLine.size() + 1, nullptr);
-        for (const TMapLine& line : FEngine.MapLines) {
-            if (static_cast<std::size_t>(line.Line) < mapLineAt.size()) {
-                mapLineAt[static_cast<std::size_t>(line.Line)] = &line;
-            }
-        }
+        const std::vector<int> engineLine = EngineLinesOfEditorLines(FText, FEditor.EntryLines);
         const TFontModel& model = FEditor.Model;
         for (int i = 0; i < model.FChars.Count(); ++i) {
             const int number = EntryLine(i);
             const std::string& glyph = model.FChars[i].Glyph;
-            const int line = engineLine[static_cast<std::size_t>(number - 1)];
-            const TMapLine* mapLine = line < 0 || static_cast<std::size_t>(line) >= mapLineAt.size()
-                                          ? nullptr
-                                          : mapLineAt[static_cast<std::size_t>(line)];
+            const int line = engineLine[static_cast<std::size_t>(i)];
+            const TMapLine* mapLine = line < 0 ? nullptr : FEngine.MapLines.NamedAt(line);
             if (mapLine == nullptr || !mapLine->HasGlyph) {
                 if (!FMapLost || line < FEngine.MapEndLine) {
                     AddChar("engine-does-not-read", number, glyph);
@@ -820,7 +823,7 @@ private:
     TDefinition FEditor;
     TEngineFont FEngine;
     std::vector<bool> FInside;
-    std::vector<std::string_view> FEngineLines;
+    TEngineLineCursor FEngineLines{FText};
     bool FMapLost = false;
     std::vector<TFinding> FFindings;
 };

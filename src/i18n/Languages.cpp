@@ -160,8 +160,8 @@ TStringList ListLanguages(const std::string& languagesFolder) {
     TStringList files;
     ListFiles(languagesFolder + "*" + std::string(kLanguageExtension), files);
     TStringList names;
-    for (const std::string& file : files) {
-        names.Add(FileNameWithoutExt(file));
+    for (const std::string_view file : files) {
+        names.Add(FileNameWithoutExt(std::string(file)));
     }
     return names;
 }

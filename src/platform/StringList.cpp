@@ -2,57 +2,154 @@
 
 #include <algorithm>
 #include <array>
+#include <stdexcept>
 
 #include "Exceptions.h"
 
 namespace kalligon {
 
-const std::string& TStringList::operator[](int index) const {
-    if (index < 0 || index >= Count()) {
-        throw EListError(index);
+namespace {
+
+// Break kinds as stored, two bits a line: the index into kBreakTexts.
+constexpr std::string_view kBreakTexts[] = {"\r\n", "\r", "\n", ""};
+constexpr int kBreakNone = 3;
+
+int KindOf(std::string_view lineBreak) {
+    for (int kind = 0; kind < 4; ++kind) {
+        if (lineBreak == kBreakTexts[kind]) {
+            return kind;
+        }
     }
-    return FLines[static_cast<std::size_t>(index)];
+    throw std::invalid_argument("a line break is CR LF, CR, LF or nothing");
 }
 
-std::string& TStringList::operator[](int index) {
-    if (index < 0 || index >= Count()) {
+}  // namespace
+
+TStringList::TStringList(std::initializer_list<std::string> lines) {
+    for (const std::string& line : lines) {
+        Add(line);
+    }
+}
+
+void TStringList::CheckIndex(int index) const {
+    if (index < 0 || index >= FCount) {
         throw EListError(index);
     }
-    return FLines[static_cast<std::size_t>(index)];
+}
+
+TStringList::const_iterator TStringList::At(int index) const {
+    const_iterator it;
+    it.FList = this;
+    if (index >= FCount) {
+        it.FIndex = FCount;
+        it.FChar = FChars.size();
+        it.FLength = FLengths.size();
+        return it;
+    }
+    const TMark& mark = FMarks[static_cast<std::size_t>(index / kMarkEvery)];
+    it.FIndex = index - index % kMarkEvery;
+    it.FChar = mark.Char;
+    it.FLength = mark.Length;
+    while (it.FIndex < index) {
+        ++it;
+    }
+    return it;
+}
+
+std::string_view TStringList::Line(int index) const {
+    CheckIndex(index);
+    return *At(index);
+}
+
+TStringList::TLineRef TStringList::operator[](int index) {
+    CheckIndex(index);
+    return TLineRef(*this, index);
+}
+
+int TStringList::BreakKind(int index) const {
+    const auto i = static_cast<std::size_t>(index);
+    return (FBreaks[i / 4] >> (i % 4 * 2)) & 3;
+}
+
+void TStringList::SetBreakKind(int index, int kind) {
+    const auto i = static_cast<std::size_t>(index);
+    if (i / 4 >= FBreaks.size()) {
+        FBreaks.push_back(0);
+    }
+    const int shift = static_cast<int>(i % 4 * 2);
+    FBreaks[i / 4] = static_cast<std::uint8_t>((FBreaks[i / 4] & ~(3 << shift)) | kind << shift);
+}
+
+void TStringList::Add(std::string_view line, std::string_view lineBreak) {
+    const int kind = KindOf(lineBreak);
+    if (FCount % kMarkEvery == 0) {
+        FMarks.push_back({FChars.size(), FLengths.size()});
+    }
+    std::size_t length = line.size();
+    do {
+        const auto low = static_cast<std::uint8_t>(length & 0x7F);
+        length >>= 7;
+        FLengths.push_back(length != 0 ? static_cast<std::uint8_t>(low | 0x80) : low);
+    } while (length != 0);
+    FChars.append(line);
+    SetBreakKind(FCount, kind);
+    ++FCount;
+}
+
+void TStringList::Rebuild(int index, std::string_view text, bool remove) {
+    CheckIndex(index);
+    TStringList out;
+    out.FChars.reserve(FChars.size() + (remove ? 0 : text.size()));
+    out.FLengths.reserve(FLengths.size() + 8);
+    auto line = begin();
+    for (int i = 0; i < FCount; ++i, ++line) {
+        if (i != index) {
+            out.Add(*line, kBreakTexts[BreakKind(i)]);
+        } else if (!remove) {
+            out.Add(text, kBreakTexts[BreakKind(i)]);
+        }
+    }
+    *this = std::move(out);
+}
+
+void TStringList::SetLine(int index, std::string_view text) {
+    Rebuild(index, text, false);
 }
 
 void TStringList::Delete(int index) {
-    if (index < 0 || index >= Count()) {
-        throw EListError(index);
-    }
-    FLines.erase(FLines.begin() + index);
-    FBreaks.erase(FBreaks.begin() + index);
+    Rebuild(index, {}, true);
 }
 
-const std::string& TStringList::LineBreak(int index) const {
-    if (index < 0 || index >= Count()) {
-        throw EListError(index);
-    }
-    return FBreaks[static_cast<std::size_t>(index)];
+void TStringList::Clear() {
+    FChars.clear();
+    FLengths.clear();
+    FBreaks.clear();
+    FMarks.clear();
+    FCount = 0;
 }
 
-void TStringList::SetLineBreak(int index, std::string lineBreak) {
-    if (index < 0 || index >= Count()) {
-        throw EListError(index);
-    }
-    FBreaks[static_cast<std::size_t>(index)] = std::move(lineBreak);
+std::string_view TStringList::LineBreak(int index) const {
+    CheckIndex(index);
+    return kBreakTexts[BreakKind(index)];
+}
+
+void TStringList::SetLineBreak(int index, std::string_view lineBreak) {
+    CheckIndex(index);
+    SetBreakKind(index, KindOf(lineBreak));
 }
 
 void TStringList::SetText(std::string_view bytes) {
     Clear();
-    // The lines counted first, so that a text of a million lines is not moved as it grows.
+    // The lines counted first, so that a text of millions of lines is not moved as it grows.
     std::size_t count = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         count += bytes[i] == '\n' ||
                  (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'));
     }
-    FLines.reserve(count + 1);
-    FBreaks.reserve(count + 1);
+    FLengths.reserve(count + 1);
+    FBreaks.reserve(count / 4 + 1);
+    FMarks.reserve(count / kMarkEvery + 1);
+    FChars.reserve(bytes.size() - std::min(bytes.size(), count));
     std::size_t start = 0;
     std::size_t i = 0;
     while (i < bytes.size()) {
@@ -63,24 +160,25 @@ void TStringList::SetText(std::string_view bytes) {
                 ++i;
             }
             ++i;
-            Add(std::string(bytes.substr(start, breakStart - start)),
-                std::string(bytes.substr(breakStart, i - breakStart)));
+            Add(bytes.substr(start, breakStart - start), bytes.substr(breakStart, i - breakStart));
             start = i;
         } else {
             ++i;
         }
     }
     if (start < bytes.size()) {
-        Add(std::string(bytes.substr(start)), "");
+        Add(bytes.substr(start), "");
     }
 }
 
 std::string TStringList::Text() const {
     std::string text;
-    const std::size_t count = FLines.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        text += FLines[i];
-        text += FBreaks[i].empty() && i + 1 < count ? kCrLf : FBreaks[i];
+    text.reserve(FChars.size() + 2 * static_cast<std::size_t>(FCount));
+    auto line = begin();
+    for (int i = 0; i < FCount; ++i, ++line) {
+        text += *line;
+        const int kind = BreakKind(i);
+        text += kind == kBreakNone && i + 1 < FCount ? std::string_view(kCrLf) : kBreakTexts[kind];
     }
     return text;
 }
@@ -141,14 +239,23 @@ void KeepLineBreaks(TStringList& edited, const TStringList& original) {
         } else if (i - head < originalCount - tail - head) {
             from = i;  // a changed line in the place of the one it replaces
         }
-        std::string lineBreak = from >= 0 ? original.LineBreak(from) : usual;
+        std::string lineBreak = from >= 0 ? std::string(original.LineBreak(from)) : usual;
         if (i + 1 == count && !finalBreak) {
             lineBreak.clear();
         } else if (lineBreak.empty()) {
             lineBreak = usual;
         }
-        edited.SetLineBreak(i, std::move(lineBreak));
+        edited.SetLineBreak(i, lineBreak);
     }
+}
+
+std::vector<std::string> TStringList::Lines() const {
+    std::vector<std::string> lines;
+    lines.reserve(static_cast<std::size_t>(FCount));
+    for (const std::string_view line : *this) {
+        lines.emplace_back(line);
+    }
+    return lines;
 }
 
 }  // namespace kalligon

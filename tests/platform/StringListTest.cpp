@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/Exceptions.h"
 #include "platform/List.h"
 
@@ -54,6 +60,79 @@ TEST(StringList, LinesKeepTheirOwnBreaks) {
     TStringList crlf{"a", "B", "d", "e"};
     EXPECT_NE(list, crlf);  // same lines, other breaks
     EXPECT_EQ(list.Lines(), crlf.Lines());
+}
+
+// Lines of many lengths (around the steps at which a length takes more bytes to keep) and all
+// three breaks, more than a few dozen of them: each found by its index, in order, and by
+// iterator jumps, also after lines are deleted and replaced.
+TEST(StringList, ManyLinesOfEveryLengthAreFoundByIndexAndInOrder) {
+    const std::size_t lengths[] = {0, 1, 127, 128, 129, 16383, 16384, 70000, 3};
+    const char* const breaks[] = {"\r\n", "\r", "\n"};
+    std::vector<std::pair<std::string, std::string>> model;
+    for (std::size_t i = 0; i < 300; ++i) {
+        model.emplace_back(std::string(lengths[i % std::size(lengths)],
+                                       static_cast<char>('a' + static_cast<int>(i % 26))),
+                           breaks[i % std::size(breaks)]);
+    }
+    model.back().second = "";
+    const auto check = [](const TStringList& list,
+                          const std::vector<std::pair<std::string, std::string>>& expected) {
+        std::string bytes;
+        for (const auto& [line, lineBreak] : expected) {
+            bytes += line + lineBreak;
+        }
+        ASSERT_EQ(list.Count(), static_cast<int>(expected.size()));
+        for (int i = 0; i < list.Count(); ++i) {
+            const auto& [line, lineBreak] = expected[static_cast<std::size_t>(i)];
+            ASSERT_EQ(list[i], line) << i;
+            ASSERT_EQ(list.LineBreak(i), lineBreak) << i;
+            ASSERT_EQ(list.begin()[i], line) << i;
+            ASSERT_EQ(*(list.end() - (list.Count() - i)), line) << i;
+        }
+        int i = 0;
+        for (const std::string_view line : list) {
+            ASSERT_EQ(line, expected[static_cast<std::size_t>(i++)].first);
+        }
+        EXPECT_EQ(i, list.Count());
+        EXPECT_EQ(list.Text(), bytes);
+        TStringList read;
+        read.SetText(bytes);
+        EXPECT_EQ(read, list);
+    };
+
+    TStringList added;
+    for (const auto& [line, lineBreak] : model) {
+        added.Add(line, lineBreak);
+    }
+    check(added, model);
+
+    // Deleting lines at a mark, before it and at the front; replacing one with a longer one.
+    for (const int index : {64, 63, 0}) {
+        added.Delete(index);
+        model.erase(model.begin() + index);
+    }
+    added[130] = std::string(200, '#');
+    model[130].first = std::string(200, '#');
+    added.SetLine(5, "");
+    model[5].first = "";
+    check(added, model);
+}
+
+TEST(StringList, LinesKeepWhatTheyAreGivenAndBreaksAreOfFourKinds) {
+    // A line given with break bytes in it stays one line, as given.
+    TStringList list;
+    list.Add("a\rb\nc", "\n");
+    list.Add("d", "");
+    list.Add("e");
+    EXPECT_EQ(list.Count(), 3);
+    EXPECT_EQ(list[0], "a\rb\nc");
+    EXPECT_EQ(list.Text(), "a\rb\nc\nd\r\ne\r\n");
+    EXPECT_THROW(list.Add("f", "\n\r"), std::invalid_argument);
+    EXPECT_THROW(list.SetLineBreak(0, " "), std::invalid_argument);
+    EXPECT_THROW(list.SetLine(3, "g"), EListError);
+    EXPECT_EQ(list.Count(), 3);
+    list.SetLineBreak(1, "\r");
+    EXPECT_EQ(list.Text(), "a\rb\nc\nd\re\r\n");
 }
 
 TEST(StringList, AddedLinesEndWithCrLf) {
