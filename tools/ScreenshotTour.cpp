@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "TourSupport.h"
 #include "ui/CharGrid.h"
 #include "ui/DefinitionsPanel.h"
 #include "ui/Dialogs.h"
@@ -49,16 +50,10 @@ public:
 
 QString OutDir;
 
-void Settle(int ms = 400) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
+using tour::Settle;
 
 void Shoot(const char* name, const QWidget& window) {
-    const QString path = QDir(OutDir).filePath(QString::fromLatin1(name));
-    QProcess::execute(QStringLiteral("import"),
-                      {QStringLiteral("-window"), QStringLiteral("root"), path});
+    tour::ShootScreen(OutDir, name);
     std::printf("%s: title \"%s\"\n", name, window.windowTitle().toUtf8().constData());
 }
 

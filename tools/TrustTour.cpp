@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "TourSupport.h"
 #include "ui/CharGrid.h"
 #include "ui/Dialogs.h"
 #include "ui/FindingsPanel.h"
@@ -47,15 +48,10 @@ public:
 
 QString OutDir;
 
-void Settle(int ms = 400) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
+using tour::Settle;
 
 void Shoot(const char* name) {
-    QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
-                                                 QDir(OutDir).filePath(QString::fromLatin1(name))});
+    tour::ShootScreen(OutDir, name);
     std::printf("%s\n", name);
 }
 

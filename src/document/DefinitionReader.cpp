@@ -81,26 +81,9 @@ std::uint16_t ClampU16(std::int64_t v) {
     return static_cast<std::uint16_t>(std::clamp<std::int64_t>(v, 0, 65535));
 }
 
-// The first three blank-separated fields of a [Map] line's text before its ";" comment, as the
-// game splits it. Returns how many there are (at most 3).
-int GameFields(std::string_view line, std::string_view (&fields)[3]) {
-    line = line.substr(0, line.find(';'));
-    int count = 0;
-    std::size_t i = 0;
-    while (count < 3) {
-        while (i < line.size() && IsBlank(line[i])) {
-            ++i;
-        }
-        if (i == line.size()) {
-            break;
-        }
-        const std::size_t start = i;
-        while (i < line.size() && !IsBlank(line[i])) {
-            ++i;
-        }
-        fields[count++] = line.substr(start, i - start);
-    }
-    return count;
+// The game's fields of a [Map] line: those of its text before a ";" comment.
+int MapLineFields(std::string_view line, std::string_view (&fields)[3]) {
+    return GameFields(line.substr(0, line.find(';')), fields);
 }
 
 // Moves the game's running glyph position past one [Map] line, as the game does for every line
@@ -108,7 +91,7 @@ int GameFields(std::string_view line, std::string_view (&fields)[3]) {
 // it by the width, and every line moves it by Size's width.
 void AdvanceGamePosition(TDefinitionState& state, std::string_view line) {
     std::string_view fields[3];
-    const int count = GameFields(line, fields);
+    const int count = MapLineFields(line, fields);
     const auto sizeWidth = static_cast<std::uint16_t>(state.CharWidth);
     std::uint16_t position = state.GamePosition;
     if (count > 1) {
@@ -137,7 +120,7 @@ TfntChar ReadEntry(const std::string& n, const std::string& t, const TDefinition
     // A line of one field (the character) or two (character and start) takes its place as the
     // game reads it: at the running position, or at the start given, as wide as Size says.
     std::string_view fields[3];
-    const int count = GameFields(t, fields);
+    const int count = MapLineFields(t, fields);
     if (t.starts_with('[')) {
         // A section header ends the game's map: it places nothing, and its name stays.
         if (count == 1) {

@@ -61,15 +61,10 @@ std::string KeyLine(TDefKey key, const TDefinitionState& s) {
 
 // `value` with its number replaced by `number`; the blanks around it kept.
 std::string ReplaceNumber(std::string_view value, const std::string& number) {
-    std::size_t first = 0;
-    std::size_t last = value.size();
-    while (first < last && IsBlank(value[first])) {
-        ++first;
-    }
-    while (last > first && IsBlank(value[last - 1])) {
-        --last;
-    }
-    return std::string(value.substr(0, first)) + number + std::string(value.substr(last));
+    const std::string_view core = TrimmedView(value);
+    const auto first = static_cast<std::size_t>(core.data() - value.data());
+    return std::string(value.substr(0, first)) + number +
+           std::string(value.substr(first + core.size()));
 }
 
 // The new value of a key line in place of `old`: a pair keeps the blanks around its comma

@@ -34,10 +34,6 @@ bool IsUnicodeSpace(char32_t c) {
 }
 
 // White space between map tokens: ASCII only, and no vertical tab.
-bool IsTokenSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
-}
-
 bool IsContinuation(unsigned char b) {
     return (b & 0xC0) == 0x80;
 }
@@ -85,26 +81,6 @@ std::string SectionName(std::string_view line) {
         inside = inside.substr(0, space + 1);
     }
     return LowerAscii(inside);
-}
-
-// Up to three white-space separated tokens.
-int Tokens(std::string_view body, std::string_view (&tokens)[3]) {
-    int count = 0;
-    std::size_t at = 0;
-    while (count < 3) {
-        while (at < body.size() && IsTokenSpace(body[at])) {
-            ++at;
-        }
-        if (at >= body.size()) {
-            break;
-        }
-        const std::size_t from = at;
-        while (at < body.size() && !IsTokenSpace(body[at])) {
-            ++at;
-        }
-        tokens[count++] = body.substr(from, at - from);
-    }
-    return count;
 }
 
 }  // namespace
@@ -201,7 +177,7 @@ private:
             TMapLine entry;
             entry.Line = static_cast<int>(i);
             std::string_view tokens[3];
-            const int count = Tokens(BeforeComment(FLines.At(i)), tokens);
+            const int count = GameFields(BeforeComment(FLines.At(i)), tokens);
             if (count > 0) {
                 entry.HasGlyph = true;
                 entry.Token = std::string(tokens[0]);
