@@ -109,6 +109,10 @@ const std::vector<TFindingText>& FindingTexts() {
         {"engine-map-gap-comment", "engine-map-gap", kWarning,
          "definition line %1: a comment line inside [Map] moves the engine's running position "
          "by Size width: every later character without a start column shifts"},
+        {"engine-map-gap-run", "engine-map-gap", kWarning,
+         "definition lines %1 to %2: these %3 blank or comment lines inside [Map] move the "
+         "engine's running position by Size width each: every later character without a start "
+         "column shifts"},
         {"engine-same-character", "engine-same-character", kWarning,
          "definition line %1, character %2: the engine takes it for the same character as %3 "
          "on line %4 and keeps only the later one"},
@@ -640,6 +644,23 @@ private:
                 lastRelying = line.Line;
             }
         }
+        // Blank and comment lines that follow one another are one finding: a long run of them
+        // would otherwise give a finding a line.
+        int gapFirst = -1;
+        int gapLast = -1;
+        bool gapBlank = false;
+        const auto endGap = [&] {
+            if (gapFirst < 0) {
+                return;
+            }
+            if (gapFirst == gapLast) {
+                AddLine(gapBlank ? "engine-map-gap-blank" : "engine-map-gap-comment", gapFirst);
+            } else {
+                AddLine("engine-map-gap-run", gapFirst, {},
+                        {std::to_string(gapLast), std::to_string(gapLast - gapFirst + 1)});
+            }
+            gapFirst = -1;
+        };
         std::unordered_map<std::int32_t, const TMapLine*> lastOfCode;
         std::size_t nextNamed = 0;
         const int firstLine = FEngine.MapLine + 1;
@@ -649,13 +670,20 @@ private:
             if (nextNamed == named.size() || named[nextNamed].Line != at) {
                 const std::string_view raw = LineAt(at);
                 if (!raw.empty() && raw[0] == ';' && LooksLikeSemicolonGlyph(raw)) {
+                    endGap();
                     AddLine("engine-semicolon-glyph", number, ";");
                 } else if (at < lastRelying) {
-                    AddLine(raw.empty() ? "engine-map-gap-blank" : "engine-map-gap-comment",
-                            number);
+                    if (gapFirst < 0) {
+                        gapFirst = number;
+                        gapBlank = raw.empty();
+                    }
+                    gapLast = number;
+                } else {
+                    endGap();
                 }
                 continue;
             }
+            endGap();
             const TMapLine& line = named[nextNamed++];
             MapLineGlyph(line);
             const auto [previous, fresh] = lastOfCode.emplace(line.Code, &line);

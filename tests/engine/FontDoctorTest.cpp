@@ -312,6 +312,23 @@ TEST(FontDoctor, BankColoursNameTheFirstColourOfEachGlyph) {
     EXPECT_THAT(messages[0], ::testing::HasSubstr("(3 characters in all: A C D)"));
 }
 
+// Blank and comment lines in a row make one finding however many there are; a line that maps a
+// character ends the run.
+TEST(FontDoctor, ARunOfMapGapsIsOneFinding) {
+    const std::vector<TFinding> findings =
+        Diagnose(Font("", "A\n\n; note\n\nB\n\nC\n" + std::string(5000, '\n') + "D\n", "Fixed"));
+    EXPECT_THAT(MessagesOf(findings, "engine-map-gap"),
+                ::testing::ElementsAre(
+                    "definition lines 10 to 12: these 3 blank or comment lines inside [Map] move "
+                    "the engine's running position by Size width each: every later character "
+                    "without a start column shifts",
+                    "definition line 14: a blank line inside [Map] moves the engine's running "
+                    "position by Size width: every later character without a start column shifts",
+                    "definition lines 16 to 5015: these 5000 blank or comment lines inside [Map] "
+                    "move the engine's running position by Size width each: every later "
+                    "character without a start column shifts"));
+}
+
 TEST(FontDoctor, BothReadingsOfACharacterAreNamed) {
     const std::vector<TFinding> findings = Diagnose(Font("", "A\n; gap\nB\nC 12 2\n", "Fixed"));
     EXPECT_THAT(MessagesOf(findings, "engine-reads-differently"),
