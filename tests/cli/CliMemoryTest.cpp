@@ -27,6 +27,12 @@
 namespace kalligon::testing {
 namespace {
 
+#ifdef KALLIGON_ASAN
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 constexpr long kLimitKiB = 400 * 1024;                     // peak resident memory allowed
 constexpr rlim_t kAddressSpace = rlim_t{4} << 30;          // a runaway fails instead of swapping
 constexpr std::size_t kTextBytes = std::size_t{50} << 20;  // the definition text
@@ -84,9 +90,9 @@ std::string AsText(const Bytes& bytes) {
 }
 
 TEST(CliMemory, FiftyMebibytesOfLineBreaksStayWithinFourHundredMebibytes) {
-#ifdef KALLIGON_ASAN
-    GTEST_SKIP() << "the address sanitizer's shadow memory hides what the program takes";
-#else
+    if (kSanitized) {
+        GTEST_SKIP() << "the address sanitizer's shadow memory hides what the program takes";
+    }
     struct TCase {
         const char* name;
         std::string lineBreak;
@@ -161,7 +167,6 @@ TEST(CliMemory, FiftyMebibytesOfLineBreaksStayWithinFourHundredMebibytes) {
             std::remove((dir / name).c_str());
         }
     }
-#endif
 }
 
 }  // namespace
