@@ -109,7 +109,9 @@ void WriteFiles(const TOutputs& outputs, std::ostream& out, std::size_t from = 0
         }
         return;
     }
-    const auto& [name, bytes] = outputs[next];
+    // Named references, not a structured binding: a lambda may not capture one in clang 14.
+    const std::string& name = outputs[next].first;
+    const auto& bytes = outputs[next].second;
     ForFile(name, [&] {
         SaveFileAtomically(name, [&](TStream& stream) {
             stream.WriteBuffer(bytes.data(), bytes.size());

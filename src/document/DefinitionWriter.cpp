@@ -312,15 +312,27 @@ std::string TLosslessWriter::CharLineFor(int source, const TfntChar& entry) {
     if (Try(line, &now) && Matches(now, entry)) {
         return line;
     }
+    // A line that switches the reader's section ("19[Def]") keeps its text: a rewrite without
+    // the switch would turn the lines after it into something else.
+    const std::optional<TDefinitionState> after = Try(line, nullptr);
+    const auto sameSections = [&after](const TDefinitionState& state) {
+        return !after || (after->InDef == state.InDef && after->InMap == state.InMap);
+    };
     std::optional<std::string> candidates[] = {KeepingTheLine(line, entry, FState.FontType),
                                                CharLine(entry)};
     for (const auto& candidate : candidates) {
-        if (candidate && Try(*candidate, &now) && Matches(now, entry)) {
+        if (!candidate) {
+            continue;
+        }
+        const std::optional<TDefinitionState> next = Try(*candidate, &now);
+        if (next && Matches(now, entry) && sameSections(*next)) {
             return *candidate;
         }
     }
-    // No line reads back as this entry (an empty glyph, say): an untouched line stays as it is.
-    return unchanged ? line : CharLine(entry);
+    // No line reads back as this entry (an empty glyph, say): an untouched line stays as it is,
+    // and so does a line whose section switch no rewrite keeps.
+    const TDefinitionState sectionsOfNew = Try(CharLine(entry), nullptr).value_or(FState);
+    return unchanged || !sameSections(sectionsOfNew) ? line : CharLine(entry);
 }
 
 std::string TLosslessWriter::KeyLineFor(int source, TDefKey key) {

@@ -253,6 +253,15 @@ TEST(LosslessSaveTest, AnEditRewritesOnlyTheLinesItConcerns) {
     }
 }
 
+// A map line that switches the reader's section keeps its text when its entry would need a
+// rewrite: the lines after it stay what they were.
+TEST(LosslessSaveTest, ALineThatSwitchesSectionsIsNotRewrittenAway) {
+    const std::string text = "[Def]\nSize = 3,6\nType = Variable\n[Map]\nA 19[Def]\nColors = 5\n";
+    const std::string written = Resave(text, [](TFontModel& m) { m.FCharWidth = 1; });
+    EXPECT_EQ(written, "[Def]\nSize = 1,6\nType = Variable\n[Map]\nA 19[Def]\nColors = 5\n");
+    EXPECT_EQ(Reopen(written).colors, 5);
+}
+
 // Lines that differ between two texts, line by line (both have the same number of lines).
 int ChangedLines(const std::string& a, const std::string& b) {
     const TStringList x = Text(a);

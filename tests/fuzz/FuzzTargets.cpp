@@ -284,13 +284,18 @@ void DefinitionBytes(const std::uint8_t* data, std::size_t size) {
     // without a glyph, written as " -1 -1", which reads back as the glyph "-1"; and a glyph
     // holding "def" or "map" (any case) switches the reader's section when read back
     // (regressions/definition/crash-4956... and crash-5c4e...).
-    for (int i = 0; i < model.FChars.Count(); ++i) {
-        std::string glyph = model.FChars[i].Glyph;
-        for (char& c : glyph) {
+    // An entry read from a line that itself switches a section ("A 19[Def]") keeps that line
+    // when it changes, as no rewrite keeps the switch (regressions/definition/crash-9b5e...).
+    const auto switchesSection = [](std::string text) {
+        for (char& c : text) {
             c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
         }
-        if (glyph.empty() || glyph.find("def") != std::string::npos ||
-            glyph.find("map") != std::string::npos) {
+        return text.find("def") != std::string::npos || text.find("map") != std::string::npos;
+    };
+    for (int i = 0; i < model.FChars.Count(); ++i) {
+        const TfntChar& entry = model.FChars[i];
+        if (entry.Glyph.empty() || switchesSection(entry.Glyph) ||
+            (entry.SourceLine >= 0 && switchesSection(std::string(lines[entry.SourceLine])))) {
             return;
         }
     }
