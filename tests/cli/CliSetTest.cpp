@@ -18,6 +18,15 @@ TRun Set(std::vector<std::string> args) {
     return Cli(args);
 }
 
+// `set` on `input` with `options`, written to `output`.
+TRun SetInto(const std::string& input, const std::vector<std::string>& options,
+             const std::string& output) {
+    std::vector<std::string> args = {input};
+    args.insert(args.end(), options.begin(), options.end());
+    args.insert(args.end(), {"-o", output});
+    return Set(args);
+}
+
 std::string TextOf(const std::string& file) {
     const Bytes text = TextSection(ReadBytes(file));
     return std::string(text.begin(), text.end());
@@ -110,18 +119,14 @@ TEST(CliSet, OneEditOneLineAndSetBackGivesTheOriginalFile) {
             {{"--offset", "3,3"}, {"--offset", value("offset")}},
         };
         for (const Edit& edit : edits) {
-            std::vector<std::string> args = {font};
-            args.insert(args.end(), edit.change.begin(), edit.change.end());
-            args.insert(args.end(), {"-o", dir / "changed.fnt"});
-            ASSERT_EQ(Set(args).status, 0) << name << " " << edit.change[0];
+            ASSERT_EQ(SetInto(font, edit.change, dir / "changed.fnt").status, 0)
+                << name << " " << edit.change[0];
             EXPECT_EQ(ChangedLines(text, TextOf(dir / "changed.fnt")), 1)
                 << name << " " << edit.change[0];
             EXPECT_EQ(ImageSection(ReadBytes(dir / "changed.fnt")), ImageSection(original)) << name;
 
-            args = {dir / "changed.fnt"};
-            args.insert(args.end(), edit.back.begin(), edit.back.end());
-            args.insert(args.end(), {"-o", dir / "back.fnt"});
-            ASSERT_EQ(Set(args).status, 0) << name << " " << edit.back[0];
+            ASSERT_EQ(SetInto(dir / "changed.fnt", edit.back, dir / "back.fnt").status, 0)
+                << name << " " << edit.back[0];
             EXPECT_EQ(ReadBytes(dir / "back.fnt"), original) << name << " " << edit.change[0];
         }
     }
@@ -166,10 +171,7 @@ TEST(CliSet, OptionsRewriteOnlyTheirLines) {
     ScratchDir dir;
     for (const Case& c : cases) {
         FontWithText(dir / "in.fnt", c.text);
-        std::vector<std::string> args = {dir / "in.fnt"};
-        args.insert(args.end(), c.options.begin(), c.options.end());
-        args.insert(args.end(), {"-o", dir / "out.fnt"});
-        const TRun run = Set(args);
+        const TRun run = SetInto(dir / "in.fnt", c.options, dir / "out.fnt");
         ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
         EXPECT_EQ(TextOf(dir / "out.fnt"), c.expected) << c.name;
         EXPECT_EQ(ImageSection(ReadBytes(dir / "out.fnt")), ImageSection(ReadBytes(dir / "in.fnt")))
@@ -227,10 +229,7 @@ TEST(CliSet, CharOnAFixedFontIsRefused) {
     ScratchDir dir;
     for (const Case& c : cases) {
         FontWithText(dir / "in.fnt", c.text);
-        std::vector<std::string> args = {dir / "in.fnt"};
-        args.insert(args.end(), c.options.begin(), c.options.end());
-        args.insert(args.end(), {"-o", dir / "out.fnt"});
-        const TRun run = Set(args);
+        const TRun run = SetInto(dir / "in.fnt", c.options, dir / "out.fnt");
         if (c.refused) {
             EXPECT_EQ(run.status, 2) << c.name;
             EXPECT_NE(run.err.find(dir / "in.fnt: --char sets a character's start and width, "
