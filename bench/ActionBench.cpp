@@ -253,6 +253,11 @@ void Run(const char* label, const std::string& path, int repeats) {
                 }),
         baseline);
     Row("Enter in Width", Measure(repeats, [&](int) { Key(width, Qt::Key_Return); }), baseline);
+    // Steps of their own (no merging), one for each undo to take back and each redo to repeat.
+    for (int i = 0; i < repeats; ++i) {
+        window.Document().SetPosition(10 + i, 3 * (10 + i), 2 + i % 3);
+    }
+    Settle(kSettleMs);
     Row("undo", Measure(repeats, [&](int) { undo->trigger(); }), baseline);
     Row("redo", Measure(repeats, [&](int) { redo->trigger(); }), baseline);
     if (marker != nullptr && marker->isVisible()) {
