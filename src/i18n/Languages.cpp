@@ -5,10 +5,10 @@
 #include <optional>
 #include <vector>
 
-#include "IniFile.h"
 #include "platform/Encoding.h"
 #include "platform/Exceptions.h"
 #include "platform/FileSystem.h"
+#include "platform/IniFile.h"
 #include "platform/Streams.h"
 
 #ifndef KALLIGON_INSTALLED_LANGUAGES

@@ -17,7 +17,7 @@
 #include "engine/EngineDraw.h"
 #include "engine/FontDoctor.h"
 #include "engine/Slicer.h"
-#include "i18n/IniFile.h"
+#include "platform/IniFile.h"
 #include "i18n/Languages.h"
 #include "pcx/Pcx.h"
 #include "platform/Encoding.h"
