@@ -4,9 +4,9 @@
 //
 //   strip  65000 x 32, 2,000 characters (a very wide strip)
 //   big    16384 x 16384, 4,000 characters (the largest picture)
-//   long   1,000,000 characters in [Map] (a very long definition text)
+//   long   1,000,000 lines in [Map]: 2,000 characters among comment lines (a very long text)
 //
-//     kalligon_bench_actions [strip|big|long|all [REPEATS]]      (default all 9)
+//     kalligon_bench_actions [strip|big|long|all [REPEATS [MAP-LINES]]]   (default all 9 1000000)
 //
 // Each row: the action, its runs, median and spread (min, max) in milliseconds of CPU time, and
 // the median as a multiple of the repaint's. Opening is wall-clock time from the call to the
@@ -101,9 +101,10 @@ std::vector<std::uint8_t> EncodePcx(int width, int height, int cellWidth, int in
 }
 
 // A variable font: `chars` characters in cells of `cellWidth` columns; glyphs are 0xNN codes
-// and then two-byte names so that every line is distinct.
+// and then two-byte names so that every line is distinct. `mapLines` above `chars` fills the
+// [Map] with comment lines spread between the characters.
 void WriteFont(const std::string& path, int width, int height, int cellWidth, int chars,
-               int inkRows) {
+               int inkRows, int mapLines = 0) {
     const std::vector<std::uint8_t> pcx = EncodePcx(width, height, cellWidth, inkRows);
     std::string text = "[Def]\r\nSize = " + std::to_string(cellWidth) + "," +
                        std::to_string(std::min(height, 64)) +
@@ -119,6 +120,11 @@ void WriteFont(const std::string& path, int width, int height, int cellWidth, in
         }
         text += std::string(glyph) + " " + std::to_string(start) + " " + std::to_string(cellWidth) +
                 "\r\n";
+        const int filler = std::max(0, mapLines - chars);
+        const int comments = filler / chars + (i < filler % chars ? 1 : 0);
+        for (int c = 0; c < comments; ++c) {
+            text += "; note " + std::to_string(c) + "\r\n";
+        }
     }
     std::vector<std::uint8_t> font(64, 0);
     const char signature[] = "ElecbyteFnt";
@@ -297,8 +303,9 @@ int main(int argc, char** argv) {
     }
     if (which == "long" || which == "all") {
         const std::string path = (folder / "kalligon-bench-long.fnt").string();
-        WriteFont(path, 4096, 16, 4, 1000000, 16);
-        Run("1,000,000-line map", path, repeats);
+        const int lines = argc > 3 ? std::max(2000, std::atoi(argv[3])) : 1000000;
+        WriteFont(path, 65000, 16, 32, 2000, 16, lines);
+        Run((std::to_string(lines) + "-line map").c_str(), path, repeats);
         std::filesystem::remove(path);
     }
     return 0;
