@@ -7,7 +7,6 @@
 
 #include "engine/DoctorCheck.h"
 #include "pcx/Pcx.h"
-#include "platform/StringList.h"
 
 namespace kalligon::engine {
 
@@ -159,11 +158,4 @@ TPictureFacts PictureFactsOf(const TPCX& pcx) {
     return facts;
 }
 
-std::vector<TFinding> DiagnoseFont(const TStringList& definition, const TPCX& pcx) {
-    const std::string text = definition.Text();
-    const TEnginePicture pixels = EnginePictureFromRaster(pcx);
-    TPictureFacts facts = PictureFactsOf(pcx);
-    facts.Pixels = pixels.Width > 0 ? &pixels : nullptr;
-    return DiagnoseDefinition(text, facts);
-}
 }  // namespace kalligon::engine

@@ -17,7 +17,6 @@
 
 namespace kalligon {
 class TPCX;
-class TStringList;
 }  // namespace kalligon
 
 namespace kalligon::engine {
@@ -133,10 +132,6 @@ std::vector<TFinding> DiagnoseDefinition(std::string_view text, const TPictureFa
 // its section lies outside the file.
 std::vector<TFinding> DiagnoseFile(const TFileFacts& file, std::string_view text,
                                    const TPictureFacts& picture);
-
-// The same for a font as the editor holds it: the definition lines (written with CR LF) and the
-// PCX picture.
-std::vector<TFinding> DiagnoseFont(const TStringList& definition, const TPCX& pcx);
 
 // The picture facts of a PCX object: state, size and depth (no pixels).
 TPictureFacts PictureFactsOf(const TPCX& pcx);
