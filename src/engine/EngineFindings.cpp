@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "platform/Text.h"
+
 namespace kalligon::engine {
 
 namespace {
@@ -31,27 +33,13 @@ std::vector<int> EngineLinesOfEditorLines(std::string_view text, const std::vect
             }
         }
     };
-    std::size_t i = 0;
-    std::size_t start = 0;
-    while (i < text.size() && next < lines.size()) {
-        const char c = text[i];
-        if (c != '\r' && c != '\n') {
-            ++i;
-            continue;
-        }
+    TTextLine line;
+    for (TLineSplitter splitter(text); next < lines.size() && splitter.Next(line);) {
         reached();
-        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            ++i;
-        }
-        const bool lf = text[i] == '\n';
+        const bool lf = !line.Break.empty() && line.Break.back() == '\n';
         engineLine += lf ? 1 : 0;
         engineStart = lf;
-        ++i;
-        start = i;
         ++editorLine;
-    }
-    if (start < text.size()) {
-        reached();  // a last line without a break
     }
     return result;
 }
