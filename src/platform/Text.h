@@ -1,5 +1,5 @@
 #pragma once
-// Byte-text helpers every part shares: a text's lines with their breaks, ASCII lower case, and
+// Byte-text helpers every library shares: a text's lines with their breaks, ASCII lower case, and
 // trimming. Text is 8-bit: nothing here decodes it (UTF-8 is in Encoding.h).
 
 #include <cstddef>
