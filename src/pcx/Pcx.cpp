@@ -73,15 +73,6 @@ void TPCX::Clear() {
     FreeBuffers();
 }
 
-bool TPCX::IsPCXFile(const std::string& fileName) {
-    if (!FileExists(fileName)) {
-        return false;
-    }
-    TFileStream file(fileName, TFileMode::OpenRead);
-    std::uint8_t header[kPCXHeaderSize];
-    return file.Read(header, sizeof header) == sizeof header && header[0] == kPCXManufacturer;
-}
-
 void TPCX::LoadFromStream(TStream& stream) {
     if (&stream == &FPCXData) {
         return;  // the bytes to load are already the stored ones
@@ -120,10 +111,6 @@ void TPCX::Assign(const TPCX& source) {
         return;
     }
     LoadFromStream(source.FPCXData);
-}
-
-void TPCX::AssignTo(TPCX& dest) const {
-    dest.Assign(*this);
 }
 
 void TPCX::Swap(TPCX& other) noexcept {

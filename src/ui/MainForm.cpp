@@ -500,6 +500,7 @@ void TMainForm::PictureChanged() {
     CharMapSelectCell(Model().FCurrentChar);
     UpdateSliceButton();
     UpdateEightBitAction();
+    Findings->PictureChanged();
     UpdateEngineViews();
 }
 
