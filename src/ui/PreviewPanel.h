@@ -26,6 +26,8 @@ class QSpinBox;
 
 namespace kalligon {
 
+class TLanguageTexts;
+
 class TImage;
 
 // Every word the preview shows, English by default.
@@ -89,6 +91,7 @@ public:
 
     // Texts of the labels, the choices and the messages, from the language file.
     void SetTexts(const TPreviewTexts& texts);
+    void Retranslate(const TLanguageTexts& texts);
     const TPreviewTexts& Texts() const { return FTexts; }
 
     // For tests and the status line: what is drawn now.
@@ -105,10 +108,6 @@ public:
     QScrollArea* CanvasArea;  // scrolls the drawing
     TPreviewCanvas* Canvas;   // the drawing
     QLabel* Message;          // why nothing is drawn, when it is not
-
-signals:
-    // The sample text changed (the owner remembers it).
-    void SampleTextChanged(const QString& text);
 
 private:
     void Redraw() noexcept;
