@@ -15,6 +15,7 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QUndoStack>
 #include <QUrl>
@@ -108,6 +109,11 @@ TMainForm::TMainForm(TDialogs* dialogs, QWidget* parent)
     InitKalligonResources();
     setObjectName(QStringLiteral("MainForm"));
     FKeyFilter = new TNumberKeyFilter(this);
+    FSettleTimer = new QTimer(this);
+    FSettleTimer->setObjectName(QStringLiteral("SettleTimer"));
+    FSettleTimer->setSingleShot(true);
+    FSettleTimer->setInterval(kSettleMs);
+    connect(FSettleTimer, &QTimer::timeout, this, &TMainForm::UpdateEngineViews);
     CreateControls();
     CreateRecentMenu();
     ConnectHandlers();
@@ -120,6 +126,7 @@ TMainForm::TMainForm(TDialogs* dialogs, QWidget* parent)
 TMainForm::~TMainForm() {
     // FormDestroy: nothing reaches the window while it goes; the panels go before the document
     // they show.
+    FSettleTimer->stop();
     disconnect(FFocusConnection);
     FDocument->History().disconnect(this);
     FDocument->disconnect(this);
@@ -383,7 +390,10 @@ void TMainForm::UpdateHistoryControls() {
 // --- Definitions panel ---
 
 void TMainForm::EditParameter(TFontParameter parameter, std::int32_t value) {
+    // Typed: the preview and the findings wait until the typing settles.
+    FTyping = true;
     Guarded([&] { FDocument->SetParameter(parameter, value, FSession); });
+    FTyping = false;
 }
 
 void TMainForm::ComboBox1Change(int index) {
@@ -399,15 +409,25 @@ void TMainForm::ModelChanged() {
         SelectCharacter(Model().FCurrentChar);
     });
     UpdateSliceButton();
-    UpdateEngineViews();
+    if (FTyping) {
+        FSettleTimer->start();
+    } else {
+        UpdateEngineViews();
+    }
 }
 
 void TMainForm::UpdateEngineViews() noexcept {
+    FSettleTimer->stop();  // whatever was waiting is shown now
     Guarded([this] {
         TStringList lines;
         ComposeDefinition(lines);
         const std::string text = lines.Text();
-        Preview->SetDefinition(text);
+        if (FPreviewPictureStale) {
+            FPreviewPictureStale = false;
+            Preview->SetFont(text, Fnt().FPCX.Empty() ? nullptr : &Fnt().FPCX);
+        } else {
+            Preview->SetDefinition(text);
+        }
         // The picture as it would be saved: a new font's none, a picture of another depth
         // than the game's as it is.
         engine::TPictureFacts facts = engine::PictureFactsOf(Fnt().FPCX);
@@ -453,13 +473,8 @@ void TMainForm::FindingActivated(int line, const std::string& glyph) {
 
 void TMainForm::PictureChanged() {
     DropSliceProposal();
-    Guarded([this] {
-        if (Fnt().FPCX.Empty()) {
-            Preview->ClearPicture();
-        } else {
-            Preview->SetPicture(Fnt().FPCX);
-        }
-    });
+    // The preview takes the picture with the definition text, in one drawing.
+    FPreviewPictureStale = true;
     TDisplayBitmap bitmap;
     Guarded([&] { Fnt().FPCX.AssignTo(bitmap); });  // a picture without raster shows nothing
     if (bitmap.Empty()) {
@@ -476,7 +491,9 @@ void TMainForm::PictureChanged() {
     CharMapSelectCell(Model().FCurrentChar);
     UpdateSliceButton();
     UpdateEightBitAction();
-    UpdateEngineViews();
+    if (!FDocument->ModelChangeFollows()) {
+        UpdateEngineViews();
+    }
 }
 
 TGlyphEncoding TMainForm::GlyphEncoding() const {
@@ -671,7 +688,15 @@ void TMainForm::DoUpdateExit() {
     if (model.FChars.Empty() || model.FFontType == TFontType::Fixed) {
         return;  // nothing to commit into; a fixed font places each cell by its index
     }
-    FDocument->SetPosition(model.FCurrentChar, GroupBox3->Start(), GroupBox3->Width(), FSession);
+    FTyping = true;
+    try {
+        FDocument->SetPosition(model.FCurrentChar, GroupBox3->Start(), GroupBox3->Width(),
+                               FSession);
+    } catch (...) {
+        FTyping = false;
+        throw;
+    }
+    FTyping = false;
     CharMapSelectCell(model.FCurrentChar);
 }
 

@@ -49,6 +49,7 @@ class QSlider;
 class QStatusBar;
 class QToolButton;
 class QTabWidget;
+class QTimer;
 
 namespace kalligon {
 
@@ -301,6 +302,12 @@ private:
     void PictureChanged();
     // The preview and the findings show the font as it would be saved now. Never raises.
     void UpdateEngineViews() noexcept;
+    bool FPreviewPictureStale = false;  // the preview takes the picture at its next drawing
+    // A number typed into an edit changes the model at once; the preview and the findings
+    // follow once no key came for kSettleMs (FSettleTimer, "SettleTimer"), not at every key.
+    static constexpr int kSettleMs = 150;
+    bool FTyping = false;  // the change being made comes from a number edit
+    QTimer* FSettleTimer = nullptr;
     int FTextLine = 0;  // line the next definition text dialog opens at (1-based; 0 the top)
     void EditParameter(TFontParameter parameter, std::int32_t value);
     void ShowMarkerDrag(std::int32_t start);

@@ -177,6 +177,14 @@ void TPreviewPanel::ClearPicture() {
     Redraw();
 }
 
+void TPreviewPanel::SetFont(const std::string& text, const TImage* image) {
+    FPicture =
+        image == nullptr ? engine::TEnginePicture{} : engine::EnginePictureFromRaster(*image);
+    FFont = engine::ReadEngineFont(text);
+    UpdateBanks();
+    Redraw();
+}
+
 QString TPreviewPanel::SampleText() const {
     // The raw text: toPlainText would make a no-break space a space. Blocks end in U+2029.
     QString text = Sample->document()->toRawText();
@@ -237,6 +245,7 @@ void TPreviewPanel::Redraw() noexcept {
     Message->setText(problem);
     Message->setVisible(!problem.isEmpty());
     Canvas->SetRaster(FRaster);
+    emit Redrawn();
 }
 
 void TPreviewPanel::Retranslate(const TLanguageTexts& texts) {

@@ -83,6 +83,8 @@ public:
     // The font's picture; a picture the engine cannot draw (not 8 bits) draws nothing.
     void SetPicture(const TImage& image);
     void ClearPicture();
+    // The definition text and the picture (nullptr: none) together, drawn once.
+    void SetFont(const std::string& text, const TImage* image);
 
     // The sample text, lines separated by LF.
     QString SampleText() const;
@@ -108,6 +110,10 @@ public:
     QScrollArea* CanvasArea;  // scrolls the drawing
     TPreviewCanvas* Canvas;   // the drawing
     QLabel* Message;          // why nothing is drawn, when it is not
+
+signals:
+    // The text was drawn again: once for each change of what the preview shows.
+    void Redrawn();
 
 private:
     void Redraw() noexcept;
