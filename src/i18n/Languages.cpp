@@ -193,17 +193,4 @@ std::vector<std::optional<std::string>> ReadLanguageValues(
     return values;
 }
 
-std::array<std::string, kLanguageSettings.size()> ReadLanguageTexts(const std::string& fileName) {
-    std::vector<std::string_view> keys;
-    for (const TLanguageSetting& setting : kLanguageSettings) {
-        keys.push_back(setting.Key);
-    }
-    std::vector<std::optional<std::string>> values = ReadLanguageValues(fileName, keys);
-    std::array<std::string, kLanguageSettings.size()> texts;
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        texts[i] = std::move(values[i]).value_or(std::string());
-    }
-    return texts;
-}
-
 }  // namespace kalligon

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "ui/LanguageTexts.h"
 #include "ui/TextForm.h"
 
 namespace kalligon {
@@ -54,6 +55,12 @@ void TAboutForm::SetMadeBy(const QString& madeBy) {
 void TAboutForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     CenterOnScreen(*this);
+}
+
+void TAboutForm::Retranslate(const TLanguageTexts& texts) {
+    setWindowTitle(texts.Text("zAbout"));
+    Button1->setText(texts.Text("zOK"));
+    SetMadeBy(texts.Text("zMadeBy"));
 }
 
 }  // namespace kalligon

@@ -9,6 +9,8 @@ class QPushButton;
 
 namespace kalligon {
 
+class TLanguageTexts;
+
 class TAboutForm : public QDialog {
     Q_OBJECT
 public:
@@ -18,6 +20,8 @@ public:
 
     // The credit line: `madeBy`, one space, the author credit.
     void SetMadeBy(const QString& madeBy);
+    // Takes its title, button and credit from `texts`.
+    void Retranslate(const TLanguageTexts& texts);
 
     QLabel* Label1;        // product line
     QLabel* Label2;        // credit line

@@ -15,6 +15,7 @@
 
 #include "ui/Controls.h"
 #include "ui/FontText.h"
+#include "ui/LanguageTexts.h"
 
 namespace kalligon {
 
@@ -180,6 +181,10 @@ int TCharGrid::SelectionLeftColumn() const {
         left = std::min(left, range.leftColumn());
     }
     return left;
+}
+
+void TCharGrid::Retranslate(const TLanguageTexts& texts) {
+    SetLabelText(Label9, texts.Text("zChars"));
 }
 
 }  // namespace kalligon

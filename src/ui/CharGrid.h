@@ -14,6 +14,8 @@ class QTableWidget;
 
 namespace kalligon {
 
+class TLanguageTexts;
+
 class TCharGrid : public QWidget {
     Q_OBJECT
 public:
@@ -30,6 +32,8 @@ public:
     void Select(int column);
     // The leftmost selected column (the current one when nothing is selected).
     int SelectionLeftColumn() const;
+    // Takes its caption from `texts`.
+    void Retranslate(const TLanguageTexts& texts);
 
     QWidget* Panel9;        // strip above the map
     QLabel* Label9;         // "Caracteres:"

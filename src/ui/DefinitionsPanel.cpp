@@ -6,6 +6,7 @@
 
 #include "platform/Convert.h"
 #include "ui/Controls.h"
+#include "ui/LanguageTexts.h"
 
 namespace kalligon {
 
@@ -99,6 +100,20 @@ void TDefinitionsPanel::ShowModel(const TFontModel& model) {
         }
     }
     FShowing = false;
+}
+
+void TDefinitionsPanel::Retranslate(const TLanguageTexts& texts) {
+    SetTitle(texts.Text("zDef"));
+    const std::pair<QLabel*, const char*> captions[] = {
+        {Label1, "zSizeType"},   {Label5, "zCharSize"},  {Label12, "zWidth"},
+        {Label13, "zHeight"},    {Label3, "zCharSpace"}, {Label4, "zOffset"},
+        {Label6, "zColorDepth"},
+    };
+    for (const auto& [label, key] : captions) {
+        SetLabelText(label, texts.Text(key));
+    }
+    ComboBox1->setItemText(0, texts.Text("zFixed"));
+    ComboBox1->setItemText(1, texts.Text("zVariable"));
 }
 
 }  // namespace kalligon

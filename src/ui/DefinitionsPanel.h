@@ -16,6 +16,8 @@ class QLineEdit;
 
 namespace kalligon {
 
+class TLanguageTexts;
+
 class TDefinitionsPanel : public TGradientPanel {
     Q_OBJECT
 public:
@@ -24,6 +26,8 @@ public:
     // Shows the type and every parameter of `model`; reports nothing.
     void ShowModel(const TFontModel& model);
     QLineEdit* Edit(TFontParameter parameter) const;
+    // Takes its captions and the font type names from `texts`; the selected type stays.
+    void Retranslate(const TLanguageTexts& texts);
 
     QLabel* Label1;        // "Tipo de tamanho:"
     QComboBox* ComboBox1;  // font type: item 0 Fixed, item 1 Variable

@@ -1,4 +1,5 @@
 #include "ui/FindingsPanel.h"
+#include "ui/LanguageTexts.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -96,6 +97,15 @@ void TFindingsPanel::UpdateCaption() {
     } else {
         Caption->setText(FCaption + QStringLiteral(": ") + QString::number(FFindings.size()));
     }
+}
+
+void TFindingsPanel::Retranslate(const TLanguageTexts& texts) {
+    TMessageTexts messages;
+    for (const engine::TFindingText& text : engine::FindingTexts()) {
+        messages[text.Id] = texts.Text(FindingTextKey(text));
+    }
+    SetMessageTexts(std::move(messages));
+    SetTexts(texts.Text("zFindings"), texts.Text("zNoFindings"));
 }
 
 }  // namespace kalligon

@@ -16,6 +16,8 @@ class QListWidget;
 
 namespace kalligon {
 
+class TLanguageTexts;
+
 class TFindingsPanel : public QWidget {
     Q_OBJECT
 public:
@@ -36,6 +38,8 @@ public:
     // values as %1, %2 ...; a message missing here is shown in English.
     using TMessageTexts = std::unordered_map<std::string, QString>;
     void SetMessageTexts(TMessageTexts texts);
+    // The caption and the doctor's messages from `texts`.
+    void Retranslate(const TLanguageTexts& texts);
     // A finding's message as the list shows it.
     QString MessageOf(const engine::TFinding& finding) const;
 

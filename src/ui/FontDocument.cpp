@@ -44,7 +44,9 @@ void TFontDocument::Reset(std::unique_ptr<TFNT> fnt, TFontModel model) {
     FHistory->clear();
     FFnt = std::move(fnt);
     *FModel = std::move(model);
+    FModelChangeFollows = true;
     emit PictureChanged();
+    FModelChangeFollows = false;
     emit ModelChanged();
 }
 

@@ -47,6 +47,9 @@ public:
     // The font was written to its file: the present state is the saved one.
     void MarkSaved();
     bool Modified() const;
+    // True while Reset reports the new picture: a model change follows at once, and a view
+    // that shows both may wait for it.
+    bool ModelChangeFollows() const { return FModelChangeFollows; }
 
     // --- Edits: each one step of the history ---
     // Typing steps that share `session` (not 0) with the step before merge into it, so one
@@ -81,6 +84,7 @@ private:
     std::unique_ptr<TFNT> FFnt;
     std::unique_ptr<TFontModel> FModel;
     QUndoStack* FHistory;
+    bool FModelChangeFollows = false;
 };
 
 }  // namespace kalligon

@@ -3,7 +3,7 @@
 //
 // Language names are file names: they go to and from the list through QFile's file name
 // encoding, so a name always leads back to its file. The texts inside a language file arrive
-// as UTF-8 (ReadLanguageTexts decodes older Windows-1252 files).
+// as UTF-8 (ReadLanguageValues decodes older Windows-1252 files).
 
 #include <QAction>
 #include <QComboBox>
@@ -86,11 +86,12 @@ void TMainForm::ApplyQtTranslation() {
         QCoreApplication::removeTranslator(FQtTranslator.get());
         FQtTranslator.reset();
     }
-    if (FQtTranslation.isEmpty()) {
+    const QString qtTranslation = FTexts.Text("zQtTranslation");
+    if (qtTranslation.isEmpty()) {
         return;
     }
     auto translator = std::make_unique<QTranslator>();
-    if (translator->load(QStringLiteral("qtbase_") + FQtTranslation,
+    if (translator->load(QStringLiteral("qtbase_") + qtTranslation,
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         QCoreApplication::installTranslator(translator.get());
         FQtTranslator = std::move(translator);
@@ -98,218 +99,87 @@ void TMainForm::ApplyQtTranslation() {
 }
 
 void TMainForm::LoadLanguage(const std::string& fileName) {
-    // Every text a language file sets: its key, where it goes, and the text used when the file
-    // lacks the key (empty for the keys every language file has always had: they blank).
-    struct TLanguageText {
-        std::string_view Key;
-        std::function<void(const QString&)> Apply;
-        const char* Fallback = "";
-    };
-    auto label = [](QLabel* target) {
-        return [target](const QString& text) { SetLabelText(target, text); };
-    };
-    auto hint = [](QWidget* target) {
-        return [target](const QString& text) { target->setToolTip(text); };
-    };
-    auto message = [](QString& target) {
-        return [&target](const QString& text) { target = text; };
-    };
-    auto title = [](QMenu* target) {
-        return [target](const QString& text) { target->setTitle(text); };
-    };
-    auto entry = [](QAction* target) {
-        return [target](const QString& text) { target->setText(text); };
-    };
-    auto ifForm = [](QWidget* form, std::function<void(const QString&)> apply) {
-        return [form, apply](const QString& text) {
-            if (form != nullptr) {
-                apply(text);
-            }
-        };
-    };
-    std::vector<TLanguageText> table = {
-        {"zOverwrite", message(FMsgOverwrite)},
-        {"zAtention", message(FMsgAttention)},
-        {"zExists", message(FMsgExists)},
-        {"zFile", message(FMsgFile)},
-        {"zDef", [this](const QString& text) { BasePanel->SetTitle(text); }},
-        {"zSizeType", label(BasePanel->Label1)},
-        {"zCharSize", label(BasePanel->Label5)},
-        {"zWidth", label(BasePanel->Label12)},
-        {"zHeight", label(BasePanel->Label13)},
-        {"zCharSpace", label(BasePanel->Label3)},
-        {"zOffset", label(BasePanel->Label4)},
-        {"zColorDepth", label(BasePanel->Label6)},
-        {"zZoom", [this](const QString& text) { ZoomPanel->SetTitle(text); }},
-        {"zCharPos", [this](const QString& text) { GroupBox3->setTitle(text); }},
-        {"zStartPixel", label(GroupBox3->Label7)},
-        {"zWidth", label(GroupBox3->Label8)},
-        {"zChars", label(Panel8->Label9)},
-        // Only the item texts change: the font type and the position edits stay.
-        {"zFixed", [this](const QString& text) { BasePanel->ComboBox1->setItemText(0, text); }},
-        {"zVariable", [this](const QString& text) { BasePanel->ComboBox1->setItemText(1, text); }},
-        {"zNew", hint(SpeedButton1)},
-        {"zOpen", hint(SpeedButton2)},
-        {"zSave", hint(SpeedButton3)},
-        {"zSaveAs", hint(SpeedButton4)},
-        {"zAdd", hint(SpeedButton5)},
-        {"zDel", hint(SpeedButton6)},
-        {"zClear", hint(SpeedButton7)},
-        {"zOpenImg", hint(SpeedButton8)},
-        {"zSaveImg", hint(SpeedButton9)},
-        {"zText", hint(SpeedButton10)},
-        {"zAbout", hint(SpeedButton11)},
-        {"zText",
-         ifForm(FTextForm, [this](const QString& text) { FTextForm->setWindowTitle(text); })},
-        {"zOK",
-         ifForm(FTextForm, [this](const QString& text) { FTextForm->Button1->setText(text); })},
-        {"zCancel",
-         ifForm(FTextForm, [this](const QString& text) { FTextForm->Button2->setText(text); })},
-        {"zAbout",
-         ifForm(FAboutForm, [this](const QString& text) { FAboutForm->setWindowTitle(text); })},
-        {"zOK",
-         ifForm(FAboutForm, [this](const QString& text) { FAboutForm->Button1->setText(text); })},
-        {"zMadeBy",
-         ifForm(FAboutForm, [this](const QString& text) { FAboutForm->SetMadeBy(text); })},
-        // Keys that older language files lack: English when missing.
-        {"zInsert", hint(InsertButton), "Insert a character before the selected one (Insert)"},
-        {"zFit", hint(FitButton), "Show the whole height of the picture"},
-        {"zUndo", message(FMsgUndo), "Undo"},
-        {"zRedo", message(FMsgRedo), "Redo"},
-        {"zSaveChanges", message(FMsgSaveChanges), "Save changes to %1?"},
-        {"zUntitled", message(FMsgUntitled), "(untitled)"},
-        {"zSaveNoPicture", message(FMsgSaveNoPicture),
-         "The font has no picture yet: open an image before saving it."},
-        {"zAllPictures", message(FMsgAllPictures), "All pictures"},
-        {"zFind",
-         ifForm(FTextForm, [this](const QString& text) { FTextForm->FindLabel->setText(text); }),
-         "&Find:"},
-        // The menu bar.
-        {"zMenuFile", title(FileMenu), "&File"},
-        {"zMenuEdit", title(EditMenu), "&Edit"},
-        {"zMenuView", title(ViewMenu), "&View"},
-        {"zMenuFont", title(FontMenu), "F&ont"},
-        {"zMenuHelp", title(HelpMenu), "&Help"},
-        {"zMenuNew", entry(NewAction), "&New"},
-        {"zMenuOpen", entry(OpenAction), "&Open..."},
-        {"zMenuRecent", title(RecentMenu), "Open &Recent"},
-        {"zMenuSave", entry(SaveAction), "&Save"},
-        {"zMenuSaveAs", entry(SaveAsAction), "Save &As..."},
-        {"zMenuOpenImg", entry(OpenImageAction), "Open &Image..."},
-        {"zMenuSaveImg", entry(SaveImageAction), "Save Imag&e as PCX..."},
-        {"zMenuQuit", entry(QuitAction), "&Quit"},
-        {"zMenuText", entry(TextAction), "Definition &Text..."},
-        {"zMenuAdd", entry(AddAction), "&Add Character"},
-        {"zMenuInsert", entry(InsertAction), "&Insert Character"},
-        {"zMenuDelete", entry(DeleteAction), "&Delete Character"},
-        {"zMenuClear", entry(ClearAction), "&Clear Characters"},
-        {"zMenuSlice", entry(SliceAction), "&Slice..."},
-        {"zMenuZoomIn", entry(ZoomInAction), "Zoom &In"},
-        {"zMenuZoomOut", entry(ZoomOutAction), "Zoom &Out"},
-        {"zMenuFit", entry(FitAction), "&Fit Height"},
-        {"zMenuAbout", entry(AboutAction), "&About Kalligon"},
-        {"zOpenFontTitle", message(FMsgOpenFontTitle), "Open Font"},
-        {"zSaveFontTitle", message(FMsgSaveFontTitle), "Save Font"},
-        {"zOpenImgTitle", message(FMsgOpenImageTitle), "Open Image"},
-        {"zSaveImgTitle", message(FMsgSaveImageTitle), "Save Image as PCX"},
-        {"zRecentMissing", message(FMsgRecentMissing),
-         "%1 is no longer there; it was removed from the recent files."},
-        {"zClearRecent", entry(ClearRecentAction), "&Clear List"},
-        {"zSaveButton", message(FSaveButtons.Save), "Save"},
-        {"zDiscard", message(FSaveButtons.Discard), "Discard"},
-        {"zCancel", message(FSaveButtons.Cancel), "Cancel"},
-        {"zPreview", [this](const QString& text) { EngineTabs->setTabText(0, text); }, "Preview"},
-        {"zFindings", message(FMsgFindings), "Findings"},
-        {"zNoFindings", message(FMsgNoFindings),
-         "no findings: the game shows this font as the editor does"},
-        {"zSample", message(FPreviewTexts.Sample), "Text:"},
-        {"zBank", message(FPreviewTexts.Bank), "Bank:"},
-        {"zAlign", message(FPreviewTexts.Align), "Align:"},
-        {"zScale", message(FPreviewTexts.Scale), "Scale:"},
-        {"zBackground", message(FPreviewTexts.Background), "Background:"},
-        {"zLeft", message(FPreviewTexts.Left), "Left"},
-        {"zCentre", message(FPreviewTexts.Centre), "Centre"},
-        {"zRight", message(FPreviewTexts.Right), "Right"},
-        {"zCheckerboard", message(FPreviewTexts.Checkerboard), "Checkerboard"},
-        {"zBlack", message(FPreviewTexts.Black), "Black"},
-        {"zWhite", message(FPreviewTexts.White), "White"},
-        {"zGrey", message(FPreviewTexts.Grey), "Grey"},
-        {"zNoDefSection", message(FPreviewTexts.NoDef),
-         "The game finds no [Def] section in this font and stops."},
-        {"zOnly8Bit", message(FPreviewTexts.Not8Bit), "The game draws only 8-bit pictures."},
-        {"zSlice", hint(SliceButton),
-         "Slice: find the glyphs in the picture and propose them as the characters' places"},
-        {"zSliceFound", message(FMsgSliceFound), "Slicing: %1 glyphs found for %2 characters."},
-        {"zSliceGap", message(FMsgSliceGap), "Gap:"},
-        {"zApply", message(FMsgApply), "Apply"},
-        {"zSliceNot8Bit", message(FMsgSliceNot8Bit),
-         "Slicing reads 8-bit pictures only: open the image again to make it 8-bit."},
-        {"zImg8Bit", message(FMsgImageMadeEightBit),
-         "The image had no palette: it was made 8-bit (256 colours), as the game needs."},
-        {"zImgWidened", message(FMsgImageWidened),
-         "The image was made 8-bit with its own colours, as the game needs."},
-        {"zMenuEightBit", entry(EightBitAction), "Make Picture &8-bit..."},
-        {"zMenuEncoding", title(EncodingMenu), "Glyph Name &Encoding"},
-        {"zQtTranslation", message(FQtTranslation)},
-        {"zUnexpectedError", message(FMsgUnexpectedError), "Unexpected error"},
-        {"zCannotOpen", message(FMsgCannotOpen), "Cannot open file \"%1\". %2"},
-        {"zCannotCreate", message(FMsgCannotCreate), "Cannot create file \"%1\". %2"},
-        {"zNotAFont", message(FMsgNotAFont), "%1 is not a MUGEN font file (.fnt)"},
-        {"zCannotReadImg", message(FMsgCannotReadImage), "Cannot read image \"%1\". %2"},
-        {"zDepthNotShown", message(FMsgDepthNotShown),
-         "The picture cannot be shown: its depth is not supported (PCX of 1, 4, 8 or 24 bits "
-         "per pixel)."},
-        {"zPixelIndex", message(FMsgPixelIndex), "index %1"},
-        {"zMenuCp1252", entry(Windows1252Action), "&Windows-1252 (Western)"},
-        {"zMenuShiftJis", entry(ShiftJisAction), "&Shift-JIS (Japanese)"},
-        {"zBgTitle", message(FBackgroundTexts.Title), "Transparent colour"},
-        {"zBgQuestion", message(FBackgroundTexts.Question),
-         "The picture is made 8-bit. Which colour becomes index 0, the one the game leaves "
-         "transparent?"},
-        {"zBgTopLeft", message(FBackgroundTexts.TopLeft), "The top-left pixel's colour"},
-        {"zBgOwn", message(FBackgroundTexts.OwnTransparency), "The picture's own transparency"},
-        {"zBgPicked", message(FBackgroundTexts.Picked), "This colour:"},
-        {"zBgPick", message(FBackgroundTexts.PickColour), "Pick..."},
-        {"zOK", message(FBackgroundTexts.Ok), "OK"},
-        {"zCancel", message(FBackgroundTexts.Cancel), "Cancel"},
-        {"zNotAPicture", message(FMsgNotAPicture),
-         "This file is not a picture Kalligon can read (PCX, PNG, BMP or GIF)."},
-    };
-    // The history steps' names; English for keys a file lacks.
-    for (const TStepNameText& step : kStepNameTexts) {
-        table.push_back({step.Key, message(FStepNames[step.Kind]), step.English});
-    }
-    // The font doctor's messages, "zFinding." and the message's name; English for keys a file
-    // lacks.
-    const std::vector<engine::TFindingText>& findingTexts = engine::FindingTexts();
-    std::vector<std::string> findingKeys;
-    findingKeys.reserve(findingTexts.size());
-    TFindingsPanel::TMessageTexts findingMessages;
-    for (const engine::TFindingText& text : findingTexts) {
-        findingKeys.push_back(FindingTextKey(text));
-    }
-    for (std::size_t i = 0; i < findingTexts.size(); ++i) {
-        const std::string id = findingTexts[i].Id;
-        table.push_back(
-            {findingKeys[i],
-             [&findingMessages, id](const QString& text) { findingMessages[id] = text; },
-             findingTexts[i].English});
-    }
-    std::vector<std::string_view> keys;
-    for (const TLanguageText& row : table) {
-        keys.push_back(row.Key);
-    }
-    const std::vector<std::optional<std::string>> values = ReadLanguageValues(fileName, keys);
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        table[i].Apply(QString::fromUtf8(values[i] ? *values[i] : table[i].Fallback));
-    }
+    FTexts = TLanguageTexts::Read(fileName);
     ApplyQtTranslation();
-    Findings->SetTexts(FMsgFindings, FMsgNoFindings);
-    Findings->SetMessageTexts(std::move(findingMessages));
-    Preview->SetTexts(FPreviewTexts);
-    SliceBar->SetTexts(FMsgSliceFound, FMsgSliceGap, FMsgApply, FSaveButtons.Cancel);
+    Retranslate();
+}
+
+void TMainForm::Retranslate() {
+    const std::pair<QWidget*, const char*> hints[] = {
+        {SpeedButton1, "zNew"},    {SpeedButton2, "zOpen"},    {SpeedButton3, "zSave"},
+        {SpeedButton4, "zSaveAs"}, {SpeedButton5, "zAdd"},     {SpeedButton6, "zDel"},
+        {SpeedButton7, "zClear"},  {SpeedButton8, "zOpenImg"}, {SpeedButton9, "zSaveImg"},
+        {SpeedButton10, "zText"},  {SpeedButton11, "zAbout"},  {InsertButton, "zInsert"},
+        {FitButton, "zFit"},       {SliceButton, "zSlice"},
+    };
+    for (const auto& [widget, key] : hints) {
+        widget->setToolTip(FTexts.Text(key));
+    }
+    const std::pair<QMenu*, const char*> menus[] = {
+        {FileMenu, "zMenuFile"},         {EditMenu, "zMenuEdit"}, {ViewMenu, "zMenuView"},
+        {FontMenu, "zMenuFont"},         {HelpMenu, "zMenuHelp"}, {RecentMenu, "zMenuRecent"},
+        {EncodingMenu, "zMenuEncoding"},
+    };
+    for (const auto& [menu, key] : menus) {
+        menu->setTitle(FTexts.Text(key));
+    }
+    const std::pair<QAction*, const char*> entries[] = {
+        {NewAction, "zMenuNew"},           {OpenAction, "zMenuOpen"},
+        {SaveAction, "zMenuSave"},         {SaveAsAction, "zMenuSaveAs"},
+        {OpenImageAction, "zMenuOpenImg"}, {SaveImageAction, "zMenuSaveImg"},
+        {QuitAction, "zMenuQuit"},         {TextAction, "zMenuText"},
+        {AddAction, "zMenuAdd"},           {InsertAction, "zMenuInsert"},
+        {DeleteAction, "zMenuDelete"},     {ClearAction, "zMenuClear"},
+        {SliceAction, "zMenuSlice"},       {ZoomInAction, "zMenuZoomIn"},
+        {ZoomOutAction, "zMenuZoomOut"},   {FitAction, "zMenuFit"},
+        {AboutAction, "zMenuAbout"},       {ClearRecentAction, "zClearRecent"},
+        {EightBitAction, "zMenuEightBit"}, {Windows1252Action, "zMenuCp1252"},
+        {ShiftJisAction, "zMenuShiftJis"},
+    };
+    for (const auto& [action, key] : entries) {
+        action->setText(FTexts.Text(key));
+    }
+    ZoomPanel->SetTitle(FTexts.Text("zZoom"));
+    EngineTabs->setTabText(0, FTexts.Text("zPreview"));
+    // Each panel and dialog words itself.
+    BasePanel->Retranslate(FTexts);
+    GroupBox3->Retranslate(FTexts);
+    Panel8->Retranslate(FTexts);
+    Findings->Retranslate(FTexts);
+    Preview->Retranslate(FTexts);
+    SliceBar->Retranslate(FTexts);
+    if (FTextForm != nullptr) {
+        FTextForm->Retranslate(FTexts);
+    }
+    if (FAboutForm != nullptr) {
+        FAboutForm->Retranslate(FTexts);
+    }
     UpdateHistoryControls();  // the hints take the new words
     UpdateEngineViews();      // the findings tab takes the new word
+}
+
+TStepNames TMainForm::StepNames() const {
+    TStepNames names;
+    for (const TStepNameText& step : kStepNameTexts) {
+        names[step.Kind] = FTexts.Text(step.Key);
+    }
+    return names;
+}
+
+TSaveButtons TMainForm::SaveButtons() const {
+    return {FTexts.Text("zSaveButton"), FTexts.Text("zDiscard"),
+            FTexts.Text("zCancel", QStringLiteral("Cancel"))};
+}
+
+TBackgroundTexts TMainForm::BackgroundTexts() const {
+    return {FTexts.Text("zBgTitle"),
+            FTexts.Text("zBgQuestion"),
+            FTexts.Text("zBgTopLeft"),
+            FTexts.Text("zBgOwn"),
+            FTexts.Text("zBgPicked"),
+            FTexts.Text("zBgPick"),
+            FTexts.Text("zOK", QStringLiteral("OK")),
+            FTexts.Text("zCancel", QStringLiteral("Cancel"))};
 }
 
 }  // namespace kalligon

@@ -15,6 +15,7 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QUndoStack>
 #include <QUrl>
@@ -108,6 +109,11 @@ TMainForm::TMainForm(TDialogs* dialogs, QWidget* parent)
     InitKalligonResources();
     setObjectName(QStringLiteral("MainForm"));
     FKeyFilter = new TNumberKeyFilter(this);
+    FSettleTimer = new QTimer(this);
+    FSettleTimer->setObjectName(QStringLiteral("SettleTimer"));
+    FSettleTimer->setSingleShot(true);
+    FSettleTimer->setInterval(kSettleMs);
+    connect(FSettleTimer, &QTimer::timeout, this, &TMainForm::UpdateEngineViews);
     CreateControls();
     CreateRecentMenu();
     ConnectHandlers();
@@ -120,6 +126,7 @@ TMainForm::TMainForm(TDialogs* dialogs, QWidget* parent)
 TMainForm::~TMainForm() {
     // FormDestroy: nothing reaches the window while it goes; the panels go before the document
     // they show.
+    FSettleTimer->stop();
     disconnect(FFocusConnection);
     FDocument->History().disconnect(this);
     FDocument->disconnect(this);
@@ -169,9 +176,9 @@ void TMainForm::ConnectHandlers() {
     connect(ScrollBox1, &TPictureView::PictureClicked, this, &TMainForm::PictureClick);
     connect(Panel8, &TCharGrid::DeleteRequested, this, &TMainForm::SpeedButton6Click);
     connect(Panel8, &TCharGrid::InsertRequested, this, &TMainForm::InsertClick);
-    UndoAction = new QAction(FMsgUndo, this);
+    UndoAction = new QAction(FTexts.Text("zUndo"), this);
     UndoAction->setObjectName(QStringLiteral("UndoAction"));
-    RedoAction = new QAction(FMsgRedo, this);
+    RedoAction = new QAction(FTexts.Text("zRedo"), this);
     RedoAction->setObjectName(QStringLiteral("RedoAction"));
     addAction(UndoAction);
     addAction(RedoAction);
@@ -230,7 +237,7 @@ void TMainForm::Guarded(const std::function<void()>& work) noexcept {
     } catch (const std::exception& error) {
         ShowError(ErrorText(error));
     } catch (...) {
-        ShowError(FMsgUnexpectedError);
+        ShowError(FTexts.Text("zUnexpectedError"));
     }
 }
 
@@ -250,23 +257,24 @@ QString TMainForm::ErrorText(const std::exception& error) const noexcept {
                 .replace(QStringLiteral("%2"), QString::fromUtf8(message.substr(head.size())));
         };
         if (const auto* open = dynamic_cast<const EFOpenError*>(&error)) {
-            return fileError(FMsgCannotOpen, "Cannot open file ", open->FileName());
+            return fileError(FTexts.Text("zCannotOpen"), "Cannot open file ", open->FileName());
         }
         if (const auto* create = dynamic_cast<const EFCreateError*>(&error)) {
-            return fileError(FMsgCannotCreate, "Cannot create file ", create->FileName());
+            return fileError(FTexts.Text("zCannotCreate"), "Cannot create file ",
+                             create->FileName());
         }
         if (dynamic_cast<const ENotAFont*>(&error) != nullptr) {
             const std::string tail = " is not a MUGEN font file (.fnt)";
             if (message.size() > tail.size() &&
                 message.compare(message.size() - tail.size(), tail.size(), tail) == 0) {
-                QString result = FMsgNotAFont;
+                QString result = FTexts.Text("zNotAFont");
                 return result.replace(QStringLiteral("%1"), QString::fromUtf8(message.substr(
                                                                 0, message.size() - tail.size())));
             }
         }
         return QString::fromUtf8(message);
     } catch (...) {
-        return FMsgUnexpectedError;
+        return FTexts.Text("zUnexpectedError");
     }
 }
 
@@ -339,7 +347,7 @@ bool TMainForm::FormClose() {
     } catch (const std::exception& error) {
         ShowError(ErrorText(error));
     } catch (...) {
-        ShowError(FMsgUnexpectedError);
+        ShowError(FTexts.Text("zUnexpectedError"));
     }
     return false;  // the window stays open
 }
@@ -354,16 +362,16 @@ void TMainForm::UpdateHistoryControls() {
     const auto hint = [this](const QString& verb, const QUndoCommand* step) {
         QString name;
         if (const auto* edit = dynamic_cast<const TEditStep*>(step)) {
-            name = edit->Name(FStepNames);
+            name = edit->Name(StepNames());
         } else if (step != nullptr) {
             name = step->text();
         }
         return name.isEmpty() ? verb : verb + QLatin1Char(' ') + name;
     };
-    const QString undo =
-        hint(FMsgUndo, history.canUndo() ? history.command(history.index() - 1) : nullptr);
+    const QString undo = hint(FTexts.Text("zUndo"),
+                              history.canUndo() ? history.command(history.index() - 1) : nullptr);
     const QString redo =
-        hint(FMsgRedo, history.canRedo() ? history.command(history.index()) : nullptr);
+        hint(FTexts.Text("zRedo"), history.canRedo() ? history.command(history.index()) : nullptr);
     // In a menu a lone '&' would underline the next letter instead of showing.
     const auto menuText = [](QString text) {
         return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
@@ -382,37 +390,14 @@ void TMainForm::UpdateHistoryControls() {
 // --- Definitions panel ---
 
 void TMainForm::EditParameter(TFontParameter parameter, std::int32_t value) {
+    // Typed: the preview and the findings wait until the typing settles.
+    FTyping = true;
     Guarded([&] { FDocument->SetParameter(parameter, value, FSession); });
-}
-
-void TMainForm::CharWidthChange() {
-    EditParameter(TFontParameter::CharWidth, EditNumber(BasePanel->CharWidth));
-}
-void TMainForm::CharHeightChange() {
-    EditParameter(TFontParameter::CharHeight, EditNumber(BasePanel->CharHeight));
-}
-void TMainForm::Space1Change() {
-    EditParameter(TFontParameter::SpacingX, EditNumber(BasePanel->Space1));
-}
-void TMainForm::Space2Change() {
-    EditParameter(TFontParameter::SpacingY, EditNumber(BasePanel->Space2));
-}
-void TMainForm::Off1Change() {
-    EditParameter(TFontParameter::OffsetX, EditNumber(BasePanel->Off1));
-}
-void TMainForm::Off2Change() {
-    EditParameter(TFontParameter::OffsetY, EditNumber(BasePanel->Off2));
-}
-void TMainForm::CoresChange() {
-    EditParameter(TFontParameter::Colors, EditNumber(BasePanel->Cores));
+    FTyping = false;
 }
 
 void TMainForm::ComboBox1Change(int index) {
     Guarded([&] { FDocument->SetFontType(index == 0 ? TFontType::Fixed : TFontType::Variable); });
-}
-
-bool TMainForm::KeyPressFunc(QLineEdit*, QKeyEvent* event) {
-    return FKeyFilter->KeyPress(event);
 }
 
 // --- Model <-> controls ---
@@ -424,15 +409,25 @@ void TMainForm::ModelChanged() {
         SelectCharacter(Model().FCurrentChar);
     });
     UpdateSliceButton();
-    UpdateEngineViews();
+    if (FTyping) {
+        FSettleTimer->start();
+    } else {
+        UpdateEngineViews();
+    }
 }
 
 void TMainForm::UpdateEngineViews() noexcept {
+    FSettleTimer->stop();  // whatever was waiting is shown now
     Guarded([this] {
         TStringList lines;
         ComposeDefinition(lines);
         const std::string text = lines.Text();
-        Preview->SetDefinition(text);
+        if (FPreviewPictureStale) {
+            FPreviewPictureStale = false;
+            Preview->SetFont(text, Fnt().FPCX.Empty() ? nullptr : &Fnt().FPCX);
+        } else {
+            Preview->SetDefinition(text);
+        }
         // The picture as it would be saved: a new font's none, a picture of another depth
         // than the game's as it is.
         engine::TPictureFacts facts = engine::PictureFactsOf(Fnt().FPCX);
@@ -442,7 +437,8 @@ void TMainForm::UpdateEngineViews() noexcept {
         Findings->Diagnose(text, facts);
         const std::size_t count = Findings->Findings().size();
         EngineTabs->setTabText(
-            1, count == 0 ? FMsgFindings : FMsgFindings + QStringLiteral(" (%1)").arg(count));
+            1, count == 0 ? FTexts.Text("zFindings")
+                          : FTexts.Text("zFindings") + QStringLiteral(" (%1)").arg(count));
     });
 }
 
@@ -477,13 +473,8 @@ void TMainForm::FindingActivated(int line, const std::string& glyph) {
 
 void TMainForm::PictureChanged() {
     DropSliceProposal();
-    Guarded([this] {
-        if (Fnt().FPCX.Empty()) {
-            Preview->ClearPicture();
-        } else {
-            Preview->SetPicture(Fnt().FPCX);
-        }
-    });
+    // The preview takes the picture with the definition text, in one drawing.
+    FPreviewPictureStale = true;
     TDisplayBitmap bitmap;
     Guarded([&] { Fnt().FPCX.AssignTo(bitmap); });  // a picture without raster shows nothing
     if (bitmap.Empty()) {
@@ -501,7 +492,9 @@ void TMainForm::PictureChanged() {
     UpdateSliceButton();
     UpdateEightBitAction();
     Findings->PictureChanged();
-    UpdateEngineViews();
+    if (!FDocument->ModelChangeFollows()) {
+        UpdateEngineViews();
+    }
 }
 
 TGlyphEncoding TMainForm::GlyphEncoding() const {
@@ -555,7 +548,8 @@ void TMainForm::ShowPointer(int x, int y) {
     if (bits <= 8) {
         const std::size_t bit = static_cast<std::size_t>(x) * bits;
         const int index = (row[bit / 8] >> (8 - bits - bit % 8)) & ((1 << bits) - 1);
-        colour = QString(FMsgPixelIndex).replace(QStringLiteral("%1"), QString::number(index));
+        colour = QString(FTexts.Text("zPixelIndex"))
+                     .replace(QStringLiteral("%1"), QString::number(index));
     } else {
         const std::uint8_t* pixel = row + static_cast<std::size_t>(x) * (bits / 8);
         colour = QStringLiteral("#%1%2%3")
@@ -695,7 +689,15 @@ void TMainForm::DoUpdateExit() {
     if (model.FChars.Empty() || model.FFontType == TFontType::Fixed) {
         return;  // nothing to commit into; a fixed font places each cell by its index
     }
-    FDocument->SetPosition(model.FCurrentChar, GroupBox3->Start(), GroupBox3->Width(), FSession);
+    FTyping = true;
+    try {
+        FDocument->SetPosition(model.FCurrentChar, GroupBox3->Start(), GroupBox3->Width(),
+                               FSession);
+    } catch (...) {
+        FTyping = false;
+        throw;
+    }
+    FTyping = false;
     CharMapSelectCell(model.FCurrentChar);
 }
 

@@ -32,6 +32,7 @@
 #include "ui/EditCommands.h"
 #include "ui/FontDocument.h"
 #include "ui/FontText.h"
+#include "ui/LanguageTexts.h"
 #include "ui/PreviewPanel.h"
 #include "ui/TextForm.h"
 
@@ -48,6 +49,7 @@ class QSlider;
 class QStatusBar;
 class QToolButton;
 class QTabWidget;
+class QTimer;
 
 namespace kalligon {
 
@@ -133,20 +135,11 @@ public:
     void SetLanguageLocations(std::string languagesFolder, std::string settingsFile);
     // Applies every text a language file names; a missing key blanks its texts.
     void LoadLanguage(const std::string& fileName);
+    // The texts the window and its panels show now.
+    const TLanguageTexts& Texts() const { return FTexts; }
 
-    // Definitions panel: each stores its edit's number (0 for any other text).
-    void CharWidthChange();
-    void CharHeightChange();
-    void Space1Change();
-    void Space2Change();
-    void Off1Change();
-    void Off2Change();
-    void CoresChange();
     // The font type list's selection changed (index 0 Fixed, any other selection Variable).
     void ComboBox1Change(int index);
-
-    // Key filter of the nine number edits: true when the key is swallowed.
-    bool KeyPressFunc(QLineEdit* edit, QKeyEvent* event);
 
     void CharMapSelectCell(int column);
     void CharMapClick();
@@ -213,73 +206,6 @@ public:
     QWidget* Panel5;            // holds the position group
     TPositionGroup* GroupBox3;  // position of the character
 
-    // Texts of the overwrite question; empty until a language file fills them.
-    QString FMsgFile;
-    QString FMsgAttention;
-    QString FMsgOverwrite;
-    QString FMsgExists;
-    // Texts of the undo and redo hints and of the unsaved-changes question; English until a
-    // language file names them.
-    QString FMsgUndo = QStringLiteral("Undo");
-    QString FMsgFindings = QStringLiteral("Findings");  // the findings tab and its caption
-    QString FMsgNoFindings =
-        QStringLiteral("no findings: the game shows this font as the editor does");
-    QString FMsgSliceFound = QStringLiteral("Slicing: %1 glyphs found for %2 characters.");
-    QString FMsgSliceGap = QStringLiteral("Gap:");
-    QString FMsgApply = QStringLiteral("Apply");
-    QString FMsgSliceNot8Bit =
-        QStringLiteral("Slicing reads 8-bit pictures only: open the image again to make it 8-bit.");
-    TPreviewTexts FPreviewTexts;
-    QString FMsgRedo = QStringLiteral("Redo");
-    TStepNames FStepNames = TStepNames::English();  // the history steps' names in the hints
-    QString FMsgImageMadeEightBit = QStringLiteral(
-        "The image had no palette: it was made 8-bit (256 colours), as the game needs.");
-    // The error boxes' own texts; "%1" the file, "%2" the system's reason.
-    QString FMsgUnexpectedError = QStringLiteral("Unexpected error");
-    QString FMsgCannotOpen = QStringLiteral("Cannot open file \"%1\". %2");
-    QString FMsgCannotCreate = QStringLiteral("Cannot create file \"%1\". %2");
-    QString FMsgNotAFont = QStringLiteral("%1 is not a MUGEN font file (.fnt)");
-    QString FMsgCannotReadImage = QStringLiteral("Cannot read image \"%1\". %2");
-    QString FMsgDepthNotShown = QStringLiteral(
-        "The picture cannot be shown: its depth is not supported (PCX of 1, 4, 8 "
-        "or 24 bits per pixel).");
-    QString FMsgUntitled = QStringLiteral("(untitled)");  // the name of a font without a file
-    QString FMsgPixelIndex = QStringLiteral("index %1");  // status bar: the pixel's palette index
-    // The file name suffix of Qt's own translation for the language ("es": qtbase_es.qm), which
-    // words Qt's dialogs and buttons; empty: Qt's English.
-    QString FQtTranslation;
-    QString FMsgImageWidened =
-        QStringLiteral("The image was made 8-bit with its own colours, as the game needs.");
-    // The question which colour becomes the transparent one when a picture is made 8-bit.
-    TBackgroundTexts FBackgroundTexts{
-        QStringLiteral("Transparent colour"),
-        QStringLiteral("The picture is made 8-bit. Which colour becomes index 0, the one the "
-                       "game leaves transparent?"),
-        QStringLiteral("The top-left pixel's colour"),
-        QStringLiteral("The picture's own transparency"),
-        QStringLiteral("This colour:"),
-        QStringLiteral("Pick..."),
-        QStringLiteral("OK"),
-        QStringLiteral("Cancel")};
-    // Open Image refusing a file that is no picture at all (FMsgDepthNotShown: a PCX header that
-    // reads but describes a picture the view cannot show).
-    QString FMsgNotAPicture =
-        QStringLiteral("This file is not a picture Kalligon can read (PCX, PNG, BMP or GIF).");
-    // The file dialogs' titles: those of the window's definition until a language file names
-    // them.
-    QString FMsgOpenFontTitle = kOpenFontTitle;
-    QString FMsgSaveFontTitle = kSaveFontTitle;
-    QString FMsgOpenImageTitle = kOpenPcxTitle;
-    QString FMsgAllPictures = QStringLiteral("All pictures");  // Open image's first filter
-    QString FMsgSaveImageTitle = kSavePcxTitle;
-    QString FMsgSaveChanges = QStringLiteral("Save changes to %1?");
-    QString FMsgSaveNoPicture =
-        QStringLiteral("The font has no picture yet: open an image before saving it.");
-    QString FMsgRecentMissing =
-        QStringLiteral("%1 is no longer there; it was removed from the recent files.");
-    TSaveButtons FSaveButtons{QStringLiteral("Save"), QStringLiteral("Discard"),
-                              QStringLiteral("Cancel")};
-
     // The menu bar (MainFormMenu.cpp): every toolbar command, with its shortcut. The actions
     // run the same handlers as the buttons; Undo and Redo are UndoAction and RedoAction.
     QMenu* FileMenu;
@@ -342,9 +268,16 @@ private:
     void ShowError(const QString& message) noexcept;
     // What the error box says for `error`, in the user's language where the window words it.
     QString ErrorText(const std::exception& error) const noexcept;
-    // Qt's own texts in the language FQtTranslation names (English when it names none or its
-    // file is not installed).
+    // Qt's own texts in the language "zQtTranslation" names, the file name suffix of Qt's own
+    // translation ("es": qtbase_es.qm; English when it names none or its file is not
+    // installed).
     void ApplyQtTranslation();
+    // The window's own texts from FTexts; each panel and dialog takes its own.
+    void Retranslate();
+    TStepNames StepNames() const;
+    TSaveButtons SaveButtons() const;
+    TBackgroundTexts BackgroundTexts() const;
+    TLanguageTexts FTexts;
     std::unique_ptr<QTranslator> FQtTranslator;
 
     // Asks "Save changes to NAME.fnt?" when the font has unsaved changes; true when the work
@@ -369,6 +302,12 @@ private:
     void PictureChanged();
     // The preview and the findings show the font as it would be saved now. Never raises.
     void UpdateEngineViews() noexcept;
+    bool FPreviewPictureStale = false;  // the preview takes the picture at its next drawing
+    // A number typed into an edit changes the model at once; the preview and the findings
+    // follow once no key came for kSettleMs (FSettleTimer, "SettleTimer"), not at every key.
+    static constexpr int kSettleMs = 150;
+    bool FTyping = false;  // the change being made comes from a number edit
+    QTimer* FSettleTimer = nullptr;
     int FTextLine = 0;  // line the next definition text dialog opens at (1-based; 0 the top)
     void EditParameter(TFontParameter parameter, std::int32_t value);
     void ShowMarkerDrag(std::int32_t start);

@@ -191,7 +191,7 @@ void TMainForm::FitClick() {
 
 QString TMainForm::ShownFontName() const {
     const std::string& file = FDocument->Model().FFileName;
-    return file.empty() ? FMsgUntitled : FileNameToQString(ExtractFileName(file));
+    return file.empty() ? FTexts.Text("zUntitled") : FileNameToQString(ExtractFileName(file));
 }
 
 void TMainForm::UpdateTitle() {
@@ -201,8 +201,8 @@ void TMainForm::UpdateTitle() {
         setWindowTitle(title);
         return;
     }
-    setWindowTitle(ShownFontName() + (modified ? QStringLiteral("*") : QString()) + QStringLiteral(" - ") +
-                   title);
+    setWindowTitle(ShownFontName() + (modified ? QStringLiteral("*") : QString()) +
+                   QStringLiteral(" - ") + title);
 }
 
 void TMainForm::UpdateSaveControls() {
@@ -222,7 +222,7 @@ bool TMainForm::SaveNeedsPicture() {
     if (!PictureEmpty()) {
         return false;
     }
-    FDialogs->Error(this, FMsgSaveNoPicture);
+    FDialogs->Error(this, FTexts.Text("zSaveNoPicture"));
     return true;
 }
 
@@ -230,9 +230,9 @@ bool TMainForm::MayDiscardChanges() {
     if (!FDocument->Modified()) {
         return true;
     }
-    QString text = FMsgSaveChanges;
+    QString text = FTexts.Text("zSaveChanges");
     text.replace(QStringLiteral("%1"), ShownFontName());
-    switch (FDialogs->AskSave(this, text, FSaveButtons)) {
+    switch (FDialogs->AskSave(this, text, SaveButtons())) {
         case TSaveAnswer::Save:
             return DoSave();  // a cancelled or failed save keeps everything as it was
         case TSaveAnswer::Discard:
@@ -247,14 +247,15 @@ bool TMainForm::ConfirmOverwrite(const QString& fileName) {
     if (!FileExists(QStringToFileName(fileName))) {
         return true;
     }
-    QString message = FMsgFile + QLatin1Char(' ') + QFileInfo(fileName).fileName() +
-                      QLatin1Char(' ') + FMsgExists + QLatin1Char('\n') + FMsgOverwrite;
-    return FDialogs->Question(this, FMsgAttention, message);
+    QString message = FTexts.Text("zFile") + QLatin1Char(' ') + QFileInfo(fileName).fileName() +
+                      QLatin1Char(' ') + FTexts.Text("zExists") + QLatin1Char('\n') +
+                      FTexts.Text("zOverwrite");
+    return FDialogs->Question(this, FTexts.Text("zAtention"), message);
 }
 
 void TMainForm::DoOpen() {
     const std::optional<QString> path =
-        AskOpenFile(FMsgOpenFontTitle, QtNameFilter(QString::fromLatin1(kFontFilter)));
+        AskOpenFile(FTexts.Text("zOpenFontTitle"), QtNameFilter(QString::fromLatin1(kFontFilter)));
     if (!path) {
         return;
     }
@@ -314,8 +315,9 @@ bool TMainForm::DoSaveAs() {
     if (SaveNeedsPicture()) {
         return false;
     }
-    std::optional<QString> chosen = AskSaveFile(
-        FMsgSaveFontTitle, QtNameFilter(QString::fromLatin1(kFontFilter)), QStringLiteral("fnt"));
+    std::optional<QString> chosen =
+        AskSaveFile(FTexts.Text("zSaveFontTitle"), QtNameFilter(QString::fromLatin1(kFontFilter)),
+                    QStringLiteral("fnt"));
     if (!chosen) {
         return false;
     }
@@ -338,12 +340,13 @@ bool TMainForm::DoSaveAs() {
 
 void TMainForm::DoOpenImage() {
     // Every picture it takes first, then each kind alone.
-    const QString everyPicture = FMsgAllPictures + QStringLiteral("|*.pcx;*.png;*.bmp;*.gif");
+    const QString everyPicture =
+        FTexts.Text("zAllPictures") + QStringLiteral("|*.pcx;*.png;*.bmp;*.gif");
     const std::optional<QString> path =
-        AskOpenFile(FMsgOpenImageTitle, QtNameFilter(everyPicture) + QStringLiteral(";;") +
-                                            QtNameFilter(QString::fromLatin1(kPcxFilter)) +
-                                            QStringLiteral(";;") +
-                                            QtNameFilter(QString::fromLatin1(kOtherImageFilter)));
+        AskOpenFile(FTexts.Text("zOpenImgTitle"),
+                    QtNameFilter(everyPicture) + QStringLiteral(";;") +
+                        QtNameFilter(QString::fromLatin1(kPcxFilter)) + QStringLiteral(";;") +
+                        QtNameFilter(QString::fromLatin1(kOtherImageFilter)));
     if (!path) {
         return;
     }
@@ -356,9 +359,10 @@ void TMainForm::DoOpenImage() {
     try {
         if (IsOtherImage(*path)) {
             const auto choose = [this](QRgb topLeft) {
-                return FDialogs->ChooseBackground(this, FBackgroundTexts, topLeft);
+                return FDialogs->ChooseBackground(this, BackgroundTexts(), topLeft);
             };
-            if (!ImportOtherImage(local, picture, FMsgCannotReadImage, choose, reduction)) {
+            if (!ImportOtherImage(local, picture, FTexts.Text("zCannotReadImg"), choose,
+                                  reduction)) {
                 return;
             }
         } else {
@@ -383,7 +387,9 @@ void TMainForm::DoOpenImage() {
         // describes a picture the view cannot show.
         const std::vector<std::uint8_t>& bytes = picture.PCXData().Bytes();
         const bool pcx = bytes.size() >= kPCXHeaderSize && bytes[0] == kPCXManufacturer;
-        throw Exception(FileError(local, (pcx ? FMsgDepthNotShown : FMsgNotAPicture).toStdString()));
+        throw Exception(FileError(
+            local,
+            (pcx ? FTexts.Text("zDepthNotShown") : FTexts.Text("zNotAPicture")).toStdString()));
     }
     FDocument->ReplacePicture(picture);  // the view takes the new picture's size at once
     ShowReduction(reduction);
@@ -391,7 +397,7 @@ void TMainForm::DoOpenImage() {
 
 TBitmap TMainForm::AskedEightBit(const TBitmap& source, TColourReduction& reduction) {
     const std::optional<TBackgroundChoice> choice =
-        FDialogs->ChooseBackground(this, FBackgroundTexts, ColourAt(source, 0, 0));
+        FDialogs->ChooseBackground(this, BackgroundTexts(), ColourAt(source, 0, 0));
     if (!choice) {
         return TBitmap();
     }
@@ -405,11 +411,11 @@ void TMainForm::ShowReduction(TColourReduction reduction) {
             ShowStepMessage(QString());
             break;
         case TColourReduction::Widened:
-            ShowStepMessage(FMsgImageWidened);
+            ShowStepMessage(FTexts.Text("zImgWidened"));
             break;
         case TColourReduction::ExactColours:
         case TColourReduction::Quantised:
-            ShowStepMessage(FMsgImageMadeEightBit);
+            ShowStepMessage(FTexts.Text("zImg8Bit"));
             break;
     }
 }
@@ -443,8 +449,9 @@ void TMainForm::DoSaveImage() {
     if (PictureEmpty()) {
         return;
     }
-    const std::optional<QString> chosen = AskSaveFile(
-        FMsgSaveImageTitle, QtNameFilter(QString::fromLatin1(kPcxFilter)), QStringLiteral("pcx"));
+    const std::optional<QString> chosen =
+        AskSaveFile(FTexts.Text("zSaveImgTitle"), QtNameFilter(QString::fromLatin1(kPcxFilter)),
+                    QStringLiteral("pcx"));
     if (!chosen) {
         return;
     }

@@ -96,7 +96,7 @@ void TMainForm::OpenRecentFile(const QString& fileName) {
             std::vector<std::string> files = RecentFiles();
             std::erase(files, path);
             SaveRecentFiles(files);
-            QString text = FMsgRecentMissing;
+            QString text = FTexts.Text("zRecentMissing");
             FDialogs->Error(this, text.replace(QStringLiteral("%1"), fileName));
             return;
         }

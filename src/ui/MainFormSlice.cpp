@@ -40,7 +40,7 @@ void TMainForm::ShowSliceProposal() {
     }
     const engine::TEnginePicture picture = engine::EnginePictureFromRaster(Fnt().FPCX);
     if (picture.Width == 0) {
-        throw Exception(FMsgSliceNot8Bit.toStdString());
+        throw Exception(FTexts.Text("zSliceNot8Bit").toStdString());
     }
     FSlices = engine::SliceColumns(picture, SliceBar->Gap());
 

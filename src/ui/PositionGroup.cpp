@@ -8,6 +8,7 @@
 
 #include "platform/Convert.h"
 #include "ui/Controls.h"
+#include "ui/LanguageTexts.h"
 
 namespace kalligon {
 
@@ -75,6 +76,12 @@ bool TPositionGroup::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QGroupBox::eventFilter(watched, event);
+}
+
+void TPositionGroup::Retranslate(const TLanguageTexts& texts) {
+    setTitle(texts.Text("zCharPos"));
+    SetLabelText(Label7, texts.Text("zStartPixel"));
+    SetLabelText(Label8, texts.Text("zWidth"));
 }
 
 }  // namespace kalligon

@@ -12,6 +12,8 @@ class QLineEdit;
 
 namespace kalligon {
 
+class TLanguageTexts;
+
 class TPositionGroup : public QGroupBox {
     Q_OBJECT
 public:
@@ -24,6 +26,8 @@ public:
     void SetVariable(bool variable);
     std::int32_t Start() const;
     std::int32_t Width() const;
+    // Takes its caption and labels from `texts`; the numbers stay.
+    void Retranslate(const TLanguageTexts& texts);
 
     QLabel* Label7;    // start pixel caption
     QLineEdit* Edit8;  // start pixel of the selected character

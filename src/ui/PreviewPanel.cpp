@@ -13,6 +13,7 @@
 #include <exception>
 
 #include "raster/Image.h"
+#include "ui/LanguageTexts.h"
 
 namespace kalligon {
 
@@ -150,10 +151,7 @@ TPreviewPanel::TPreviewPanel(QWidget* parent) : QWidget(parent) {
     layout->addWidget(Message);
     layout->addWidget(CanvasArea, 1);
 
-    connect(Sample, &QPlainTextEdit::textChanged, this, [this] {
-        Redraw();
-        emit SampleTextChanged(SampleText());
-    });
+    connect(Sample, &QPlainTextEdit::textChanged, this, [this] { Redraw(); });
     connect(Bank, &QSpinBox::valueChanged, this, [this] { Redraw(); });
     connect(Align, &QComboBox::currentIndexChanged, this, [this] { Redraw(); });
     connect(Scale, &QSpinBox::valueChanged, this, [this] { Redraw(); });
@@ -176,6 +174,14 @@ void TPreviewPanel::SetPicture(const TImage& image) {
 
 void TPreviewPanel::ClearPicture() {
     FPicture = {};
+    Redraw();
+}
+
+void TPreviewPanel::SetFont(const std::string& text, const TImage* image) {
+    FPicture =
+        image == nullptr ? engine::TEnginePicture{} : engine::EnginePictureFromRaster(*image);
+    FFont = engine::ReadEngineFont(text);
+    UpdateBanks();
     Redraw();
 }
 
@@ -239,6 +245,31 @@ void TPreviewPanel::Redraw() noexcept {
     Message->setText(problem);
     Message->setVisible(!problem.isEmpty());
     Canvas->SetRaster(FRaster);
+    emit Redrawn();
+}
+
+void TPreviewPanel::Retranslate(const TLanguageTexts& texts) {
+    TPreviewTexts words;
+    const std::pair<QString*, const char*> keys[] = {
+        {&words.Sample, "zSample"},
+        {&words.Bank, "zBank"},
+        {&words.Align, "zAlign"},
+        {&words.Scale, "zScale"},
+        {&words.Background, "zBackground"},
+        {&words.Left, "zLeft"},
+        {&words.Centre, "zCentre"},
+        {&words.Right, "zRight"},
+        {&words.Checkerboard, "zCheckerboard"},
+        {&words.Black, "zBlack"},
+        {&words.White, "zWhite"},
+        {&words.Grey, "zGrey"},
+        {&words.NoDef, "zNoDefSection"},
+        {&words.Not8Bit, "zOnly8Bit"},
+    };
+    for (const auto& [target, key] : keys) {
+        *target = texts.Text(key);
+    }
+    SetTexts(words);
 }
 
 }  // namespace kalligon

@@ -26,6 +26,8 @@ class QSpinBox;
 
 namespace kalligon {
 
+class TLanguageTexts;
+
 class TImage;
 
 // Every word the preview shows, English by default.
@@ -81,6 +83,8 @@ public:
     // The font's picture; a picture the engine cannot draw (not 8 bits) draws nothing.
     void SetPicture(const TImage& image);
     void ClearPicture();
+    // The definition text and the picture (nullptr: none) together, drawn once.
+    void SetFont(const std::string& text, const TImage* image);
 
     // The sample text, lines separated by LF.
     QString SampleText() const;
@@ -89,6 +93,7 @@ public:
 
     // Texts of the labels, the choices and the messages, from the language file.
     void SetTexts(const TPreviewTexts& texts);
+    void Retranslate(const TLanguageTexts& texts);
     const TPreviewTexts& Texts() const { return FTexts; }
 
     // For tests and the status line: what is drawn now.
@@ -107,8 +112,8 @@ public:
     QLabel* Message;          // why nothing is drawn, when it is not
 
 signals:
-    // The sample text changed (the owner remembers it).
-    void SampleTextChanged(const QString& text);
+    // The text was drawn again: once for each change of what the preview shows.
+    void Redrawn();
 
 private:
     void Redraw() noexcept;

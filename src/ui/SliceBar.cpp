@@ -1,4 +1,5 @@
 #include "ui/SliceBar.h"
+#include "ui/LanguageTexts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -60,6 +61,11 @@ void TSliceBar::SetTexts(const QString& found, const QString& gap, const QString
     ApplyButton->setText(apply);
     CancelButton->setText(cancel);
     ShowCounts(FGlyphs, FCharacters);
+}
+
+void TSliceBar::Retranslate(const TLanguageTexts& texts) {
+    SetTexts(texts.Text("zSliceFound"), texts.Text("zSliceGap"), texts.Text("zApply"),
+             texts.Text("zCancel", QStringLiteral("Cancel")));
 }
 
 }  // namespace kalligon

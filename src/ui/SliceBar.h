@@ -12,6 +12,8 @@ class QSpinBox;
 
 namespace kalligon {
 
+class TLanguageTexts;
+
 class TSliceBar : public QWidget {
     Q_OBJECT
 public:
@@ -25,6 +27,7 @@ public:
     // `found` holds %1 (glyphs) and %2 (characters).
     void SetTexts(const QString& found, const QString& gap, const QString& apply,
                   const QString& cancel);
+    void Retranslate(const TLanguageTexts& texts);
 
     QLabel* Summary;
     QSpinBox* GapBox;

@@ -1,4 +1,5 @@
 #include "ui/TextForm.h"
+#include "ui/LanguageTexts.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -126,6 +127,13 @@ void TTextForm::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QDialog::keyPressEvent(event);  // Escape: reject, as Cancel
+}
+
+void TTextForm::Retranslate(const TLanguageTexts& texts) {
+    setWindowTitle(texts.Text("zText"));
+    Button1->setText(texts.Text("zOK"));
+    Button2->setText(texts.Text("zCancel"));
+    FindLabel->setText(texts.Text("zFind"));
 }
 
 }  // namespace kalligon

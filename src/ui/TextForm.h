@@ -13,6 +13,8 @@ class QPushButton;
 
 namespace kalligon {
 
+class TLanguageTexts;
+
 class TTextForm : public QDialog {
     Q_OBJECT
 public:
@@ -35,6 +37,8 @@ public:
     // count), wrapping around to the top; false, with the cursor left where it was, when the
     // text does not occur at all.
     bool FindNext();
+    // Takes its title, buttons and find label from `texts`.
+    void Retranslate(const TLanguageTexts& texts);
 
 protected:
     void showEvent(QShowEvent* event) override;

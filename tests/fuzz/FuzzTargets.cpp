@@ -314,9 +314,12 @@ void DefinitionBytes(const std::uint8_t* data, std::size_t size) {
 void IniBytes(const std::uint8_t* data, std::size_t size) {
     const std::string_view content(reinterpret_cast<const char*>(data), size);
     const std::string_view section = kLanguageSection;
-    for (const TLanguageSetting& setting : kLanguageSettings) {
+    // A few keys of every kind the language files hold.
+    constexpr std::string_view kKeys[] = {"zOverwrite", "zDef",    "zCharPos", "zFixed",
+                                          "zOK",        "zMadeBy", "zImg8Bit", "zSliceFound"};
+    for (const std::string_view key : kKeys) {
         bool found = false;
-        const std::string value = ini::ReadValue(content, section, setting.Key, "-", &found);
+        const std::string value = ini::ReadValue(content, section, key, "-", &found);
         if (value.size() > kIniMaxValueLength * 4) {
             throw std::logic_error("a value longer than the limit");
         }
@@ -330,9 +333,9 @@ void IniBytes(const std::uint8_t* data, std::size_t size) {
     if (ini::ReadValue(updated, section, "zOK", "") != " written value ") {
         throw std::logic_error("a written value does not read back");
     }
-    for (const TLanguageSetting& setting : kLanguageSettings) {
-        if (setting.Key != "zOK" && ini::ReadValue(updated, section, setting.Key, "-") !=
-                                        ini::ReadValue(content, section, setting.Key, "-")) {
+    for (const std::string_view key : kKeys) {
+        if (key != "zOK" && ini::ReadValue(updated, section, key, "-") !=
+                                ini::ReadValue(content, section, key, "-")) {
             throw std::logic_error("writing one value changed another");
         }
     }

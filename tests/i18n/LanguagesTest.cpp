@@ -180,45 +180,23 @@ TEST(CompareTextIgnoringCase, OrdersAsAPersonExpects) {
 
 // ---- Language files ------------------------------------------------------------------------
 
-TEST(LanguageTable, HasThirtySevenRowsOverThirtyThreeKeys) {
-    std::set<std::string_view> keys;
-    for (const TLanguageSetting& row : kLanguageSettings) {
-        keys.insert(row.Key);
-    }
-    EXPECT_EQ(keys.size(), 33u);
-    EXPECT_EQ(kLanguageSettings[17].Target, TLanguageTarget::FixedItem);
-    EXPECT_EQ(kLanguageSettings[18].Target, TLanguageTarget::VariableItem);
-    EXPECT_EQ(kLanguageSettings[35].Key, "zMadeBy");
-    // Every target is set exactly once.
-    std::set<TLanguageTarget> targets;
-    for (const TLanguageSetting& row : kLanguageSettings) {
-        EXPECT_TRUE(targets.insert(row.Target).second) << row.Key;
-    }
+// The value of `key` in a language file; "<none>" when the file lacks it.
+std::string Value(const std::string& file, std::string_view key) {
+    return ReadLanguageValues(file, {key})[0].value_or("<none>");
 }
 
-std::size_t Row(TLanguageTarget target) {
-    for (std::size_t i = 0; i < kLanguageSettings.size(); ++i) {
-        if (kLanguageSettings[i].Target == target) {
-            return i;
-        }
-    }
-    return kLanguageSettings.size();
-}
-
-TEST_F(LanguageFolderTest, MissingKeysAndFilesGiveEmptyTexts) {
+TEST_F(LanguageFolderTest, MissingKeysAndFilesGiveNothing) {
     Touch("NoOk.kgl", "[Font]\r\nzFixed=Fixed\r\nzCancel=Cancel\r\nzAbout=About\r\n");
-    const auto texts = ReadLanguageTexts(Folder() + "NoOk.kgl");
-    EXPECT_EQ(texts[Row(TLanguageTarget::TextDialogOkCaption)], "");
-    EXPECT_EQ(texts[Row(TLanguageTarget::AboutDialogOkCaption)], "");
-    EXPECT_EQ(texts[Row(TLanguageTarget::TextDialogCancelCaption)], "Cancel");
-    EXPECT_EQ(texts[Row(TLanguageTarget::FixedItem)], "Fixed");
-    EXPECT_EQ(texts[Row(TLanguageTarget::AboutHint)], "About");
-    EXPECT_EQ(texts[Row(TLanguageTarget::AboutDialogCaption)], "About");
+    const std::string file = Folder() + "NoOk.kgl";
+    EXPECT_EQ(Value(file, "zOK"), "<none>");
+    EXPECT_EQ(Value(file, "zCancel"), "Cancel");
+    EXPECT_EQ(Value(file, "zFixed"), "Fixed");
+    EXPECT_EQ(Value(file, "zAbout"), "About");
 
     Touch("NoSection.kgl", "[Other]\nzOK=OK\n");
-    for (const std::string& file : {Folder() + "NoSection.kgl", Folder() + "Absent.kgl"}) {
-        for (const std::string& text : ReadLanguageTexts(file)) {
-            EXPECT_EQ(text, "") << file;
+    for (const std::string& missing : {Folder() + "NoSection.kgl", Folder() + "Absent.kgl"}) {
+        for (const auto& value : ReadLanguageValues(missing, {"zOK", "zFixed"})) {
+            EXPECT_FALSE(value.has_value()) << missing;
         }
     }
 }
@@ -226,10 +204,8 @@ TEST_F(LanguageFolderTest, MissingKeysAndFilesGiveEmptyTexts) {
 TEST_F(LanguageFolderTest, OlderWindowsFilesAreDecoded) {
     Touch("Old.kgl",
           "[Font]\r\nzVariable=Vari\xE1vel\r\nzCharPos=\" Posi\xE7\xE3o da letra: \"\r\n");
-    const auto texts = ReadLanguageTexts(Folder() + "Old.kgl");
-    EXPECT_EQ(texts[Row(TLanguageTarget::VariableItem)], "Vari\xC3\xA1vel");
-    EXPECT_EQ(texts[Row(TLanguageTarget::PositionGroupCaption)],
-              " Posi\xC3\xA7\xC3\xA3o da letra: ");
+    EXPECT_EQ(Value(Folder() + "Old.kgl", "zVariable"), "Vari\xC3\xA1vel");
+    EXPECT_EQ(Value(Folder() + "Old.kgl", "zCharPos"), " Posi\xC3\xA7\xC3\xA3o da letra: ");
 }
 
 // ---- The language files we ship ------------------------------------------------------------
@@ -248,21 +224,17 @@ TEST(ShippedLanguages, AreCompleteUtf8Files) {
         const fs::path file = kShipped / (name + ".kgl");
         const std::string content = ReadFile(file);
         EXPECT_TRUE(IsValidUtf8(content)) << name;
-        const auto texts = ReadLanguageTexts(file.string());
-        for (std::size_t i = 0; i < texts.size(); ++i) {
-            EXPECT_FALSE(texts[i].empty()) << name << " " << kLanguageSettings[i].Key;
-        }
         // The group box caption keeps its blank at either end.
-        const std::string& position = texts[Row(TLanguageTarget::PositionGroupCaption)];
+        const std::string position = Value(file.string(), "zCharPos");
         EXPECT_TRUE(position.starts_with(' ') && position.ends_with(' ')) << name;
-        const std::pair<TLanguageTarget, const char*> shortcuts[] = {
-            {TLanguageTarget::NewHint, "(Ctrl+N)"},
-            {TLanguageTarget::OpenHint, "(Ctrl+O)"},
-            {TLanguageTarget::SaveHint, "(Ctrl+S)"},
-            {TLanguageTarget::SaveAsHint, "(Ctrl+Shift+S)"},
+        const std::pair<const char*, const char*> shortcuts[] = {
+            {"zNew", "(Ctrl+N)"},
+            {"zOpen", "(Ctrl+O)"},
+            {"zSave", "(Ctrl+S)"},
+            {"zSaveAs", "(Ctrl+Shift+S)"},
         };
-        for (const auto& [target, shortcut] : shortcuts) {
-            EXPECT_TRUE(texts[Row(target)].ends_with(shortcut)) << name << " " << shortcut;
+        for (const auto& [key, shortcut] : shortcuts) {
+            EXPECT_TRUE(Value(file.string(), key).ends_with(shortcut)) << name << " " << shortcut;
         }
     }
 }
@@ -297,29 +269,29 @@ TEST(ShippedLanguages, CarryTheEditingTextsOlderFilesLack) {
 }
 
 TEST(ShippedLanguages, PortugueseKeepsTheWordingOfTheForms) {
-    const auto texts = ReadLanguageTexts((kShipped / "Portuguese-BRZ.kgl").string());
-    const std::pair<TLanguageTarget, const char*> expected[] = {
-        {TLanguageTarget::DefinitionsPanelTitle,
+    const std::string file = (kShipped / "Portuguese-BRZ.kgl").string();
+    const std::pair<const char*, const char*> expected[] = {
+        {"zDef",
          "Defini\xC3\xA7\xC3\xB5"
          "es:"},
-        {TLanguageTarget::SizeTypeLabel, "Tipo de tamanho:"},
-        {TLanguageTarget::CharSizeLabel, "Tamanho da letra:"},
-        {TLanguageTarget::WidthLabel, "Largura:"},
-        {TLanguageTarget::HeightLabel, "Altura:"},
-        {TLanguageTarget::SpacingLabel, "Espa\xC3\xA7o entre as letras:"},
-        {TLanguageTarget::OffsetLabel, "Offset:"},
-        {TLanguageTarget::ColorsLabel, "N\xC3\xBAmero de cores:"},
-        {TLanguageTarget::ZoomPanelTitle, "Zoom:"},
-        {TLanguageTarget::PositionGroupCaption, " Posi\xC3\xA7\xC3\xA3o da letra: "},
-        {TLanguageTarget::StartPixelLabel, "Inicia no pixel:"},
-        {TLanguageTarget::CharsLabel, "Caracteres:"},
-        {TLanguageTarget::FixedItem, "Fixo"},
-        {TLanguageTarget::VariableItem, "Vari\xC3\xA1vel"},
-        {TLanguageTarget::TextDialogOkCaption, "OK"},
-        {TLanguageTarget::TextDialogCancelCaption, "Cancelar"},
+        {"zSizeType", "Tipo de tamanho:"},
+        {"zCharSize", "Tamanho da letra:"},
+        {"zWidth", "Largura:"},
+        {"zHeight", "Altura:"},
+        {"zCharSpace", "Espa\xC3\xA7o entre as letras:"},
+        {"zOffset", "Offset:"},
+        {"zColorDepth", "N\xC3\xBAmero de cores:"},
+        {"zZoom", "Zoom:"},
+        {"zCharPos", " Posi\xC3\xA7\xC3\xA3o da letra: "},
+        {"zStartPixel", "Inicia no pixel:"},
+        {"zChars", "Caracteres:"},
+        {"zFixed", "Fixo"},
+        {"zVariable", "Vari\xC3\xA1vel"},
+        {"zOK", "OK"},
+        {"zCancel", "Cancelar"},
     };
-    for (const auto& [target, text] : expected) {
-        EXPECT_EQ(texts[Row(target)], text);
+    for (const auto& [key, text] : expected) {
+        EXPECT_EQ(Value(file, key), text) << key;
     }
 }
 

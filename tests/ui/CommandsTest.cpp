@@ -283,7 +283,7 @@ TEST_F(CommandsTest, SaveCommandsWithoutAPictureAreOffAndSayWhy) {
     Form->SpeedButton4Click();
     Form->SpeedButton9Click();
     EXPECT_TRUE(Dialogs.FileRequests.empty());
-    EXPECT_EQ(Dialogs.Errors, QStringList(2, Form->FMsgSaveNoPicture));
+    EXPECT_EQ(Dialogs.Errors, QStringList(2, Form->Texts().Text("zSaveNoPicture")));
 
     Dialogs.FileAnswers.push_back(Fixture("pcx/icon-8x1.pcx"));
     Form->SpeedButton8Click();
@@ -338,10 +338,10 @@ TEST_F(CommandsTest, SaveAsOntoAnExistingFileAsksFirst) {
     EXPECT_EQ(ReadBytes(target), std::vector<std::uint8_t>({'k', 'e', 'e', 'p', ' ', 'm', 'e'}));
     EXPECT_EQ(Form->Model().FFileName, opened);
 
-    Form->FMsgFile = QStringLiteral("O arquivo");
-    Form->FMsgExists = QStringLiteral("já existe.");
-    Form->FMsgOverwrite = QStringLiteral("Substituir?");
-    Form->FMsgAttention = QStringLiteral("Atenção");
+    WriteBytes(TempPath("words.kgl"),
+               "[Font]\nzFile=O arquivo\nzExists=já existe.\n"
+               "zOverwrite=Substituir?\nzAtention=Atenção\n");
+    Form->LoadLanguage(QFile::encodeName(TempPath("words.kgl")).toStdString());
     Dialogs.FileAnswers.push_back(target);
     Dialogs.QuestionAnswers.push_back(true);
     Form->SpeedButton4Click();

@@ -1,5 +1,6 @@
 // The window's preview and findings follow the font as it is edited, undone and opened.
 
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -7,6 +8,10 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QUndoStack>
+
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -37,11 +42,62 @@ TEST_F(EngineViewsTest, PreviewRedrawsOnEveryEditAndUndo) {
     // more (the box ends with the last glyph).
     QLineEdit* spacing = Form->BasePanel->Space1;
     spacing->setText(QStringLiteral("3"));
+    SettleTyping(*Form);
     const int characters = Form->Preview->SampleText().size();
     EXPECT_EQ(Form->Preview->Raster().Width, width + 2 * (characters - 1));
 
     Form->UndoClick();
     EXPECT_EQ(Form->Preview->Raster().Width, width);
+}
+
+// Each change draws the preview once, however many parts of the font it touches: an open
+// brings a picture and a text, an import a picture.
+TEST_F(EngineViewsTest, EachChangeDrawsThePreviewOnce) {
+    int drawings = 0;
+    const QMetaObject::Connection counting = QObject::connect(
+        Form->Preview, &TPreviewPanel::Redrawn, Form->Preview, [&drawings] { ++drawings; });
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"open", [this] { OpenFont(Fixture("fonts/f-4x6.fnt")); }},
+        // Three keys typed: drawn once they settle.
+        {"typing",
+         [this, &drawings] {
+             QLineEdit* spacing = Form->BasePanel->Space1;
+             for (const char* text : {"1", "12", "3"}) {
+                 spacing->setText(QString::fromLatin1(text));
+             }
+             EXPECT_EQ(drawings, 0) << "drawn before the typing settled";
+             SettleTyping(*Form);
+         }},
+        // The position of a character typed.
+        {"position",
+         [this, &drawings] {
+             Form->BasePanel->ComboBox1->setCurrentIndex(1);
+             drawings = 0;
+             const TfntChar before = Form->Model().FChars[Form->Model().FCurrentChar];
+             Form->GroupBox3->Edit8->setText(QString::number(before.StartX + 1));
+             ASSERT_EQ(Form->Model().FChars[Form->Model().FCurrentChar].StartX, before.StartX + 1);
+             SettleTyping(*Form);
+         }},
+        {"undo", [this] { Form->UndoClick(); }},
+        {"open image",
+         [this] {
+             Dialogs.FileAnswers.push_back(Fixture("pcx/icon-8x1.pcx"));
+             Form->SpeedButton8Click();
+         }},
+        {"undo the image", [this] { Form->UndoClick(); }},
+        {"new",
+         [this] {
+             Dialogs.SaveAnswers.push_back(TSaveAnswer::Discard);
+             Form->SpeedButton1Click();
+         }},
+    };
+    for (const auto& [name, step] : steps) {
+        drawings = 0;
+        step();
+        EXPECT_EQ(drawings, 1) << name;
+    }
+    QObject::disconnect(counting);
+    EXPECT_TRUE(Dialogs.Errors.isEmpty()) << Dialogs.Errors.join(QLatin1Char('\n')).toStdString();
 }
 
 // The sample, several lines and backslashes too, comes back on the next run.

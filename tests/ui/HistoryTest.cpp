@@ -364,7 +364,7 @@ TEST_F(HistoryTest, AnUntitledFontWithoutAPictureIsNotLostOnClose) {
     Dialogs.SaveAnswers = {TSaveAnswer::Save};
     EXPECT_FALSE(Form->close());
     EXPECT_EQ(Dialogs.SaveQuestions, QStringList{QStringLiteral("Save changes to (untitled)?")});
-    EXPECT_EQ(Dialogs.Errors, QStringList{Form->FMsgSaveNoPicture});
+    EXPECT_EQ(Dialogs.Errors, QStringList{Form->Texts().Text("zSaveNoPicture")});
     EXPECT_TRUE(Dialogs.FileRequests.empty());
     EXPECT_TRUE(Form->isVisible());
     EXPECT_EQ(Form->Model().FColors, 77);

@@ -171,13 +171,16 @@ TEST_F(ImportImageTest, TheImportMessageFitsTheWindowAndGoesWithTheNextStep) {
     QImage rgb(5, 3, QImage::Format_RGB32);
     rgb.fill(qRgb(1, 2, 3));
     ASSERT_TRUE(rgb.save(TempPath("colour.bmp")));
-    Form->FMsgImageMadeEightBit = QString(400, QLatin1Char('w'));  // a long translation
+    // A long translation.
+    WriteBytes(TempPath("long.kgl"), "[Font]\nzImg8Bit=" + std::string(400, 'w') + "\n");
+    Form->LoadLanguage(QFile::encodeName(TempPath("long.kgl")).toStdString());
+    ASSERT_EQ(Form->Texts().Text("zImg8Bit"), QString(400, QLatin1Char('w')));
     const int width = Form->width();
     const auto imported = [this] {
         OpenImage(TempPath("colour.bmp"));
         ASSERT_TRUE(Dialogs.Errors.isEmpty())
             << Dialogs.Errors.join(QStringLiteral("\n")).toStdString();
-        ASSERT_EQ(Form->StatusPanel3->text(), Form->FMsgImageMadeEightBit);
+        ASSERT_EQ(Form->StatusPanel3->text(), Form->Texts().Text("zImg8Bit"));
     };
     const std::vector<std::pair<const char*, std::function<void()>>> steps = {
         {"undo", [this] { Form->UndoClick(); }},
@@ -198,7 +201,7 @@ TEST_F(ImportImageTest, TheImportMessageFitsTheWindowAndGoesWithTheNextStep) {
         QApplication::processEvents();
         EXPECT_EQ(Form->width(), width);
         EXPECT_LE(Form->StatusPanel3->width(), Form->StatusBar1->width());
-        EXPECT_EQ(Form->StatusPanel3->toolTip(), Form->FMsgImageMadeEightBit);
+        EXPECT_EQ(Form->StatusPanel3->toolTip(), Form->Texts().Text("zImg8Bit"));
         step();
         EXPECT_EQ(Form->StatusPanel3->text(), QString());
     }

@@ -20,15 +20,20 @@
 #include <QToolButton>
 
 #include <filesystem>
+#include <iostream>
+#include <set>
+#include <string_view>
 
 #include "QtTestApplication.h"
 #include "TestFiles.h"
+#include "i18n/Languages.h"
 #include "ui/AboutForm.h"
 #include "ui/CharGrid.h"
 #include "ui/DefinitionsPanel.h"
 #include "ui/Dialogs.h"
 #include "ui/FindingsPanel.h"
 #include "ui/GradientPanel.h"
+#include "ui/LanguageTexts.h"
 #include "ui/MainForm.h"
 #include "ui/PictureView.h"
 #include "ui/PositionGroup.h"
@@ -142,10 +147,10 @@ TEST_F(LanguageSetupTest, SavedLanguageIsSelectedAndEveryTextApplied) {
 
     EXPECT_EQ(Items(form.ComboBox2), (QStringList{"deutsch", "English"}));
     EXPECT_EQ(form.ComboBox2->currentIndex(), 1);
-    EXPECT_EQ(form.FMsgOverwrite, "EN zOverwrite");
-    EXPECT_EQ(form.FMsgAttention, "EN zAtention");
-    EXPECT_EQ(form.FMsgExists, "EN zExists");
-    EXPECT_EQ(form.FMsgFile, "EN zFile");
+    EXPECT_EQ(form.Texts().Text("zOverwrite"), "EN zOverwrite");
+    EXPECT_EQ(form.Texts().Text("zAtention"), "EN zAtention");
+    EXPECT_EQ(form.Texts().Text("zExists"), "EN zExists");
+    EXPECT_EQ(form.Texts().Text("zFile"), "EN zFile");
     EXPECT_EQ(form.BasePanel->Title(), "EN zDef");
     EXPECT_EQ(form.ZoomPanel->Title(), "EN zZoom");
     const std::pair<QLabel*, const char*> labels[] = {
@@ -278,8 +283,8 @@ TEST_F(LanguageSetupTest, ShippedLanguagesWordErrorsNamesAndQtsOwnButtons) {
         EXPECT_TRUE(dialogs.Errors[1].startsWith(QString::fromUtf8(c.missing)))
             << dialogs.Errors[1].toStdString();
         EXPECT_TRUE(dialogs.Errors[1].contains(QStringLiteral("missing.fnt")));
-        EXPECT_EQ(form.FMsgUntitled.toStdString(), c.untitled);
-        EXPECT_EQ(form.FMsgPixelIndex.toStdString(), c.pixelIndex);
+        EXPECT_EQ(form.Texts().Text("zUntitled").toStdString(), c.untitled);
+        EXPECT_EQ(form.Texts().Text("zPixelIndex").toStdString(), c.pixelIndex);
         if (qtTranslated) {
             QMessageBox box(QMessageBox::Question, QString(), QString(),
                             QMessageBox::Yes | QMessageBox::No);
@@ -385,7 +390,7 @@ TEST_F(LanguageSetupTest, WithoutLanguageFilesTheBuiltInTextsStay) {
     EXPECT_EQ(form.ComboBox2->count(), 0);
     EXPECT_EQ(form.BasePanel->Label1->text(), "Tipo de tamanho:");
     EXPECT_EQ(forms.TextForm->Button2->text(), "Cancelar");
-    EXPECT_EQ(form.FMsgFile, "");
+    EXPECT_EQ(form.Texts().Text("zFile"), "");
 
     // Closing writes the empty name; the next start then selects the first language.
     ASSERT_TRUE(Close());
@@ -420,6 +425,99 @@ TEST_F(LanguageSetupTest, AFailedSettingsWriteKeepsTheWindowOpen) {
     EXPECT_TRUE(form.isVisible());
     ASSERT_EQ(dialogs.Errors.size(), 1u);
     EXPECT_EQ(dialogs.Errors[0], QString::fromStdString("Unable to write to " + settings.string()));
+}
+
+// ---- The key registry ----------------------------------------------------------------------
+
+// The key the registry test asks for on purpose; every other unregistered key is a fault.
+constexpr std::string_view kUnlistedKey = "zNotListedAnywhere";
+
+std::vector<std::string> UnexpectedUnregisteredKeys() {
+    std::vector<std::string> keys = TLanguageTexts::UnregisteredKeys();
+    std::erase(keys, std::string(kUnlistedKey));
+    return keys;
+}
+
+// Every key is listed once, and each is in at least one of the shipped language files; a key
+// only some files have is reported (the others show its fallback).
+TEST(LanguageKeys, AreListedOnceAndShipped) {
+    const fs::path shipped = KALLIGON_LANGUAGES_DIR;
+    std::vector<std::string_view> keys;
+    std::set<std::string_view> distinct;
+    for (const TLanguageKey& key : LanguageKeys()) {
+        EXPECT_TRUE(distinct.insert(key.Key).second) << "listed twice: " << key.Key;
+        keys.push_back(key.Key);
+    }
+    std::vector<std::vector<std::optional<std::string>>> values;
+    const char* const names[] = {"English", "Spanish", "Portuguese-BRZ"};
+    for (const char* name : names) {
+        values.push_back(
+            ReadLanguageValues((shipped / (std::string(name) + ".kgl")).string(), keys));
+    }
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        std::string missing;
+        for (std::size_t file = 0; file < values.size(); ++file) {
+            if (!values[file][i].has_value()) {
+                missing += std::string(" ") + names[file];
+            }
+        }
+        if (missing.size() == std::string(" English Spanish Portuguese-BRZ").size()) {
+            ADD_FAILURE() << keys[i] << " is in no shipped language file";
+        } else if (!missing.empty()) {
+            std::cout << "note: " << keys[i] << " is missing from" << missing << '\n';
+        }
+    }
+}
+
+TEST(LanguageKeys, ATextComesFromTheFileElseTheFallbackElseTheBuiltInText) {
+    test::TempFolder temp{"kalligon-ui-keys"};
+    const fs::path file = temp.Path() / "Some.kgl";
+    WriteAll(file, "[Font]\r\nzUndo=Deshacer\r\nzSizeType=Tipo\r\n");
+    const TLanguageTexts read = TLanguageTexts::Read(file.string());
+    const TLanguageTexts builtIn;
+    struct TCase {
+        const char* key;
+        QString fromFile;  // the file read above
+        QString beforeAnyFile;
+    };
+    const TCase cases[] = {
+        {"zUndo", "Deshacer", "Undo"},
+        {"zSizeType", "Tipo", ""},
+        {"zRedo", "Redo", "Redo"},                       // English when the file lacks it
+        {"zCharSize", "", ""},                           // a key every file had: blank
+        {"zOpenFontTitle", "Open Font", "Abrir Fonte"},  // the window's own first words
+    };
+    for (const TCase& c : cases) {
+        EXPECT_EQ(read.Text(c.key), c.fromFile) << c.key;
+        EXPECT_EQ(builtIn.Text(c.key), c.beforeAnyFile) << c.key;
+    }
+    EXPECT_EQ(read.Text("zOK", QStringLiteral("OK")), "OK");
+    EXPECT_EQ(read.Text("zUndo", QStringLiteral("x")), "Deshacer");
+
+    EXPECT_EQ(read.Text(kUnlistedKey), QString());
+    const std::vector<std::string> unlisted = TLanguageTexts::UnregisteredKeys();
+    EXPECT_NE(std::find(unlisted.begin(), unlisted.end(), kUnlistedKey), unlisted.end());
+}
+
+// The window, its panels and dialogs ask only for listed keys, whichever language is shown and
+// whatever they say.
+TEST_F(LanguageSetupTest, TheWindowAsksOnlyForListedKeys) {
+    for (const char* name : {"English", "Spanish", "Portuguese-BRZ"}) {
+        fs::copy_file(fs::path(KALLIGON_LANGUAGES_DIR) / (std::string(name) + ".kgl"),
+                      languages / (std::string(name) + ".kgl"));
+    }
+    WriteAll(exeDir / "plain.fnt", "not a font");
+    TMainForm& form = Start();
+    for (const char* name : {"Spanish", "English"}) {
+        Pick(name);
+        form.OpenFontFile(QString::fromStdString((exeDir / "plain.fnt").string()));
+        form.OpenFontFile(QString::fromStdString((exeDir / "missing.fnt").string()));
+        form.SpeedButton5Click();
+        form.UndoClick();
+        form.SpeedButton3Click();  // no picture: says so
+        form.SpeedButton2Click();  // the dialog title
+    }
+    EXPECT_EQ(UnexpectedUnregisteredKeys(), std::vector<std::string>{});
 }
 
 }  // namespace

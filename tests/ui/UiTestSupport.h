@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdint>
 #include <deque>
@@ -135,6 +136,14 @@ private:
         return std::make_optional(name);
     }
 };
+
+// Waits until the numbers typed last have settled and the window shows them in full (the
+// preview and the findings follow typing once no key came for a moment).
+inline void SettleTyping(QWidget& form) {
+    if (auto* timer = form.findChild<QTimer*>(QStringLiteral("SettleTimer"))) {
+        EXPECT_TRUE(QTest::qWaitFor([timer] { return !timer->isActive(); }, 5000));
+    }
+}
 
 // Sends a drag with `mime` over the window and drops it; returns whether the drag was accepted.
 inline bool DragAndDrop(QWidget* window, const QMimeData& mime) {

@@ -1,0 +1,239 @@
+#include "ui/LanguageTexts.h"
+
+#include <mutex>
+#include <set>
+
+#include "engine/FontDoctor.h"
+#include "i18n/Languages.h"
+#include "ui/EditCommands.h"
+
+namespace kalligon {
+
+namespace {
+
+// The keys with fixed texts, grouped by who asks for them.
+const TLanguageKey kFixedKeys[] = {
+    // The window: the overwrite question, its toolbar hints and messages.
+    {"zOverwrite", ""},
+    {"zAtention", ""},
+    {"zExists", ""},
+    {"zFile", ""},
+    {"zZoom", ""},
+    {"zNew", ""},
+    {"zOpen", ""},
+    {"zSave", ""},
+    {"zSaveAs", ""},
+    {"zAdd", ""},
+    {"zDel", ""},
+    {"zClear", ""},
+    {"zOpenImg", ""},
+    {"zSaveImg", ""},
+    {"zText", ""},
+    {"zAbout", ""},
+    {"zInsert", "Insert a character before the selected one (Insert)"},
+    {"zFit", "Show the whole height of the picture"},
+    {"zUndo", "Undo"},
+    {"zRedo", "Redo"},
+    {"zSaveChanges", "Save changes to %1?"},
+    {"zUntitled", "(untitled)"},
+    {"zSaveNoPicture", "The font has no picture yet: open an image before saving it."},
+    {"zAllPictures", "All pictures"},
+    {"zOpenFontTitle", "Open Font", "Abrir Fonte"},
+    {"zSaveFontTitle", "Save Font", "Salvar Fonte"},
+    {"zOpenImgTitle", "Open Image", "Abrir PCX"},
+    {"zSaveImgTitle", "Save Image as PCX", "Salvar PCX"},
+    {"zRecentMissing", "%1 is no longer there; it was removed from the recent files."},
+    {"zSaveButton", "Save"},
+    {"zDiscard", "Discard"},
+    {"zPreview", "Preview"},
+    {"zFindings", "Findings"},
+    {"zSlice", "Slice: find the glyphs in the picture and propose them as the characters' places"},
+    {"zSliceNot8Bit", "Slicing reads 8-bit pictures only: open the image again to make it 8-bit."},
+    {"zImg8Bit", "The image had no palette: it was made 8-bit (256 colours), as the game needs."},
+    {"zImgWidened", "The image was made 8-bit with its own colours, as the game needs."},
+    {"zQtTranslation", ""},
+    {"zUnexpectedError", "Unexpected error"},
+    {"zCannotOpen", "Cannot open file \"%1\". %2"},
+    {"zCannotCreate", "Cannot create file \"%1\". %2"},
+    {"zNotAFont", "%1 is not a MUGEN font file (.fnt)"},
+    {"zCannotReadImg", "Cannot read image \"%1\". %2"},
+    {"zDepthNotShown",
+     "The picture cannot be shown: its depth is not supported (PCX of 1, 4, 8 or 24 bits per "
+     "pixel)."},
+    {"zPixelIndex", "index %1"},
+    {"zNotAPicture", "This file is not a picture Kalligon can read (PCX, PNG, BMP or GIF)."},
+    // The question which colour becomes the transparent one (its OK and Cancel: "OK", "Cancel").
+    {"zBgTitle", "Transparent colour"},
+    {"zBgQuestion",
+     "The picture is made 8-bit. Which colour becomes index 0, the one the game leaves "
+     "transparent?"},
+    {"zBgTopLeft", "The top-left pixel's colour"},
+    {"zBgOwn", "The picture's own transparency"},
+    {"zBgPicked", "This colour:"},
+    {"zBgPick", "Pick..."},
+    // The menu bar.
+    {"zMenuFile", "&File"},
+    {"zMenuEdit", "&Edit"},
+    {"zMenuView", "&View"},
+    {"zMenuFont", "F&ont"},
+    {"zMenuHelp", "&Help"},
+    {"zMenuNew", "&New"},
+    {"zMenuOpen", "&Open..."},
+    {"zMenuRecent", "Open &Recent"},
+    {"zMenuSave", "&Save"},
+    {"zMenuSaveAs", "Save &As..."},
+    {"zMenuOpenImg", "Open &Image..."},
+    {"zMenuSaveImg", "Save Imag&e as PCX..."},
+    {"zMenuQuit", "&Quit"},
+    {"zMenuText", "Definition &Text..."},
+    {"zMenuAdd", "&Add Character"},
+    {"zMenuInsert", "&Insert Character"},
+    {"zMenuDelete", "&Delete Character"},
+    {"zMenuClear", "&Clear Characters"},
+    {"zMenuSlice", "&Slice..."},
+    {"zMenuZoomIn", "Zoom &In"},
+    {"zMenuZoomOut", "Zoom &Out"},
+    {"zMenuFit", "&Fit Height"},
+    {"zMenuAbout", "&About Kalligon"},
+    {"zClearRecent", "&Clear List"},
+    {"zMenuEightBit", "Make Picture &8-bit..."},
+    {"zMenuEncoding", "Glyph Name &Encoding"},
+    {"zMenuCp1252", "&Windows-1252 (Western)"},
+    {"zMenuShiftJis", "&Shift-JIS (Japanese)"},
+    // The definitions panel.
+    {"zDef", ""},
+    {"zSizeType", ""},
+    {"zCharSize", ""},
+    {"zWidth", ""},  // also the position group's
+    {"zHeight", ""},
+    {"zCharSpace", ""},
+    {"zOffset", ""},
+    {"zColorDepth", ""},
+    {"zFixed", ""},
+    {"zVariable", ""},
+    // The position group and the character grid.
+    {"zCharPos", ""},
+    {"zStartPixel", ""},
+    {"zChars", ""},
+    // The definition text dialog and the About box (the text dialog's title is zText, the About
+    // box's zAbout).
+    {"zOK", ""},
+    {"zCancel", ""},
+    {"zMadeBy", ""},
+    {"zFind", "&Find:"},
+    // The preview.
+    {"zSample", "Text:"},
+    {"zBank", "Bank:"},
+    {"zAlign", "Align:"},
+    {"zScale", "Scale:"},
+    {"zBackground", "Background:"},
+    {"zLeft", "Left"},
+    {"zCentre", "Centre"},
+    {"zRight", "Right"},
+    {"zCheckerboard", "Checkerboard"},
+    {"zBlack", "Black"},
+    {"zWhite", "White"},
+    {"zGrey", "Grey"},
+    {"zNoDefSection", "The game finds no [Def] section in this font and stops."},
+    {"zOnly8Bit", "The game draws only 8-bit pictures."},
+    // The findings panel (its messages follow from the doctor's table).
+    {"zNoFindings", "no findings: the game shows this font as the editor does"},
+    // The slicing bar (its Cancel: "zCancel").
+    {"zSliceFound", "Slicing: %1 glyphs found for %2 characters."},
+    {"zSliceGap", "Gap:"},
+    {"zApply", "Apply"},
+};
+
+std::vector<TLanguageKey> BuildKeys() {
+    std::vector<TLanguageKey> keys(std::begin(kFixedKeys), std::end(kFixedKeys));
+    for (const TStepNameText& step : kStepNameTexts) {
+        keys.push_back({step.Key, step.English});
+    }
+    // The doctor's keys are made from its table; they live as long as the program.
+    static const std::vector<std::string> findingKeys = [] {
+        std::vector<std::string> made;
+        for (const engine::TFindingText& text : engine::FindingTexts()) {
+            made.push_back("zFinding." + std::string(text.Id));
+        }
+        return made;
+    }();
+    for (std::size_t i = 0; i < findingKeys.size(); ++i) {
+        keys.push_back({findingKeys[i], engine::FindingTexts()[i].English});
+    }
+    return keys;
+}
+
+const std::unordered_map<std::string_view, const TLanguageKey*>& KeyIndex() {
+    static const std::unordered_map<std::string_view, const TLanguageKey*> index = [] {
+        std::unordered_map<std::string_view, const TLanguageKey*> made;
+        for (const TLanguageKey& key : LanguageKeys()) {
+            made.emplace(key.Key, &key);
+        }
+        return made;
+    }();
+    return index;
+}
+
+std::mutex& UnregisteredMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::set<std::string>& Unregistered() {
+    static std::set<std::string> keys;
+    return keys;
+}
+
+}  // namespace
+
+const std::vector<TLanguageKey>& LanguageKeys() {
+    static const std::vector<TLanguageKey> keys = BuildKeys();
+    return keys;
+}
+
+TLanguageTexts TLanguageTexts::Read(const std::string& fileName) {
+    std::vector<std::string_view> keys;
+    for (const TLanguageKey& key : LanguageKeys()) {
+        keys.push_back(key.Key);
+    }
+    const std::vector<std::optional<std::string>> values = ReadLanguageValues(fileName, keys);
+    TLanguageTexts texts;
+    texts.FFromFile = true;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (values[i]) {
+            texts.FValues.emplace(std::string(keys[i]), QString::fromStdString(*values[i]));
+        }
+    }
+    return texts;
+}
+
+QString TLanguageTexts::Text(std::string_view key) const {
+    const auto& index = KeyIndex();
+    const auto found = index.find(key);
+    if (found == index.end()) {
+        const std::lock_guard<std::mutex> lock(UnregisteredMutex());
+        Unregistered().emplace(key);
+        return {};
+    }
+    const TLanguageKey& row = *found->second;
+    const std::string_view fallback =
+        !FFromFile && row.BuiltIn.has_value() ? *row.BuiltIn : row.Fallback;
+    return Text(key, QString::fromUtf8(fallback.data(), static_cast<qsizetype>(fallback.size())));
+}
+
+QString TLanguageTexts::Text(std::string_view key, const QString& fallback) const {
+    if (!KeyIndex().contains(key)) {
+        const std::lock_guard<std::mutex> lock(UnregisteredMutex());
+        Unregistered().emplace(key);
+        return {};
+    }
+    const auto value = FValues.find(std::string(key));
+    return value == FValues.end() ? fallback : value->second;
+}
+
+std::vector<std::string> TLanguageTexts::UnregisteredKeys() {
+    const std::lock_guard<std::mutex> lock(UnregisteredMutex());
+    return {Unregistered().begin(), Unregistered().end()};
+}
+
+}  // namespace kalligon
