@@ -20,8 +20,6 @@
 #include "../imageio/SameColors.h"
 #include "CliTestUtil.h"
 #include "TestFiles.h"
-#include "cli/FontFile.h"
-#include "cli/ImageFiles.h"
 #include "document/Fnt.h"
 #include "imageio/BitmapConvert.h"
 #include "imageio/EightBit.h"
