@@ -165,7 +165,8 @@ std::string LoadedLibraries(const std::string& loaderLog) {
 TEST(CliExecutable, CommandsWithoutPngBmpOrGifLoadNoQt) {
     ScratchDir dir;
     const std::string font = kFonts + "name1.fnt";
-    const TRun extract = Exec(dir, {"extract", font, "--pcx", dir / "a.pcx", "--text", dir / "a.txt"});
+    const TRun extract =
+        Exec(dir, {"extract", font, "--pcx", dir / "a.pcx", "--text", dir / "a.txt"});
     ASSERT_EQ(extract.status, 0) << extract.err;
     struct Case {
         std::vector<std::string> args;
@@ -226,9 +227,8 @@ TEST(CliExecutable, RenderTakesItsTextFromStandardInput) {
     ScratchDir dir;
     const std::string font = kFonts + "name1.fnt";
     WriteText(dir / "text", "AB\r\nCD\n");
-    const TRun piped =
-        Exec(dir, {"render", font, "--text-file", "-", "-o", dir / "piped.png"}, "",
-             {KALLIGON_CLI, "", dir / "text"});
+    const TRun piped = Exec(dir, {"render", font, "--text-file", "-", "-o", dir / "piped.png"}, "",
+                            {KALLIGON_CLI, "", dir / "text"});
     ASSERT_EQ(piped.status, 0) << piped.err;
     const TRun given = Exec(dir, {"render", font, "AB\\nCD", "-o", dir / "given.png"});
     ASSERT_EQ(given.status, 0) << given.err;

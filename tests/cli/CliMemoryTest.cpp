@@ -198,7 +198,7 @@ TEST(CliMemory, InfoReadsNoPixelsAndRenderHoldsItsDrawingAboutOnce) {
         fnt.FDefinition.SetText("[Def]\nSize = 8,8\nType = Variable\n[Map]\na 0 8\nb 8 8\n");
         fnt.SaveToFile(dir / "small.fnt");
     }
-    const std::string line = Repeat("ab", 500);  // 8000 pixels wide, 32000 at scale 4
+    const std::string line = Repeat("ab", 500);            // 8000 pixels wide, 32000 at scale 4
     WriteText(dir / "long.txt", Repeat(line + "\n", 50));  // 400 rows, 1600 at scale 4
     const long rasterKiB = 32000L * 1600L / 1024;
     const TMeasured small =

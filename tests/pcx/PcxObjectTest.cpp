@@ -298,7 +298,7 @@ TEST(PcxShape, HeaderAloneTellsWhatTheDecoderShows) {
         {"columns counted backwards", 8, 1, 5, 0, 0, 8, true, false},
         {"exactly the largest raster", 8, 1, 0, 16383, 16383, 16384, true, false},
         {"one line more than the largest", 8, 1, 0, 16383, 16384, 16384, false, true},
-        {"24 bits of 65536 x 65536", 8, 3, 0, 65535, 65535, 65535, false, true},
+        {"24 bits of 65535 x 65536", 8, 3, 0, 65534, 65535, 65535, false, true},
     };
     for (const Case& c : cases) {
         PcxLayout layout;
