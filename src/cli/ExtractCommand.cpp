@@ -32,7 +32,8 @@ int RunExtract(const std::vector<std::string>& argv, std::ostream& out, std::ost
     const TFontFile font = ForFile(file, [&] { return ReadFontFile(file); });
     const TFntLayout& layout = font.Layout;
 
-    // Everything is produced before the first file is written.
+    // Everything is produced before the first file is written; the sections go out from the
+    // file's bytes as read.
     TOutputs outputs;
     if (pcxFile || pngFile) {
         if (!layout.Image.Inside) {
@@ -44,15 +45,15 @@ int RunExtract(const std::vector<std::string>& argv, std::ostream& out, std::ost
     }
     const std::string_view image = font.Image();
     if (pcxFile) {
-        outputs.emplace_back(*pcxFile, std::vector<std::uint8_t>(image.begin(), image.end()));
+        outputs.emplace_back(*pcxFile, image);
     }
     if (textFile) {
         if (!layout.Text.Inside) {
             throw EFileError(file, "the text section reaches past the end of the file");
         }
-        const std::string_view text = font.Text();
-        outputs.emplace_back(*textFile, std::vector<std::uint8_t>(text.begin(), text.end()));
+        outputs.emplace_back(*textFile, font.Text());
     }
+    std::vector<std::uint8_t> png;
     if (pngFile) {
         TPCX pcx;
         ForFile(file, [&] {
@@ -60,8 +61,9 @@ int RunExtract(const std::vector<std::string>& argv, std::ostream& out, std::ost
             pcx.LoadFromStream(stream);
             RequireShown(pcx, file);
         });
-        outputs.emplace_back(*pngFile,
-                             ForFile(file, [&] { return EncodePicture(pcx, TPictureKind::PNG); }));
+        png = ForFile(file, [&] { return EncodePicture(pcx, TPictureKind::PNG); });
+        outputs.emplace_back(
+            *pngFile, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
     }
     WriteFiles(outputs, out);
     return kExitOk;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -41,7 +42,8 @@ void WriteFile(const std::string& file, const std::function<void(const TByteSink
                std::ostream& out);
 void WriteFile(const std::string& file, const void* data, std::size_t size, std::ostream& out);
 
-using TOutputs = std::vector<std::pair<std::string, std::vector<std::uint8_t>>>;
+// Output files and their bytes, held by the caller until they are written.
+using TOutputs = std::vector<std::pair<std::string, std::string_view>>;
 
 // Writes several outputs, all or none: each file's temporary copy is made and filled inside the
 // one before it, so that any that cannot be made or written leaves every file as it was; only
