@@ -623,7 +623,8 @@ TEST(CliRender, TextFromAFileAndAFastPng) {
         const TRun run = Cli({"render", font, "--text-file", dir / "text.txt", "-o",
                               dir / "file.png", "--align", "right"});
         ASSERT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(ReadBytes(dir / "file.png"), expected) << ::testing::PrintToString(std::string(text));
+        EXPECT_EQ(ReadBytes(dir / "file.png"), expected)
+            << ::testing::PrintToString(std::string(text));
     }
     // The two characters \n mean nothing special in a file; a blank last line is drawn.
     WriteText(dir / "text.txt", "A\\nB\n\n");

@@ -300,8 +300,7 @@ TEST_F(FntTest, DescribeTellsWhichSectionsLieInsideWhereLoadingRefuses) {
         EXPECT_EQ(layout.Text.Inside, c.textInside) << c.name;
         EXPECT_EQ(HeaderBytes(layout.Header), c.header) << c.name;
         // A section outside the file gives no bytes; one inside gives exactly its own.
-        EXPECT_EQ(layout.Bytes(bytes, layout.Image), c.imageInside ? kPcx : "")
-            << c.name;
+        EXPECT_EQ(layout.Bytes(bytes, layout.Image), c.imageInside ? kPcx : "") << c.name;
         TFNT fnt;
         if (c.imageInside && c.textInside) {
             fnt.LoadFromBytes("a.fnt", bytes);
