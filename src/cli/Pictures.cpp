@@ -7,19 +7,11 @@
 #include "pcx/PcxEncoder.h"
 #include "platform/Exceptions.h"
 #include "platform/Streams.h"
+#include "platform/Text.h"
 
 namespace kalligon::cli {
 
 namespace {
-
-std::string Lower(std::string s) {
-    for (char& c : s) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return s;
-}
 
 std::string Depth(const TPCXHeader& h) {
     return std::to_string(h.BitsPerPixel) + " bits per pixel in " + std::to_string(h.NPlanes) +
@@ -34,7 +26,7 @@ TPictureKind PictureKindOf(const std::string& fileName) {
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
         return TPictureKind::Unknown;
     }
-    const std::string ext = Lower(fileName.substr(dot + 1));
+    const std::string ext = LowerAscii(fileName.substr(dot + 1));
     if (ext == "pcx") {
         return TPictureKind::PCX;
     }

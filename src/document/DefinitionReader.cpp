@@ -35,7 +35,7 @@ std::size_t FindSeparator(std::string_view s) {
 // A [Def] value must be a number, nothing else; only the control characters that real files
 // put around it are let through.
 std::int32_t DefNumber(std::string_view part) {
-    return StrToInt(TrimBlanks(part));
+    return StrToInt(Trim(part));
 }
 
 // "key=first,second": the first number is stored before the second is read, so a bad second
@@ -53,7 +53,7 @@ void ReadPair(std::string_view k, std::int32_t& first, std::int32_t& second) {
     }
     first = DefNumber(firstPart);
     const std::string_view secondPart = comma == npos ? std::string_view() : k.substr(comma + 1);
-    second = TrimBlanks(secondPart).empty() ? 0 : DefNumber(secondPart);
+    second = Trim(secondPart).empty() ? 0 : DefNumber(secondPart);
 }
 
 std::string_view AfterEquals(std::string_view k) {
@@ -139,7 +139,7 @@ TfntChar ReadEntry(const std::string& n, const std::string& t, const TDefinition
         entry.Glyph = t.substr(0, gap);
     }
     std::string r =
-        TrimBlanks(gap == npos ? std::string_view(n) : std::string_view(n).substr(gap + 1));
+        std::string(Trim(gap == npos ? std::string_view(n) : std::string_view(n).substr(gap + 1)));
     const std::size_t next = FindSeparator(r);
     entry.StartX =
         StrToIntDef(next == npos ? std::string_view() : std::string_view(r).substr(0, next), -1);
@@ -198,9 +198,9 @@ bool TDefinitionState::SameValue(TDefKey key, const TDefinitionState& o) const {
 
 TLineReading ReadDefinitionLine(TDefinitionState& state, std::string_view line) {
     TLineReading reading;
-    const std::string n = TrimBlanks(LowerAscii(line));
+    const std::string n(Trim(LowerAscii(line)));
     const std::string k = RemoveBlanks(n);
-    const std::string t = TrimBlanks(line);  // same length and positions as n
+    const std::string t(Trim(line));  // same length and positions as n
     const bool wasInMap = state.InMap;
 
     if (n.find("def") != npos) {

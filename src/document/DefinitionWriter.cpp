@@ -61,7 +61,7 @@ std::string KeyLine(TDefKey key, const TDefinitionState& s) {
 
 // `value` with its number replaced by `number`; the blanks around it kept.
 std::string ReplaceNumber(std::string_view value, const std::string& number) {
-    const std::string_view core = TrimmedView(value);
+    const std::string_view core = Trim(value);
     const auto first = static_cast<std::size_t>(core.data() - value.data());
     return std::string(value.substr(0, first)) + number +
            std::string(value.substr(first + core.size()));

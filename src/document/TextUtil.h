@@ -1,34 +1,14 @@
 #pragma once
 // Small byte-string helpers of the definition text. Text is 8-bit: only A..Z are folded and
-// bytes 128..255 are text whatever the code page.
+// bytes 128..255 are text whatever the code page (the trimming, lower case and line splitting
+// of platform/Text.h, whose blanks are the bytes 0 to 32).
 
 #include <string>
 #include <string_view>
 
+#include "platform/Text.h"
+
 namespace kalligon {
-
-// Control characters and the space count as blanks.
-inline bool IsBlank(char c) {
-    return static_cast<unsigned char>(c) <= 32;
-}
-
-// The part of `s` without leading and trailing blanks, as a view into `s`.
-inline std::string_view TrimmedView(std::string_view s) {
-    std::size_t first = 0;
-    std::size_t last = s.size();
-    while (first < last && IsBlank(s[first])) {
-        ++first;
-    }
-    while (last > first && IsBlank(s[last - 1])) {
-        --last;
-    }
-    return s.substr(first, last - first);
-}
-
-// Without leading and trailing blanks.
-inline std::string TrimBlanks(std::string_view s) {
-    return std::string(TrimmedView(s));
-}
 
 // The white space that separates the fields of a [Map] line for the game engine.
 inline bool IsGameSpace(char c) {
@@ -54,16 +34,6 @@ inline int GameFields(std::string_view body, std::string_view (&fields)[3]) {
         fields[count++] = body.substr(from, at - from);
     }
     return count;
-}
-
-inline std::string LowerAscii(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return out;
 }
 
 }  // namespace kalligon

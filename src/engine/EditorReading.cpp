@@ -10,6 +10,7 @@
 #include "document/TextUtil.h"
 #include "platform/Encoding.h"
 #include "platform/Exceptions.h"
+#include "platform/Text.h"
 
 namespace kalligon::engine {
 
@@ -67,9 +68,9 @@ TDefinition ReadLines(TForEachLine&& forEachLine) {
         for (const auto& [number, text] : typeLines) {
             result.Problems.push_back(
                 {number,
-                 "the font type line '" + Printable(TrimBlanks(text)) +
+                 "the font type line '" + Printable(Trim(text)) +
                      "' names neither Fixed nor Variable; the font keeps the type it had",
-                 false, Printable(TrimBlanks(text))});
+                 false, Printable(Trim(text))});
         }
     }
     std::stable_sort(
@@ -93,20 +94,9 @@ TDefinition ReadDefinition(std::string_view textBytes) {
     // Split as TStringList::SetText splits (CR LF, CR or LF; no empty line after a final break).
     return ReadLines([textBytes](const auto& read) {
         int index = 0;
-        std::size_t start = 0;
-        for (std::size_t k = 0; k < textBytes.size(); ++k) {
-            const char c = textBytes[k];
-            if (c != '\r' && c != '\n') {
-                continue;
-            }
-            read(index++, textBytes.substr(start, k - start));
-            if (c == '\r' && k + 1 < textBytes.size() && textBytes[k + 1] == '\n') {
-                ++k;
-            }
-            start = k + 1;
-        }
-        if (start < textBytes.size()) {
-            read(index, textBytes.substr(start));
+        TTextLine line;
+        for (TLineSplitter splitter(textBytes); splitter.Next(line);) {
+            read(index++, line.Text);
         }
     });
 }

@@ -274,37 +274,8 @@ private:
 }  // namespace
 
 TRune DecodeRune(std::string_view text, std::size_t at) {
-    const auto byte = [&](std::size_t k) -> unsigned {
-        return at + k < text.size() ? static_cast<unsigned char>(text[at + k]) : 0x100U;
-    };
-    const unsigned b0 = byte(0);
-    const auto in = [](unsigned b, unsigned low, unsigned high) { return b >= low && b <= high; };
-    if (b0 < 0x80) {
-        return {b0, 1};
-    }
-    const TRune bad{kReplacementRune, 1};
-    if (in(b0, 0xC2, 0xDF)) {
-        return in(byte(1), 0x80, 0xBF) ? TRune{(b0 & 0x1F) << 6 | (byte(1) & 0x3F), 2} : bad;
-    }
-    if (in(b0, 0xE0, 0xEF)) {
-        const unsigned low = b0 == 0xE0 ? 0xA0 : 0x80;
-        const unsigned high = b0 == 0xED ? 0x9F : 0xBF;
-        if (!in(byte(1), low, high) || !in(byte(2), 0x80, 0xBF)) {
-            return bad;
-        }
-        return {(b0 & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F), 3};
-    }
-    if (in(b0, 0xF0, 0xF4)) {
-        const unsigned low = b0 == 0xF0 ? 0x90 : 0x80;
-        const unsigned high = b0 == 0xF4 ? 0x8F : 0xBF;
-        if (!in(byte(1), low, high) || !in(byte(2), 0x80, 0xBF) || !in(byte(3), 0x80, 0xBF)) {
-            return bad;
-        }
-        return {
-            (b0 & 0x07) << 18 | (byte(1) & 0x3F) << 12 | (byte(2) & 0x3F) << 6 | (byte(3) & 0x3F),
-            4};
-    }
-    return bad;
+    const TUtf8Char c = DecodeUtf8(text, at);
+    return {c.Code, c.Size};
 }
 
 std::string_view EngineTrim(std::string_view text) {
@@ -394,29 +365,25 @@ TEngineLineCursor::TEngineLineCursor(std::string_view text)
       FCount(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1) {}
 
 std::string_view TEngineLineCursor::At(std::size_t index) {
-    if (index < FLine) {
+    if (index < FLine || !FStarted) {
+        FLines = TLineSplitter(FText, TLineEnds::Lf);
+        FLines.Next(FCurrent);
         FLine = 0;
-        FStart = 0;
+        FStarted = true;
     }
-    for (; FLine < index; ++FLine) {
-        FStart = FText.find('\n', FStart) + 1;
+    for (; FLine < index && FLines.Next(FCurrent); ++FLine) {
     }
-    const std::size_t lf = FText.find('\n', FStart);
-    return EngineTrim(FText.substr(FStart, lf == npos ? npos : lf - FStart));
+    return EngineTrim(FCurrent.Text);
 }
 
 std::vector<std::string_view> EngineLines(std::string_view text) {
     std::vector<std::string_view> lines;
     lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-    std::size_t from = 0;
-    for (;;) {
-        const std::size_t lf = text.find('\n', from);
-        lines.push_back(EngineTrim(text.substr(from, lf == npos ? npos : lf - from)));
-        if (lf == npos) {
-            return lines;
-        }
-        from = lf + 1;
+    TTextLine line;
+    for (TLineSplitter splitter(text, TLineEnds::Lf); splitter.Next(line);) {
+        lines.push_back(EngineTrim(line.Text));
     }
+    return lines;
 }
 
 TEngineFont ReadEngineFont(std::string_view text) {

@@ -19,6 +19,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/Encoding.h"
+#include "platform/Text.h"
+
 namespace kalligon::engine {
 
 // Where a character's picture lies in the strip: Width columns from Start, the picture's full
@@ -149,8 +152,10 @@ public:
 private:
     std::string_view FText;
     std::size_t FCount = 0;
-    std::size_t FLine = 0;  // the line that starts at FStart
-    std::size_t FStart = 0;
+    TLineSplitter FLines{FText, TLineEnds::Lf};
+    TTextLine FCurrent;     // line FLine
+    std::size_t FLine = 0;  // the line last read
+    bool FStarted = false;
 };
 
 // The engine's number reading: white space trimmed, an optional sign, then the leading digits;
@@ -161,13 +166,13 @@ std::int32_t EngineAtoi(std::string_view text);
 // written in UTF-8 (U+0085, U+00A0, U+2000..U+200A, ...) at both ends.
 std::string_view EngineTrim(std::string_view text);
 
-// One character of UTF-8 text as the engine takes it: a well-formed sequence gives its code
-// point, anything else the replacement character U+FFFD for one byte.
+// One character of UTF-8 text as the engine takes it (DecodeUtf8): a well-formed sequence gives
+// its code point, anything else the replacement character U+FFFD for one byte.
 struct TRune {
     char32_t Code = 0;
     std::size_t Size = 1;
 };
-inline constexpr char32_t kReplacementRune = 0xFFFD;
+inline constexpr char32_t kReplacementRune = kReplacementCharacter;
 TRune DecodeRune(std::string_view text, std::size_t at);
 
 }  // namespace kalligon::engine

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,7 +17,6 @@
 
 namespace kalligon {
 class TPCX;
-class TStringList;
 }  // namespace kalligon
 
 namespace kalligon::engine {
@@ -80,6 +80,49 @@ struct TFileFacts {
     TSectionFacts Text;
 };
 
+// What the doctor reads from a picture's pixels, made in one pass over them and kept while the
+// picture stays: for each column, the rows where the lowest colour other than 0 met so far
+// drops, top to bottom, with that colour. The first pixel below any colour lies among them.
+class TPictureTables {
+public:
+    TPictureTables() = default;  // of an empty picture
+    explicit TPictureTables(const TEnginePicture& pixels);
+
+    // Whether the tables were made from `pixels`: the same size and the same rows in memory
+    // (a shared raster's rows are never written, so the same rows hold the same pixels).
+    bool Of(const TEnginePicture& pixels) const;
+
+    struct TPixel {
+        std::int32_t Row = -1;  // -1: none
+        std::uint8_t Colour = 0;
+    };
+    // For every column, the first pixel top-down with a colour from 1 to `lowest` - 1.
+    std::vector<TPixel> FirstBelow(std::int32_t lowest) const;
+
+private:
+    std::int32_t FWidth = 0;
+    std::int32_t FHeight = 0;
+    const std::uint8_t* FTop = nullptr;  // the rows made from, never read again
+    std::ptrdiff_t FStride = 0;
+    std::vector<std::uint32_t> FColumnStarts;  // column x's drops: FDrops[starts[x], starts[x+1])
+    std::vector<TPixel> FDrops;
+};
+
+// The doctor of a font being edited: its picture's tables are made at the first check that
+// needs them and kept for the next checks of the same picture, so that a check after an edit
+// of the definition reads only the text.
+class TFontDoctor {
+public:
+    // Every finding about `text` and `picture`, as DiagnoseDefinition gives them.
+    std::vector<TFinding> Check(std::string_view text, const TPictureFacts& picture);
+    // Lets go of the tables: to be called when the picture changed, whether or not its rows
+    // stay where they were.
+    void ForgetPicture();
+
+private:
+    std::optional<TPictureTables> FTables;
+};
+
 // Every finding about a definition text (bytes as stored) and its picture: the picture's first,
 // then the editor's reading (lines that do not read, characters outside the picture, overlapping,
 // mapped twice), then the engine's.
@@ -89,10 +132,6 @@ std::vector<TFinding> DiagnoseDefinition(std::string_view text, const TPictureFa
 // its section lies outside the file.
 std::vector<TFinding> DiagnoseFile(const TFileFacts& file, std::string_view text,
                                    const TPictureFacts& picture);
-
-// The same for a font as the editor holds it: the definition lines (written with CR LF) and the
-// PCX picture.
-std::vector<TFinding> DiagnoseFont(const TStringList& definition, const TPCX& pcx);
 
 // The picture facts of a PCX object: state, size and depth (no pixels).
 TPictureFacts PictureFactsOf(const TPCX& pcx);

@@ -5,10 +5,10 @@
 #include <optional>
 #include <vector>
 
-#include "IniFile.h"
 #include "platform/Encoding.h"
 #include "platform/Exceptions.h"
 #include "platform/FileSystem.h"
+#include "platform/IniFile.h"
 #include "platform/Streams.h"
 
 #ifndef KALLIGON_INSTALLED_LANGUAGES
@@ -49,18 +49,9 @@ bool WildcardMatch(std::string_view pattern, std::string_view name) {
 std::u32string CodePoints(std::string_view utf8) {
     std::u32string out;
     for (std::size_t i = 0; i < utf8.size();) {
-        const auto b0 = static_cast<unsigned char>(utf8[i]);
-        const int length = b0 < 0x80 ? 1 : b0 < 0xE0 ? 2 : b0 < 0xF0 ? 3 : 4;
-        char32_t cp = length == 1   ? b0
-                      : length == 2 ? (b0 & 0x1Fu)
-                      : length == 3 ? (b0 & 0x0Fu)
-                                    : (b0 & 0x07u);
-        for (int k = 1; k < length && i + static_cast<std::size_t>(k) < utf8.size(); ++k) {
-            cp = (cp << 6) |
-                 (static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]) & 0x3Fu);
-        }
-        out += cp;
-        i += static_cast<std::size_t>(length);
+        const TUtf8Char c = DecodeUtf8(utf8, i);
+        out += c.Code;
+        i += c.Size;
     }
     return out;
 }

@@ -88,15 +88,6 @@ void TPCX::Clear() {
     FreeBuffers();
 }
 
-bool TPCX::IsPCXFile(const std::string& fileName) {
-    if (!FileExists(fileName)) {
-        return false;
-    }
-    TFileStream file(fileName, TFileMode::OpenRead);
-    std::uint8_t header[kPCXHeaderSize];
-    return file.Read(header, sizeof header) == sizeof header && header[0] == kPCXManufacturer;
-}
-
 TPCXShape ShapeOfPCX(const std::uint8_t* bytes, std::size_t size) {
     TPCXShape shape;
     if (size < kPCXHeaderSize || bytes[0] != kPCXManufacturer) {
@@ -158,10 +149,6 @@ void TPCX::Assign(const TPCX& source) {
         return;
     }
     LoadFromStream(source.FPCXData);
-}
-
-void TPCX::AssignTo(TPCX& dest) const {
-    dest.Assign(*this);
 }
 
 void TPCX::Swap(TPCX& other) noexcept {

@@ -73,9 +73,6 @@ public:
     // Empties the stored bytes and the raster; header copy and geometry keep their values.
     void Clear();
 
-    // True when the file exists, has at least 128 bytes and starts with the byte 10.
-    // Raises EFOpenError when it exists but cannot be opened.
-    bool IsPCXFile(const std::string& fileName) override;
     // Takes the whole of `stream`, from its first byte, as the stored bytes and decodes them;
     // the stream's position is given back afterwards, also when an error passes.
     void LoadFromStream(TStream& stream) override;
@@ -90,7 +87,6 @@ public:
     void Assign(const TPCX& source);
     // Encodes the bitmap as PCX bytes and loads them (defined with the encoder).
     void Assign(const TBitmap& source);
-    void AssignTo(TPCX& dest) const;
     // Exchanges everything (stored bytes, header copy, raster) with `other`; never raises.
     void Swap(TPCX& other) noexcept;
     void AssignTo(TBitmapTarget& dest) const { AssignToBitmap(dest); }

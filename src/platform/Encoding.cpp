@@ -14,52 +14,41 @@ constexpr char32_t kHighControls[32] = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98-9F
 };
 
-// Decodes one code point at `i`; returns false (and skips one byte) for malformed input.
-bool NextCodePoint(std::string_view s, std::size_t& i, char32_t& cp) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    int length;
-    char32_t min;
-    if (b0 < 0x80) {
-        cp = b0;
-        ++i;
-        return true;
-    } else if ((b0 & 0xE0) == 0xC0) {
-        length = 2;
-        cp = b0 & 0x1F;
-        min = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        length = 3;
-        cp = b0 & 0x0F;
-        min = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        length = 4;
-        cp = b0 & 0x07;
-        min = 0x10000;
-    } else {
-        ++i;
-        return false;
-    }
-    if (i + static_cast<std::size_t>(length) > s.size()) {
-        ++i;
-        return false;
-    }
-    for (int k = 1; k < length; ++k) {
-        const auto b = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
-        if ((b & 0xC0) != 0x80) {
-            ++i;
-            return false;
-        }
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        ++i;
-        return false;
-    }
-    i += static_cast<std::size_t>(length);
-    return true;
-}
-
 }  // namespace
+
+TUtf8Char DecodeUtf8(std::string_view bytes, std::size_t at) {
+    const auto byte = [&](std::size_t k) -> unsigned {
+        return at + k < bytes.size() ? static_cast<unsigned char>(bytes[at + k]) : 0x100U;
+    };
+    const auto in = [](unsigned b, unsigned low, unsigned high) { return b >= low && b <= high; };
+    const unsigned b0 = byte(0);
+    if (b0 < 0x80) {
+        return {b0, 1, true};
+    }
+    if (in(b0, 0xC2, 0xDF) && in(byte(1), 0x80, 0xBF)) {
+        return {(b0 & 0x1F) << 6 | (byte(1) & 0x3F), 2, true};
+    }
+    if (in(b0, 0xE0, 0xEF)) {
+        // No overlong form (E0 with less than A0) and no surrogate (ED with more than 9F).
+        const unsigned low = b0 == 0xE0 ? 0xA0 : 0x80;
+        const unsigned high = b0 == 0xED ? 0x9F : 0xBF;
+        if (in(byte(1), low, high) && in(byte(2), 0x80, 0xBF)) {
+            return {(b0 & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F), 3, true};
+        }
+    }
+    if (in(b0, 0xF0, 0xF4)) {
+        // No overlong form (F0 with less than 90) and nothing above U+10FFFF (F4 with more
+        // than 8F).
+        const unsigned low = b0 == 0xF0 ? 0x90 : 0x80;
+        const unsigned high = b0 == 0xF4 ? 0x8F : 0xBF;
+        if (in(byte(1), low, high) && in(byte(2), 0x80, 0xBF) && in(byte(3), 0x80, 0xBF)) {
+            return {(b0 & 0x07) << 18 | (byte(1) & 0x3F) << 12 | (byte(2) & 0x3F) << 6 |
+                        (byte(3) & 0x3F),
+                    4, true};
+        }
+    }
+    return {};
+}
 
 void AppendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
@@ -94,11 +83,13 @@ std::string Utf8ToWindows1252(std::string_view utf8) {
     out.reserve(utf8.size());
     std::size_t i = 0;
     while (i < utf8.size()) {
-        char32_t cp = 0;
-        if (!NextCodePoint(utf8, i, cp)) {
+        const TUtf8Char c = DecodeUtf8(utf8, i);
+        i += c.Size;
+        if (!c.Valid) {
             out += '?';
             continue;
         }
+        const char32_t cp = c.Code;
         if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
             out += static_cast<char>(cp);
             continue;
@@ -116,23 +107,19 @@ std::string Utf8ToWindows1252(std::string_view utf8) {
 }
 
 bool IsValidUtf8(std::string_view bytes) {
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        char32_t cp = 0;
-        if (!NextCodePoint(bytes, i, cp)) {
+    for (std::size_t i = 0; i < bytes.size();) {
+        const TUtf8Char c = DecodeUtf8(bytes, i);
+        if (!c.Valid) {
             return false;
         }
+        i += c.Size;
     }
     return true;
 }
 
 std::size_t Utf8CharLength(std::string_view bytes, std::size_t at) {
-    if (at >= bytes.size()) {
-        return 0;
-    }
-    std::size_t next = at;
-    char32_t cp = 0;
-    return NextCodePoint(bytes, next, cp) ? next - at : 0;
+    const TUtf8Char c = DecodeUtf8(bytes, at);
+    return c.Valid ? c.Size : 0;
 }
 
 }  // namespace kalligon

@@ -17,6 +17,18 @@ std::string Utf8ToWindows1252(std::string_view utf8);
 // Strict check: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool IsValidUtf8(std::string_view bytes);
 
+// One character of UTF-8 text: its code point and its length in bytes.
+inline constexpr char32_t kReplacementCharacter = 0xFFFD;
+struct TUtf8Char {
+    char32_t Code = kReplacementCharacter;
+    std::size_t Size = 1;
+    bool Valid = false;
+};
+// The character that starts at `at`, well-formed as IsValidUtf8 judges it; anything else (a
+// byte that starts no character, a character cut short, `at` at or past the end) is U+FFFD of
+// one byte, not Valid, as the game engine's runtime decodes it.
+TUtf8Char DecodeUtf8(std::string_view bytes, std::size_t at);
+
 // Number of bytes of the well-formed UTF-8 character (as IsValidUtf8 judges it) that starts at
 // `at`; 0 when the bytes there are not one, or `at` is at or past the end.
 std::size_t Utf8CharLength(std::string_view bytes, std::size_t at);

@@ -46,29 +46,6 @@ void TStream::WriteBuffer(const void* buffer, std::size_t count) {
     }
 }
 
-std::uint64_t TStream::CopyFrom(TStream& source, std::uint64_t count) {
-    if (count == 0) {
-        source.SetPosition(0);
-        count = source.Size();
-    } else {
-        const std::uint64_t position = source.Position();
-        const std::uint64_t size = source.Size();
-        if (position > size || size - position < count) {
-            throw EReadError();
-        }
-    }
-    std::vector<std::uint8_t> chunk(
-        static_cast<std::size_t>(std::min<std::uint64_t>(count, 1 << 20)));
-    std::uint64_t left = count;
-    while (left > 0) {
-        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(left, chunk.size()));
-        source.ReadBuffer(chunk.data(), n);
-        WriteBuffer(chunk.data(), n);
-        left -= n;
-    }
-    return count;
-}
-
 // ---------------------------------------------------------------------------------------------
 
 std::size_t TMemoryStream::Read(void* buffer, std::size_t count) {

@@ -30,11 +30,6 @@ public:
 
     void ReadBuffer(void* buffer, std::size_t count);
     void WriteBuffer(const void* buffer, std::size_t count);
-
-    // Copies `count` bytes from the current position of `source`; a count of 0 copies the
-    // whole of `source` from its first byte. Raises EReadError when `source` runs out first,
-    // and checks that before writing anything when `source` can tell its size.
-    std::uint64_t CopyFrom(TStream& source, std::uint64_t count);
 };
 
 class TMemoryStream : public TStream {

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "Exceptions.h"
+#include "Text.h"
 
 namespace kalligon {
 
@@ -150,24 +151,9 @@ void TStringList::SetText(std::string_view bytes) {
     FBreaks.reserve(count / 4 + 1);
     FMarks.reserve(count / kMarkEvery + 1);
     FChars.reserve(bytes.size() - std::min(bytes.size(), count));
-    std::size_t start = 0;
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const char c = bytes[i];
-        if (c == '\r' || c == '\n') {
-            const std::size_t breakStart = i;
-            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
-                ++i;
-            }
-            ++i;
-            Add(bytes.substr(start, breakStart - start), bytes.substr(breakStart, i - breakStart));
-            start = i;
-        } else {
-            ++i;
-        }
-    }
-    if (start < bytes.size()) {
-        Add(bytes.substr(start), "");
+    TTextLine line;
+    for (TLineSplitter splitter(bytes); splitter.Next(line);) {
+        Add(line.Text, line.Break);
     }
 }
 

@@ -77,7 +77,6 @@ public:
     TImage(const TImage&) = delete;
     TImage& operator=(const TImage&) = delete;
 
-    virtual bool IsPCXFile(const std::string& fileName) = 0;
     virtual void LoadFromStream(TStream& stream) = 0;
     virtual void SaveToStream(TStream& stream) = 0;
     virtual void LoadFromFile(const std::string& fileName) = 0;

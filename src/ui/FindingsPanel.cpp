@@ -32,7 +32,7 @@ TFindingsPanel::TFindingsPanel(QWidget* parent) : QWidget(parent) {
 void TFindingsPanel::Diagnose(const std::string& text,
                               const engine::TPictureFacts& picture) noexcept {
     try {
-        SetFindings(engine::DiagnoseDefinition(text, picture));
+        SetFindings(FDoctor.Check(text, picture));
     } catch (const std::exception& e) {
         try {
             SetFindings({engine::MakeFinding("doctor-failed", 0, {}, {e.what()})});

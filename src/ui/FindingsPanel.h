@@ -22,8 +22,11 @@ public:
     explicit TFindingsPanel(QWidget* parent = nullptr);
 
     // Runs the doctor on the definition text (bytes as they would be saved) and the picture
-    // facts. Linear in the text; never raises.
+    // facts. Linear in the text, the picture's pixels read only at the first check after the
+    // picture changed; never raises.
     void Diagnose(const std::string& text, const engine::TPictureFacts& picture) noexcept;
+    // The font's picture changed: the next Diagnose reads its pixels again.
+    void PictureChanged() noexcept { FDoctor.ForgetPicture(); }
     void SetFindings(std::vector<engine::TFinding> findings);
 
     const std::vector<engine::TFinding>& Findings() const { return FFindings; }
@@ -48,6 +51,7 @@ private:
     void UpdateCaption();
     void FillList();
 
+    engine::TFontDoctor FDoctor;
     std::vector<engine::TFinding> FFindings;
     QString FCaption = QStringLiteral("Findings");
     QString FClean = QStringLiteral("no findings: the game shows this font as the editor does");

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "i18n/Languages.h"
-#include "i18n/Settings.h"
+#include "settings/Settings.h"
 #include "platform/FileSystem.h"
 #include "ui/AboutForm.h"
 #include "ui/CharGrid.h"

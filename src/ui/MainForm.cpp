@@ -25,7 +25,7 @@
 #include "document/Fnt.h"
 #include "engine/EditorReading.h"
 #include "engine/FontDoctor.h"
-#include "i18n/IniFile.h"
+#include "platform/IniFile.h"
 #include "platform/Encoding.h"
 #include "platform/Exceptions.h"
 #include "ui/CharGrid.h"
@@ -500,6 +500,7 @@ void TMainForm::PictureChanged() {
     CharMapSelectCell(Model().FCurrentChar);
     UpdateSliceButton();
     UpdateEightBitAction();
+    Findings->PictureChanged();
     UpdateEngineViews();
 }
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <utility>
 
-#include "i18n/Settings.h"
+#include "settings/Settings.h"
 #include "platform/FileSystem.h"
 #include "ui/MainForm.h"
 #include "ui/TextForm.h"

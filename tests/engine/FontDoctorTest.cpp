@@ -312,6 +312,100 @@ TEST(FontDoctor, BankColoursNameTheFirstColourOfEachGlyph) {
     EXPECT_THAT(messages[0], ::testing::HasSubstr("(3 characters in all: A C D)"));
 }
 
+// For every column and every colour limit, the tables name the pixel a top-down scan of the
+// column meets first with a colour from 1 to the limit - 1: pictures of several row blocks,
+// sparse and dense, with colours dropping and rising down a column.
+TEST(PictureTables, FirstPixelBelowEachLimitAsAScanFindsIt) {
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) & 0xFFFF;
+    };
+    struct Case {
+        std::int32_t width, height, percentSet;
+    };
+    for (const Case c : {Case{1, 1, 100}, Case{7, 63, 30}, Case{13, 64, 5}, Case{9, 65, 60},
+                         Case{33, 200, 2}, Case{4, 300, 100}}) {
+        TEnginePicture picture;
+        picture.Width = c.width;
+        picture.Height = c.height;
+        picture.Pixels.resize(static_cast<std::size_t>(c.width * c.height));
+        for (std::uint8_t& pixel : picture.Pixels) {
+            pixel = static_cast<int>(next() % 100) < c.percentSet
+                        ? static_cast<std::uint8_t>(next() % 256)
+                        : std::uint8_t{0};
+        }
+        const TPictureTables tables(picture);
+        for (const std::int32_t lowest : {1, 2, 16, 100, 240, 255, 256}) {
+            const std::vector<TPictureTables::TPixel> firsts = tables.FirstBelow(lowest);
+            ASSERT_EQ(firsts.size(), static_cast<std::size_t>(c.width));
+            for (std::int32_t x = 0; x < c.width; ++x) {
+                std::int32_t row = 0;
+                while (row < c.height &&
+                       (picture.At(x, row) == 0 || picture.At(x, row) >= lowest)) {
+                    ++row;
+                }
+                const std::string where = std::to_string(c.width) + "x" + std::to_string(c.height) +
+                                          " column " + std::to_string(x) + " below " +
+                                          std::to_string(lowest);
+                if (row == c.height) {
+                    EXPECT_EQ(firsts[x].Row, -1) << where;
+                } else {
+                    EXPECT_EQ(firsts[x].Row, row) << where;
+                    EXPECT_EQ(firsts[x].Colour, picture.At(x, row)) << where;
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(TPictureTables(TEnginePicture{}).FirstBelow(16).empty());
+}
+
+// The doctor of an edited font gives after every edit what a fresh check gives, also when the
+// edit changes the banks; a check of another picture (other rows, or the same rows after
+// ForgetPicture) reads that picture.
+TEST(FontDoctor, ChecksAfterEditsFindWhatAFreshCheckFinds) {
+    TEnginePicture tall;
+    tall.Width = 8;
+    tall.Height = 130;
+    tall.Pixels.assign(8 * 130, 0);
+    const auto put = [](TEnginePicture& p, int x, int y, std::uint8_t index) {
+        p.Pixels[static_cast<std::size_t>(y * p.Width + x)] = index;
+    };
+    put(tall, 1, 100, 7);
+    put(tall, 3, 20, 200);  // outside the banks of 16 and 32 colours, inside those of 64
+    put(tall, 5, 70, 230);  // outside the banks of 16 colours only
+    const TPictureFacts facts{tall.Width, tall.Height, &tall};
+    const std::vector<std::string> edits = {
+        Font("Colors = 16\n", "A 0 2\nB 2 2\nC 4 2\nD 6 2\n"),
+        Font("Colors = 32\n", "A 0 2\nB 2 2\nC 4 2\nD 6 2\n"),
+        Font("Colors = 64\n", "A 0 2\nB 2 2\nC 4 2\nD 6 2\n"),
+        Font("Colors = 64\n", "A 0 1\nB 2 2\nC 4 2\nD 6 2\n"),
+        Font("Colors = 256\n", "A 0 2\n"),
+        Font("Colors = 16\n", "A 1 4\nB 5 1\n"),
+    };
+    TFontDoctor doctor;
+    for (const std::string& text : edits) {
+        EXPECT_EQ(Describe(doctor.Check(text, facts)), Describe(DiagnoseDefinition(text, facts)))
+            << text;
+    }
+    const std::string text = edits[0];
+    ASSERT_EQ(MessagesOf(doctor.Check(text, facts), "engine-bank-colours").size(), 1u);
+
+    TEnginePicture clean = tall;
+    clean.Pixels.assign(clean.Pixels.size(), 0);
+    EXPECT_THAT(
+        MessagesOf(doctor.Check(text, {clean.Width, clean.Height, &clean}), "engine-bank-colours"),
+        IsEmpty());
+    EXPECT_EQ(MessagesOf(doctor.Check(text, facts), "engine-bank-colours").size(), 1u);
+
+    // The same rows with other pixels: the tables are kept until the doctor is told.
+    std::fill(tall.Pixels.begin(), tall.Pixels.end(), std::uint8_t{0});
+    EXPECT_EQ(MessagesOf(doctor.Check(text, facts), "engine-bank-colours").size(), 1u)
+        << "a re-check reads the tables made before, not the pixels";
+    doctor.ForgetPicture();
+    EXPECT_THAT(MessagesOf(doctor.Check(text, facts), "engine-bank-colours"), IsEmpty());
+}
+
 // Blank and comment lines in a row make one finding however many there are; a line that maps a
 // character ends the run.
 TEST(FontDoctor, ARunOfMapGapsIsOneFinding) {

@@ -17,7 +17,7 @@
 #include "engine/EngineDraw.h"
 #include "engine/FontDoctor.h"
 #include "engine/Slicer.h"
-#include "i18n/IniFile.h"
+#include "platform/IniFile.h"
 #include "i18n/Languages.h"
 #include "pcx/Pcx.h"
 #include "platform/Encoding.h"
@@ -136,7 +136,11 @@ void FontBytes(const std::uint8_t* data, std::size_t size) {
     // stored bytes declare, that measures memory speed (as the hand-over above), so such a
     // picture is described by its size alone.
     if (font.FPCX.DataSize() <= kHandOverLimit) {
-        engine::DiagnoseFont(font.FDefinition, font.FPCX);
+        // As the window's findings panel checks the font it shows.
+        const engine::TEnginePicture pixels = engine::EnginePictureFromRaster(font.FPCX);
+        engine::TPictureFacts facts = engine::PictureFactsOf(font.FPCX);
+        facts.Pixels = pixels.Width > 0 ? &pixels : nullptr;
+        engine::TFontDoctor().Check(font.FDefinition.Text(), facts);
     } else {
         engine::DiagnoseDefinition(font.FDefinition.Text(),
                                    {font.FPCX.Width(), font.FPCX.Height(), nullptr});

@@ -105,7 +105,6 @@ TEST(PcxFixtures, OtherDepthsStayUndecodedWithTheirBytes) {
     for (const char* name : {"cga-2x1.pcx", "icondoc-1x3.pcx", "rgba-8x4.pcx"}) {
         const Bytes file = ReadFile(kData / "fixtures" / "pcx" / name);
         TPCX pcx;
-        EXPECT_TRUE(pcx.IsPCXFile((kData / "fixtures" / "pcx" / name).string())) << name;
         pcx.LoadFromFile((kData / "fixtures" / "pcx" / name).string());
         EXPECT_TRUE(pcx.Empty()) << name;
         EXPECT_EQ(StoredBytes(pcx), file) << name;

@@ -121,20 +121,15 @@ TEST(PcxObject, ClearEmptiesBytesAndRasterButKeepsTheHeader) {
     EXPECT_EQ(pcx.Planes(), 1);
 }
 
-TEST(PcxObject, AssignToAnotherCopiesBytesAndRaster) {
+TEST(PcxObject, AssignCopiesBytesAndRaster) {
     TPCX source;
     LoadBytes(source, SmallPicture());
     TPCX dest;
     LoadBytes(dest, UnusablePicture());
-    source.AssignTo(dest);
+    dest.Assign(source);
     EXPECT_EQ(StoredBytes(dest), SmallPicture());
     ExpectSameRaster(source, dest);
     EXPECT_EQ(StoredBytes(source), SmallPicture());
-
-    TPCX viaAssign;
-    viaAssign.Assign(source);
-    EXPECT_EQ(StoredBytes(viaAssign), SmallPicture());
-    ExpectSameRaster(source, viaAssign);
 
     // The copies are independent.
     source.Clear();
@@ -147,7 +142,6 @@ TEST(PcxObject, AssigningToItselfChangesNothing) {
     LoadBytes(pcx, SmallPicture());
     const Bytes raster = RasterBytes(pcx);
     pcx.Assign(pcx);
-    pcx.AssignTo(pcx);
     EXPECT_EQ(StoredBytes(pcx), SmallPicture());
     ASSERT_FALSE(pcx.Empty());
     EXPECT_EQ(RasterBytes(pcx), raster);
@@ -233,37 +227,6 @@ TEST_F(PcxFiles, FailedSaveRaisesAndLeavesTheObject) {
     EXPECT_EQ(temp_.Entries(), 1u);
     EXPECT_EQ(StoredBytes(pcx), SmallPicture());
     EXPECT_FALSE(pcx.Empty());
-}
-
-TEST_F(PcxFiles, IsPCXFileLooksAtSizeAndFirstByteOnly) {
-    Bytes header127 = SmallPicture();
-    header127.resize(127);
-    Bytes header128 = SmallPicture();
-    header128.resize(128);
-    Bytes wrongFirst = SmallPicture();
-    wrongFirst[0] = 11;
-    struct Case {
-        const char* name;
-        Bytes bytes;
-        bool expected;
-    };
-    const Case cases[] = {
-        {"empty.pcx", {}, false},
-        {"127.pcx", header127, false},
-        {"128.pcx", header128, true},
-        {"small.pcx", SmallPicture(), true},
-        {"unusable.pcx", UnusablePicture(), true},
-        {"wrong.pcx", wrongFirst, false},
-    };
-    TPCX pcx;
-    LoadBytes(pcx, SmallPicture());
-    for (const Case& c : cases) {
-        test::WriteBytes(Path(c.name), c.bytes);
-        EXPECT_EQ(pcx.IsPCXFile(Path(c.name)), c.expected) << c.name;
-    }
-    EXPECT_FALSE(pcx.IsPCXFile(Path("missing.pcx")));
-    EXPECT_FALSE(pcx.IsPCXFile(dir_.string()));
-    EXPECT_EQ(StoredBytes(pcx), SmallPicture());  // the object is not involved
 }
 
 }  // namespace

@@ -48,28 +48,6 @@ TEST(MemoryStream, ReadBufferRaisesWhenShort) {
     }
 }
 
-TEST(MemoryStream, CopyFromChecksTheSourceBeforeWriting) {
-    TMemoryStream source;
-    source.WriteBuffer("0123456789", 10);
-    TMemoryStream target;
-    source.SetPosition(4);
-    target.CopyFrom(source, 3);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(target.Memory()), 3), "456");
-
-    TMemoryStream untouched;
-    source.SetPosition(8);
-    EXPECT_THROW(untouched.CopyFrom(source, 3), EReadError);
-    EXPECT_EQ(untouched.Size(), 0u);
-    source.SetPosition(20);
-    EXPECT_THROW(untouched.CopyFrom(source, 1), EReadError);
-
-    // A count of 0 copies the whole source from its first byte.
-    TMemoryStream whole;
-    source.SetPosition(5);
-    EXPECT_EQ(whole.CopyFrom(source, 0), 10u);
-    EXPECT_EQ(whole.Size(), 10u);
-}
-
 class FileStreamTest : public testing::Test {
 protected:
     test::TempFolder temp{"kalligon-streams"};

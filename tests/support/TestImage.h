@@ -10,7 +10,6 @@ namespace kalligon::test {
 
 class TTestImage : public TImage {
 public:
-    bool IsPCXFile(const std::string&) override { return false; }
     void LoadFromStream(TStream&) override {}
     void SaveToStream(TStream&) override {}
     void LoadFromFile(const std::string&) override {}

@@ -12,6 +12,7 @@
 
 #include "UiTestSupport.h"
 #include "document/Fnt.h"
+#include "pcx/Pcx.h"
 #include "raster/Bitmap.h"
 #include "ui/CharGrid.h"
 #include "ui/FindingsPanel.h"
@@ -151,6 +152,40 @@ TEST_F(EngineViewsTest, FindingsNameAPictureTheGameCannotRead) {
                                    : std::vector<std::string>{"picture-not-8-bit"});
         EXPECT_EQ(Form->Findings->List->count(), static_cast<int>(kinds.size()));
     }
+}
+
+// The findings follow the picture: a colour outside the banks is named until the picture is
+// replaced by one without it, and again after the replacement is undone.
+TEST_F(EngineViewsTest, FindingsFollowAReplacedPicture) {
+    TBitmap picture(16, 6, 8);
+    picture.SetPalette(std::vector<TPaletteEntry>(256));
+    picture.SetPixelIndex(2, 3, 5);  // in A, outside the top 16 colours
+    TFNT font;
+    font.FPCX.Assign(picture);
+    font.FDefinition = TStringList(
+        {"[Def]", "Size = 4,6", "Colors = 16", "Type = Variable", "[Map]", "A 0 4", "B 4 4"});
+    const QString path = TempPath("font.fnt");
+    font.SaveToFile(QFile::encodeName(path).toStdString());
+    OpenFont(path);
+    ASSERT_TRUE(Dialogs.Errors.isEmpty()) << Dialogs.Errors.join(u'\n').toStdString();
+    const auto bankFindings = [this] {
+        int count = 0;
+        for (const engine::TFinding& finding : Form->Findings->Findings()) {
+            count += finding.Kind == "engine-bank-colours" ? 1 : 0;
+        }
+        return count;
+    };
+    ASSERT_EQ(bankFindings(), 1);
+
+    picture.SetPixelIndex(2, 3, 250);
+    TPCX clean;
+    clean.Assign(picture);
+    Form->Document().ReplacePicture(clean);
+    EXPECT_EQ(bankFindings(), 0);
+    Form->UndoClick();
+    EXPECT_EQ(bankFindings(), 1);
+    Form->Document().ReplacePicture(clean);
+    EXPECT_EQ(bankFindings(), 0);
 }
 
 // jg.fnt maps "]" twice, as entries 27 and 61; the finding names the later line. Activated

@@ -61,6 +61,34 @@ TEST(FindingsPanelTest, ACleanFontSaysSo) {
     EXPECT_TRUE(panel.Caption->text().contains(QStringLiteral("no findings")));
 }
 
+// A check after an edit of the text reads the tables the panel made of the picture before; told
+// that the picture changed, the panel reads its pixels again.
+TEST(FindingsPanelTest, ReadsThePicturesPixelsAgainOnlyWhenToldItChanged) {
+    TFindingsPanel panel;
+    engine::TEnginePicture pixels;
+    pixels.Width = 8;
+    pixels.Height = 6;
+    pixels.Pixels.assign(48, 0);
+    pixels.Pixels[8 * 3 + 2] = 5;  // in A, outside the top 16 colours
+    const engine::TPictureFacts picture{pixels.Width, pixels.Height, &pixels};
+    const auto bankFindings = [&panel] {
+        int count = 0;
+        for (const engine::TFinding& finding : panel.Findings()) {
+            count += finding.Kind == "engine-bank-colours" ? 1 : 0;
+        }
+        return count;
+    };
+    const std::string text = "[Def]\r\nSize = 4,6\r\nColors = 16\r\nType = Variable\r\n[Map]\r\n";
+    panel.Diagnose(text + "A 0 4\r\nB 4 4\r\n", picture);
+    EXPECT_EQ(bankFindings(), 1);
+    pixels.Pixels[8 * 3 + 2] = 0;
+    panel.Diagnose(text + "A 0 3\r\nB 4 4\r\n", picture);
+    EXPECT_EQ(bankFindings(), 1);
+    panel.PictureChanged();
+    panel.Diagnose(text + "A 0 3\r\nB 4 4\r\n", picture);
+    EXPECT_EQ(bankFindings(), 0);
+}
+
 // The list shows each finding in the texts it was given, its values in their places; a message
 // it was given no text for stays English.
 TEST(FindingsPanelTest, ShowsTheMessagesInTheTextsItIsGiven) {

@@ -19,7 +19,7 @@
 #include <map>
 
 #include "UiTestSupport.h"
-#include "i18n/IniFile.h"
+#include "platform/IniFile.h"
 #include "ui/AboutForm.h"
 #include "ui/PictureView.h"
 #include "ui/SliceBar.h"

@@ -1,4 +1,4 @@
-#include "i18n/Settings.h"
+#include "settings/Settings.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "IniFile.h"
-#include "Languages.h"
+#include "i18n/Languages.h"
 #include "platform/FileSystem.h"
+#include "platform/IniFile.h"
 
 namespace kalligon {
 

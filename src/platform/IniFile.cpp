@@ -7,6 +7,7 @@
 #include "platform/Exceptions.h"
 #include "platform/FileSystem.h"
 #include "platform/Streams.h"
+#include "platform/Text.h"
 
 namespace kalligon {
 
@@ -14,48 +15,22 @@ namespace {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
-struct TLine {
-    std::string_view Text;    // without its line break
-    std::string_view Ending;  // "\r\n", "\n", "\r" or empty for a last line without a break
-};
-
 std::string_view StripBom(std::string_view content) {
     return content.starts_with(kBom) ? content.substr(kBom.size()) : content;
 }
 
-std::vector<TLine> SplitLines(std::string_view content) {
-    std::vector<TLine> lines;
-    std::size_t start = 0;
-    while (start < content.size()) {
-        const std::size_t brk = content.find_first_of("\r\n", start);
-        if (brk == std::string_view::npos) {
-            lines.push_back({content.substr(start), {}});
-            break;
-        }
-        const std::size_t len =
-            content[brk] == '\r' && brk + 1 < content.size() && content[brk + 1] == '\n' ? 2 : 1;
-        lines.push_back({content.substr(start, brk - start), content.substr(brk, len)});
-        start = brk + len;
+std::vector<TTextLine> SplitLines(std::string_view content) {
+    std::vector<TTextLine> lines;
+    TTextLine line;
+    for (TLineSplitter splitter(content); splitter.Next(line);) {
+        lines.push_back(line);
     }
     return lines;
 }
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front())) {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && IsBlank(s.back())) {
-        s.remove_suffix(1);
-    }
-    return s;
-}
-
-char LowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+// The blanks around names and values: the space and the tab.
+std::string_view TrimSpaces(std::string_view s) {
+    return Trim(s, TBlanks::SpaceTab);
 }
 
 bool SameName(std::string_view a, std::string_view b) {
@@ -72,13 +47,13 @@ bool SameName(std::string_view a, std::string_view b) {
 
 // The name of a section header line, or nullopt for any other line.
 std::optional<std::string_view> SectionName(std::string_view line) {
-    line = Trim(line);
+    line = TrimSpaces(line);
     if (!line.starts_with('[')) {
         return std::nullopt;
     }
     line.remove_prefix(1);
     const std::size_t close = line.find(']');
-    return Trim(close == std::string_view::npos ? line : line.substr(0, close));
+    return TrimSpaces(close == std::string_view::npos ? line : line.substr(0, close));
 }
 
 struct TEntry {
@@ -92,12 +67,12 @@ std::optional<TEntry> Entry(std::string_view line) {
     if (eq == std::string_view::npos) {
         return std::nullopt;
     }
-    std::string_view value = Trim(line.substr(eq + 1));
+    std::string_view value = TrimSpaces(line.substr(eq + 1));
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
         value.back() == value.front()) {
         value = value.substr(1, value.size() - 2);
     }
-    return TEntry{Trim(line.substr(0, eq)), value};
+    return TEntry{TrimSpaces(line.substr(0, eq)), value};
 }
 
 // The first `max` characters of a value: code points in a UTF-8 file, bytes otherwise.
@@ -136,7 +111,7 @@ bool NeedsQuotes(std::string_view value) {
     if (value.empty()) {
         return false;
     }
-    if (IsBlank(value.front()) || IsBlank(value.back())) {
+    if (IsBlank(value.front(), TBlanks::SpaceTab) || IsBlank(value.back(), TBlanks::SpaceTab)) {
         return true;
     }
     return value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
@@ -158,11 +133,11 @@ bool IsUtf8Content(std::string_view content) {
 std::string ReadValue(std::string_view content, std::string_view section, std::string_view key,
                       std::string_view defaultValue, bool* found) {
     const bool utf8 = IsUtf8Content(content);
-    const std::string_view wantedSection = Trim(section);
-    const std::string_view wantedKey = Trim(key);
+    const std::string_view wantedSection = TrimSpaces(section);
+    const std::string_view wantedKey = TrimSpaces(key);
     bool inSection = false;
     bool sectionSeen = false;
-    for (const TLine& line : SplitLines(StripBom(content))) {
+    for (const TTextLine& line : SplitLines(StripBom(content))) {
         if (const auto name = SectionName(line.Text)) {
             if (sectionSeen) {
                 break;  // only the first section of that name counts
@@ -190,16 +165,16 @@ std::string ReadValue(std::string_view content, std::string_view section, std::s
 std::string WriteValue(std::string_view content, std::string_view section, std::string_view key,
                        std::string_view value) {
     const bool hasBom = content.starts_with(kBom);
-    const std::vector<TLine> lines = SplitLines(StripBom(content));
+    const std::vector<TTextLine> lines = SplitLines(StripBom(content));
 
     std::string newline = "\r\n";
-    for (const TLine& line : lines) {
-        if (!line.Ending.empty()) {
-            newline = std::string(line.Ending);
+    for (const TTextLine& line : lines) {
+        if (!line.Break.empty()) {
+            newline = std::string(line.Break);
             break;
         }
     }
-    std::string entryLine = std::string(Trim(key)) + "=";
+    std::string entryLine = std::string(TrimSpaces(key)) + "=";
     if (NeedsQuotes(value)) {
         entryLine += '"';
         entryLine += value;
@@ -212,8 +187,8 @@ std::string WriteValue(std::string_view content, std::string_view section, std::
     // section's header or its last non-blank line); with neither, a new section is appended.
     std::optional<std::size_t> replace;
     std::optional<std::size_t> insertAfter;
-    const std::string_view wantedSection = Trim(section);
-    const std::string_view wantedKey = Trim(key);
+    const std::string_view wantedSection = TrimSpaces(section);
+    const std::string_view wantedKey = TrimSpaces(key);
     bool inSection = false;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (const auto name = SectionName(lines[i].Text)) {
@@ -235,7 +210,7 @@ std::string WriteValue(std::string_view content, std::string_view section, std::
                 break;
             }
         }
-        if (!Trim(lines[i].Text).empty()) {
+        if (!TrimSpaces(lines[i].Text).empty()) {
             insertAfter = i;  // after the section's last non-blank line
         }
     }
@@ -248,13 +223,13 @@ std::string WriteValue(std::string_view content, std::string_view section, std::
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (replace && *replace == i) {
             out += entryLine;
-            out += lines[i].Ending;
+            out += lines[i].Break;
             continue;
         }
         out += lines[i].Text;
         // Only the last line can lack its break; it needs one when new lines follow it.
         const bool followed = !replace && (!insertAfter || *insertAfter == i);
-        out += lines[i].Ending.empty() && followed ? std::string_view(newline) : lines[i].Ending;
+        out += lines[i].Break.empty() && followed ? std::string_view(newline) : lines[i].Break;
         if (!replace && insertAfter && *insertAfter == i) {
             out += entryLine;
             out += newline;
@@ -288,7 +263,7 @@ void TIniFile::WriteString(std::string_view section, std::string_view key, std::
     if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) {
         throw Exception("A line break cannot be written into a settings value" + where);
     }
-    const std::string_view trimmedKey = Trim(key);
+    const std::string_view trimmedKey = TrimSpaces(key);
     if (trimmedKey.empty() || trimmedKey.find('=') != std::string_view::npos ||
         trimmedKey.starts_with('[')) {
         throw Exception("Invalid settings key name" + where);

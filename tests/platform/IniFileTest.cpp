@@ -1,4 +1,4 @@
-#include "i18n/IniFile.h"
+#include "platform/IniFile.h"
 
 #include <gtest/gtest.h>
 
