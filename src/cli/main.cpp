@@ -1,7 +1,7 @@
-// kalligon-cli: command-line companion of the Kalligon font editor (see Cli.h).
+// kalligon-cli: command-line companion of the Kalligon font editor (see Cli.h). It links the
+// core alone; PNG, BMP and GIF pictures load Qt through the picture module (QtPictures.h).
 
 #include <unistd.h>
-#include <QCoreApplication>
 
 #include <iostream>
 #include <string>
@@ -14,8 +14,6 @@
 int main(int argc, char* argv[]) {
     // An interrupted save leaves no temporary file behind.
     kalligon::RemoveUnfinishedSavesOnSignals();
-    // Qt finds its image format plugins (GIF) through the application object.
-    QCoreApplication app(argc, argv);
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
         args.emplace_back(argv[i]);

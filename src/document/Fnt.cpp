@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ByteReader.h"
 #include "platform/Endian.h"
 #include "platform/Exceptions.h"
 #include "platform/FileSystem.h"
@@ -34,22 +35,8 @@ HeaderBytes Encode(const TFntHeader& h) {
     return b;
 }
 
-// Copies one section into `target`. The section is checked against the file's size before any
-// memory is taken for it: a damaged header may declare up to 4 GiB.
-void ReadSection(TFileStream& file, std::uint32_t offset, std::uint32_t size,
-                 TMemoryStream& target) {
-    target.Clear();
-    if (size == 0) {
-        return;  // empty, wherever its offset points
-    }
-    const std::uint64_t end = std::uint64_t{offset} + size;
-    if (end > file.Size()) {
-        throw EReadError();
-    }
-    file.SetPosition(offset);
-    target.SetSize(size);
-    file.ReadBuffer(target.Memory(), size);
-    target.SetPosition(0);
+TFntSection MakeSection(std::uint32_t offset, std::uint32_t size, std::uint64_t fileSize) {
+    return {offset, size, size == 0 || std::uint64_t{offset} + size <= fileSize};
 }
 
 }  // namespace
@@ -69,32 +56,48 @@ TFntHeader DecodeFntHeader(const std::uint8_t* bytes) {
     return h;
 }
 
+std::string_view TFntLayout::Bytes(const std::vector<std::uint8_t>& file,
+                                   const TFntSection& section) const {
+    if (section.Size == 0 || !section.Inside || file.size() < FileSize) {
+        return {};
+    }
+    return {reinterpret_cast<const char*>(file.data()) + section.Offset, section.Size};
+}
+
+TFntLayout DescribeFnt(const std::string& fileName, const std::vector<std::uint8_t>& bytes) {
+    if (bytes.size() < kFntHeaderSize ||
+        std::memcmp(bytes.data(), kFntSignature, sizeof kFntSignature) != 0) {
+        throw ENotAFont(fileName);
+    }
+    TFntLayout layout;
+    layout.Header = DecodeFntHeader(bytes.data());
+    layout.FileSize = bytes.size();
+    layout.Image = MakeSection(layout.Header.PCXOffset, layout.Header.PCXSize, bytes.size());
+    layout.Text = MakeSection(layout.Header.TextOffset, layout.Header.TextSize, bytes.size());
+    return layout;
+}
+
 void TFNT::LoadFromFile(const std::string& fileName) {
     TFileStream file(fileName, TFileMode::OpenRead);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.Size()));
+    file.ReadBuffer(bytes.data(), bytes.size());
+    LoadFromBytes(fileName, std::move(bytes));
+}
 
+void TFNT::LoadFromBytes(const std::string& fileName, std::vector<std::uint8_t> bytes) {
     // Everything is read and decoded into locals first: a file that fails at any step leaves
     // the document exactly as it was.
-    HeaderBytes bytes{};
-    if (file.Read(bytes.data(), bytes.size()) != bytes.size()) {
-        throw ENotAFont(fileName);
+    const TFntLayout layout = DescribeFnt(fileName, bytes);
+    if (!layout.Image.Inside || !layout.Text.Inside) {
+        throw EReadError();
     }
-    const TFntHeader header = DecodeFntHeader(bytes.data());
-    if (std::memcmp(header.Signature, kFntSignature, sizeof kFntSignature) != 0) {
-        throw ENotAFont(fileName);
-    }
-
-    TMemoryStream image;
-    ReadSection(file, header.PCXOffset, header.PCXSize, image);
-    TMemoryStream text;
-    ReadSection(file, header.TextOffset, header.TextSize, text);
+    const TFntHeader& header = layout.Header;
     TStringList definition;
-    definition.SetText(std::string_view(reinterpret_cast<const char*>(text.Memory()),
-                                        static_cast<std::size_t>(text.Size())));
-    text.Clear();
+    definition.SetText(layout.Bytes(bytes, layout.Text));
 
     // The bytes from the header up to the first section (to the end when both are empty);
     // both sections lie inside the file, so this is no more than the file holds.
-    const std::uint64_t fileSize = file.Size();
+    const std::uint64_t fileSize = bytes.size();
     std::uint64_t first = fileSize;
     if (header.PCXSize != 0) {
         first = std::min<std::uint64_t>(first, header.PCXOffset);
@@ -104,31 +107,30 @@ void TFNT::LoadFromFile(const std::string& fileName) {
     }
     std::vector<std::uint8_t> leading;
     if (first > kFntHeaderSize) {
-        leading.resize(static_cast<std::size_t>(first - kFntHeaderSize));
-        file.SetPosition(kFntHeaderSize);
-        file.ReadBuffer(leading.data(), leading.size());
+        leading.assign(bytes.begin() + kFntHeaderSize,
+                       bytes.begin() + static_cast<std::ptrdiff_t>(first));
     }
+
+    TPCX picture;
+    const std::string_view image = layout.Bytes(bytes, layout.Image);
+    TByteReader imageBytes(reinterpret_cast<const std::uint8_t*>(image.data()), image.size());
+    picture.LoadFromStream(imageBytes);  // raises EOutOfMemory for a picture too large to hold
+
     // A file in the written layout comes back from its parts; any other is kept whole.
     const std::uint64_t imageAt = kFntHeaderSize + leading.size();
     const bool inLayout = header.PCXOffset == imageAt &&
                           header.TextOffset == imageAt + header.PCXSize &&
                           fileSize == imageAt + header.PCXSize + header.TextSize;
-    std::vector<std::uint8_t> original;
-    if (!inLayout) {
-        original.resize(static_cast<std::size_t>(fileSize));
-        file.SetPosition(0);
-        file.ReadBuffer(original.data(), original.size());
+    if (inLayout) {
+        bytes = {};
     }
-
-    TPCX picture;
-    picture.LoadFromStream(image);  // raises EOutOfMemory for a picture too large to hold
 
     // Nothing below raises.
     FHeader = header;
     FPCX.Swap(picture);
     FDefinition = std::move(definition);
     FLeading = std::move(leading);
-    FOriginal = std::move(original);
+    FOriginal = std::move(bytes);
 }
 
 TFntHeader TFNT::Compose(bool& original) const {

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pcx/Pcx.h"
@@ -53,6 +54,31 @@ public:
 // The header from its 64 file bytes (little-endian whatever the machine).
 TFntHeader DecodeFntHeader(const std::uint8_t* bytes);
 
+// One section as the header places it.
+struct TFntSection {
+    std::uint32_t Offset = 0;
+    std::uint32_t Size = 0;
+    bool Inside = true;  // offset + size within the file; an empty section is inside anywhere
+};
+
+// What a font file's header says and which of its sections lie inside the file, read from the
+// header alone: the tolerant reading, which describes a damaged font where LoadFromBytes refuses
+// it.
+struct TFntLayout {
+    TFntHeader Header{};
+    std::uint64_t FileSize = 0;
+    TFntSection Image;
+    TFntSection Text;
+
+    // The bytes of `section` within `file` (the bytes the layout was read from); empty for an
+    // empty section or one outside the file.
+    std::string_view Bytes(const std::vector<std::uint8_t>& file, const TFntSection& section) const;
+};
+
+// The layout of the font file `bytes`. Raises ENotAFont naming `fileName` when they are shorter
+// than the header or do not start with the signature.
+TFntLayout DescribeFnt(const std::string& fileName, const std::vector<std::uint8_t>& bytes);
+
 class TFNT {
 public:
     TFNT() = default;
@@ -65,6 +91,9 @@ public:
     // no complete header with the signature, and EReadError "Stream read error" when a section
     // reaches past the end of the file (checked before anything of its size is allocated).
     void LoadFromFile(const std::string& fileName);
+    // The same on the bytes of a whole file already read; `fileName` is used in messages. The
+    // bytes are kept for writing back a file whose layout its parts would not give back.
+    void LoadFromBytes(const std::string& fileName, std::vector<std::uint8_t> bytes);
     // Writes the font at the stream's current position, as SaveToFile would write the file.
     // Raises EWriteError when the sections do not fit 32-bit offsets or the stream refuses.
     void SaveToStream(TStream& stream) const;

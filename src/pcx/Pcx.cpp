@@ -43,6 +43,21 @@ TPCXHeader ParseHeader(const std::uint8_t* b) {
     return h;
 }
 
+// Whether the reader decodes a picture of `h`: a depth it knows, and plane lines that hold the
+// pixels of a line (a shorter one, 0 above all, would leave the picture blank however long the
+// data, after obtaining all of its raster).
+bool Readable(const TPCXHeader& h) {
+    const int planes = h.NPlanes;
+    const int bitCount = h.BitsPerPixel * planes;
+    const bool usable = (bitCount == 1 && planes == 1) || (bitCount == 4 && planes == 1) ||
+                        (bitCount == 4 && planes == 4) || (bitCount == 8 && planes == 1) ||
+                        (bitCount == 24 && planes == 1) || (bitCount == 24 && planes == 3);
+    const std::int32_t width = static_cast<std::int32_t>(h.XMax) - h.XMin + 1;
+    const std::uint64_t pixelBytes =
+        (static_cast<std::uint64_t>(width > 0 ? width : 0) * h.BitsPerPixel + 7) / 8;
+    return usable && std::uint64_t{h.BytesPerLine} >= pixelBytes;
+}
+
 // For four 1-bit planes: kPlaneBits[p][b] is what byte b of plane p puts into the four raster
 // bytes of its 8 pixels, as one 32-bit word in memory order. Bit 7 - k of b is pixel k's bit p;
 // pixel 2j lies in the high nibble of raster byte j, pixel 2j + 1 in its low nibble.
@@ -71,6 +86,29 @@ constexpr auto kPlaneBits = MakePlaneBits();
 void TPCX::Clear() {
     FPCXData.Clear();
     FreeBuffers();
+}
+
+TPCXShape ShapeOfPCX(const std::uint8_t* bytes, std::size_t size) {
+    TPCXShape shape;
+    if (size < kPCXHeaderSize || bytes[0] != kPCXManufacturer) {
+        return shape;
+    }
+    shape.IsPCX = true;
+    shape.Header = ParseHeader(bytes);
+    if (!Readable(shape.Header)) {
+        return shape;
+    }
+    // The raster Allocate would take for it, of the absolute sizes, in 64 bits.
+    const std::int64_t width = std::int64_t{shape.Header.XMax} - shape.Header.XMin + 1;
+    const std::int64_t height = std::int64_t{shape.Header.YMax} - shape.Header.YMin + 1;
+    const std::uint64_t rowBytes =
+        PaddedRowBytes(static_cast<std::uint64_t>(width < 0 ? -width : width),
+                       std::uint64_t{shape.Header.BitsPerPixel} * shape.Header.NPlanes);
+    const std::uint64_t dataSize =
+        rowBytes * static_cast<std::uint64_t>(height < 0 ? -height : height);
+    shape.TooLarge = dataSize > kMaxRasterBytes;
+    shape.Shown = dataSize != 0 && !shape.TooLarge;
+    return shape;
 }
 
 void TPCX::LoadFromStream(TStream& stream) {
@@ -164,17 +202,7 @@ bool TPCX::ReadHeader() {
         FBytesPerLine = FPCXHeader.BytesPerLine;
         FColorCount = FBitCount <= 8 ? (1 << FBitCount) : 0;
 
-        const bool usable = (FBitCount == 1 && FPlanes == 1) || (FBitCount == 4 && FPlanes == 1) ||
-                            (FBitCount == 4 && FPlanes == 4) || (FBitCount == 8 && FPlanes == 1) ||
-                            (FBitCount == 24 && FPlanes == 1) || (FBitCount == 24 && FPlanes == 3);
-        if (!usable) {
-            throw EUnsupportedImage("Unsupported file format !");
-        }
-        // A plane line must hold the pixels of a line: a shorter one (0 above all) would leave
-        // the picture blank however long the data, after obtaining all of its raster.
-        const std::uint64_t pixelBytes =
-            (static_cast<std::uint64_t>(FWidth > 0 ? FWidth : 0) * FPCXHeader.BitsPerPixel + 7) / 8;
-        if (static_cast<std::uint64_t>(FBytesPerLine) < pixelBytes) {
+        if (!Readable(FPCXHeader)) {
             throw EUnsupportedImage("Unsupported file format !");
         }
         return true;

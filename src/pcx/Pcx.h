@@ -56,6 +56,15 @@ public:
     using Exception::Exception;
 };
 
+// What the reader makes of a picture from its header alone, nothing decoded.
+struct TPCXShape {
+    bool IsPCX = false;  // at least 128 bytes starting with the byte 10
+    TPCXHeader Header{};
+    bool Shown = false;     // a depth and line length the reader decodes, and at least one pixel
+    bool TooLarge = false;  // shown, but its raster would exceed kMaxRasterBytes: refused
+};
+TPCXShape ShapeOfPCX(const std::uint8_t* bytes, std::size_t size);
+
 class TPCX : public TImage {
 public:
     TPCX() = default;

@@ -26,12 +26,22 @@ std::string Quote(const std::string& arg) {
     return quoted + "'";
 }
 
+// How to start the tool: which executable, with what in its environment and on standard input.
+struct TStart {
+    std::string Program = KALLIGON_CLI;
+    std::string Environment;  // "NAME=value ..." before the command
+    std::string Input;        // a file for standard input
+};
+
 // Standard output goes to `stdoutTo` when given (and is then not read back).
 TRun Exec(const ScratchDir& dir, const std::vector<std::string>& args,
-          const std::string& stdoutTo = "") {
-    std::string command = Quote(KALLIGON_CLI);
+          const std::string& stdoutTo = "", const TStart& start = {}) {
+    std::string command = start.Environment + " " + Quote(start.Program);
     for (const std::string& arg : args) {
         command += " " + Quote(arg);
+    }
+    if (!start.Input.empty()) {
+        command += " <" + Quote(start.Input);
     }
     command +=
         " >" + Quote(stdoutTo.empty() ? dir / ".out" : stdoutTo) + " 2>" + Quote(dir / ".err");
@@ -139,6 +149,90 @@ TEST(CliExecutable, StandardOutputNamedAsAFileAndAFullDisk) {
     EXPECT_EQ(direct.status, 2);
     EXPECT_EQ(direct.err, "kalligon-cli: Cannot write file \"/dev/full\". " + full + "\n");
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+}
+
+// The libraries the dynamic loader reports loading (LD_DEBUG=files), one name per line.
+std::string LoadedLibraries(const std::string& loaderLog) {
+    std::string names;
+    std::size_t at = 0;
+    while ((at = loaderLog.find("file=", at)) != std::string::npos) {
+        at += 5;
+        names += loaderLog.substr(at, loaderLog.find_first_of(" \n", at) - at) + "\n";
+    }
+    return names;
+}
+
+TEST(CliExecutable, CommandsWithoutPngBmpOrGifLoadNoQt) {
+    ScratchDir dir;
+    const std::string font = kFonts + "name1.fnt";
+    const TRun extract =
+        Exec(dir, {"extract", font, "--pcx", dir / "a.pcx", "--text", dir / "a.txt"});
+    ASSERT_EQ(extract.status, 0) << extract.err;
+    struct Case {
+        std::vector<std::string> args;
+        bool qt;  // PNG, BMP or GIF: Qt comes in with the picture module
+    };
+    const std::vector<Case> cases = {
+        {{"info", font}, false},
+        {{"info", "--json", font}, false},
+        {{"check", font}, false},
+        {{"set", font, "--colors", "200", "-o", dir / "set.fnt"}, false},
+        {{"slice", font, "-o", "-"}, false},
+        {{"extract", font, "--pcx", dir / "b.pcx", "--text", dir / "b.txt"}, false},
+        {{"pack", "--text", dir / "a.txt", "--pcx", dir / "a.pcx", "-o", dir / "p.fnt"}, false},
+        {{"convert", dir / "a.pcx", dir / "c.pcx"}, false},
+        {{"convert", dir / "a.pcx", dir / "c.png"}, true},
+        {{"extract", font, "--png", dir / "e.png"}, true},
+        {{"render", font, "AB", "-o", dir / "r.png"}, true},
+    };
+    for (const Case& c : cases) {
+        const TRun run = Exec(dir, c.args, "", {KALLIGON_CLI, "LD_DEBUG=files", ""});
+        const std::string loaded = LoadedLibraries(run.err);
+        EXPECT_EQ(run.status, 0) << c.args[0] << "\n" << run.err;
+        EXPECT_EQ(loaded.find("libQt6") != std::string::npos, c.qt) << c.args[0] << "\n" << loaded;
+        EXPECT_EQ(loaded.find("libkalligon_cli_pictures.so") != std::string::npos, c.qt)
+            << c.args[0];
+    }
+}
+
+TEST(CliExecutable, WithoutThePictureModuleOnlyPicturesFail) {
+    // The executable alone, away from the module built beside it.
+    ScratchDir dir;
+    const std::string alone = dir / "kalligon-cli";
+    std::filesystem::copy_file(KALLIGON_CLI, alone);
+    std::filesystem::permissions(alone, std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
+    const TStart start{alone, "", ""};
+    const std::string font = kFonts + "name1.fnt";
+
+    const TRun info = Exec(dir, {"info", font}, "", start);
+    EXPECT_EQ(info.status, 0) << info.err;
+    const TRun pcx = Exec(dir, {"extract", font, "--pcx", dir / "a.pcx"}, "", start);
+    EXPECT_EQ(pcx.status, 0) << pcx.err;
+
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"extract", font, "--png", dir / "a.png"},
+          {"convert", dir / "a.pcx", dir / "a.gif"},
+          {"render", font, "AB", "-o", dir / "r.png"}}) {
+        const TRun run = Exec(dir, args, "", start);
+        EXPECT_EQ(run.status, 2) << args[0];
+        EXPECT_THAT(run.err, HasSubstr("picture module")) << args[0];
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "a.png"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "a.gif"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "r.png"));
+}
+
+TEST(CliExecutable, RenderTakesItsTextFromStandardInput) {
+    ScratchDir dir;
+    const std::string font = kFonts + "name1.fnt";
+    WriteText(dir / "text", "AB\r\nCD\n");
+    const TRun piped = Exec(dir, {"render", font, "--text-file", "-", "-o", dir / "piped.png"}, "",
+                            {KALLIGON_CLI, "", dir / "text"});
+    ASSERT_EQ(piped.status, 0) << piped.err;
+    const TRun given = Exec(dir, {"render", font, "AB\\nCD", "-o", dir / "given.png"});
+    ASSERT_EQ(given.status, 0) << given.err;
+    EXPECT_EQ(ReadBytes(dir / "piped.png"), ReadBytes(dir / "given.png"));
 }
 
 }  // namespace

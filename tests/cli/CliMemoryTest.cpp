@@ -169,5 +169,47 @@ TEST(CliMemory, FiftyMebibytesOfLineBreaksStayWithinFourHundredMebibytes) {
     }
 }
 
+TEST(CliMemory, InfoReadsNoPixelsAndRenderHoldsItsDrawingAboutOnce) {
+    if (kSanitized) {
+        GTEST_SKIP() << "the address sanitizer's shadow memory hides what the program takes";
+    }
+    ScratchDir dir;
+    // A picture of 64 MiB that its runs store in 2 MiB: decoding it would take all of it.
+    constexpr std::int32_t kSide = 8192;
+    {
+        TFNT fnt;
+        TBitmap picture(kSide, kSide, 8);
+        picture.SetPalette(std::vector<TPaletteEntry>(256, TPaletteEntry{1, 2, 3}));
+        for (std::int32_t y = 0; y < kSide; ++y) {
+            std::fill_n(picture.ScanLine(y), kSide, std::uint8_t{1});
+        }
+        fnt.FPCX.Assign(picture);
+        fnt.FDefinition.SetText("[Def]\nSize = 8,8\nType = Variable\n[Map]\na 0 8\n");
+        fnt.SaveToFile(dir / "big.fnt");
+    }
+    const TMeasured info = Measure(dir, {"info", dir / "big.fnt"});
+    EXPECT_EQ(info.status, 0);
+    EXPECT_LT(info.peakKiB, 32 * 1024) << "info holds the file, no raster";
+
+    // render: its peak above a one-character drawing, against the drawing's raster.
+    {
+        TFNT fnt;
+        fnt.FPCX.Assign(Strip(16, 8));
+        fnt.FDefinition.SetText("[Def]\nSize = 8,8\nType = Variable\n[Map]\na 0 8\nb 8 8\n");
+        fnt.SaveToFile(dir / "small.fnt");
+    }
+    const std::string line = Repeat("ab", 500);            // 8000 pixels wide, 32000 at scale 4
+    WriteText(dir / "long.txt", Repeat(line + "\n", 50));  // 400 rows, 1600 at scale 4
+    const long rasterKiB = 32000L * 1600L / 1024;
+    const TMeasured small =
+        Measure(dir, {"render", dir / "small.fnt", "a", "-o", dir / "a.png", "--scale", "4"});
+    const TMeasured large = Measure(dir, {"render", dir / "small.fnt", "--text-file",
+                                          dir / "long.txt", "-o", dir / "b.png", "--scale", "4"});
+    EXPECT_EQ(small.status, 0);
+    EXPECT_EQ(large.status, 0);
+    EXPECT_LE(large.peakKiB - small.peakKiB, rasterKiB * 3 / 2)
+        << "render of a " << rasterKiB << " KiB drawing";
+}
+
 }  // namespace
 }  // namespace kalligon::testing

@@ -20,8 +20,6 @@
 #include "../imageio/SameColors.h"
 #include "CliTestUtil.h"
 #include "TestFiles.h"
-#include "cli/FontFile.h"
-#include "cli/ImageFiles.h"
 #include "document/Fnt.h"
 #include "imageio/BitmapConvert.h"
 #include "imageio/EightBit.h"
@@ -591,6 +589,62 @@ TEST(CliRender, Refusals) {
         EXPECT_THAT(run.err, HasSubstr(c.message));
     }
     EXPECT_THAT(dir.Files(), ElementsAre("deep.fnt", "font.fnt", "nodef.fnt")) << "nothing written";
+}
+
+// The compression level a PNG file's pixel data was written at, as zlib records it (FLEVEL of
+// the first IDAT chunk: 0 fastest, 1 fast, 2 default, 3 smallest); -1 without pixel data.
+int PngCompressionLevel(const Bytes& png) {
+    for (std::size_t at = 8; at + 12 <= png.size();) {
+        const std::uint32_t length = static_cast<std::uint32_t>(png[at]) << 24 |
+                                     static_cast<std::uint32_t>(png[at + 1]) << 16 |
+                                     static_cast<std::uint32_t>(png[at + 2]) << 8 | png[at + 3];
+        if (std::string(png.begin() + static_cast<std::ptrdiff_t>(at) + 4,
+                        png.begin() + static_cast<std::ptrdiff_t>(at) + 8) == "IDAT" &&
+            length >= 2) {
+            return png[at + 9] >> 6;
+        }
+        at += std::size_t{12} + length;
+    }
+    return -1;
+}
+
+TEST(CliRender, TextFromAFileAndAFastPng) {
+    ScratchDir dir;
+    const std::string font = dir / "font.fnt";
+    SaveFont(font, Strip(20, 4),
+             {"[Def]", "Size = 4,4", "Spacing = 1,1", "Colors = 16", "Type = Variable", "[Map]",
+              "A 0 4", "B 4 4", "C 8 2"});
+    const TRun given = Cli({"render", font, "AB\\nC", "-o", dir / "given.png", "--align", "right"});
+    ASSERT_EQ(given.status, 0) << given.err;
+    const Bytes expected = ReadBytes(dir / "given.png");
+    // Line breaks as a file has them; the break ending the last line draws nothing.
+    for (const char* text : {"AB\nC", "AB\nC\n", "AB\r\nC\r\n"}) {
+        WriteText(dir / "text.txt", text);
+        const TRun run = Cli({"render", font, "--text-file", dir / "text.txt", "-o",
+                              dir / "file.png", "--align", "right"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(ReadBytes(dir / "file.png"), expected)
+            << ::testing::PrintToString(std::string(text));
+    }
+    // The two characters \n mean nothing special in a file; a blank last line is drawn.
+    WriteText(dir / "text.txt", "A\\nB\n\n");
+    ASSERT_EQ(Cli({"render", font, "--text-file", dir / "text.txt", "-o", dir / "raw.png"}).status,
+              0);
+    const QImage raw(QString::fromStdString(dir / "raw.png"));
+    EXPECT_EQ(raw.height(), 9) << "two lines of 4 and the spacing";
+    EXPECT_GT(raw.width(), 9) << "A, a backslash, n and B on one line";
+
+    // The drawing is compressed at a fast level: a large text spends its time in zlib otherwise.
+    EXPECT_LE(PngCompressionLevel(expected), 1);
+
+    const std::string out = dir / "out.png";
+    const TRun both = Cli({"render", font, "A", "--text-file", dir / "text.txt", "-o", out});
+    EXPECT_EQ(both.status, 2);
+    EXPECT_THAT(both.err, HasSubstr("with --text-file, no text"));
+    const TRun missing = Cli({"render", font, "--text-file", dir / "none.txt", "-o", out});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_THAT(missing.err, HasSubstr(dir / "none.txt"));
+    EXPECT_FALSE(std::filesystem::exists(out));
 }
 
 // ---------------------------------------------------------------------------------------------

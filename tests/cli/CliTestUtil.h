@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/Cli.h"
+#include "cli/QtPictures.h"
 #include "document/Fnt.h"
 #include "raster/Bitmap.h"
 
@@ -29,6 +30,11 @@ struct TRun {
 
 // Runs the tool in this process, as `kalligon-cli ARGS...`.
 inline TRun Cli(const std::vector<std::string>& args) {
+#ifdef KALLIGON_CLI_PICTURES
+    // The test process does not lie beside the picture module.
+    static const bool loaded = (cli::LoadQtPictures(KALLIGON_CLI_PICTURES), true);
+    (void)loaded;
+#endif
     std::ostringstream out;
     std::ostringstream err;
     TRun run;

@@ -40,6 +40,10 @@ zcat "$root/usr/share/man/man1/kalligon.1.gz" | grep -q '^\.TH "kalligon" "1"' |
   fail "kalligon.1 is no man page"
 
 "$root/usr/bin/kalligon-cli" --help | grep -q '^Usage: kalligon-cli' || fail "kalligon-cli --help"
+# PNG goes through the picture module, found where the package puts it beside the executable.
+"$root/usr/bin/kalligon-cli" extract "$font" --png "$scratch/font.png" ||
+  fail "kalligon-cli extract --png (the picture module)"
+[ -s "$scratch/font.png" ] || fail "kalligon-cli extract --png wrote nothing"
 "$root/usr/bin/kalligon" --version | grep -q '^kalligon [0-9]' || fail "kalligon --version"
 
 "$root/usr/bin/kalligon" --list-languages >"$scratch/languages" || fail "no languages found"

@@ -17,6 +17,7 @@
 #include "TestFiles.h"
 #include "document/FontModel.h"
 #include "platform/Exceptions.h"
+#include "platform/Streams.h"
 
 // The replacement operators below pair malloc with free; optimising builds of GCC cannot see
 // that through gtest's `new TestClass` and warn about a mismatch that is not there.
@@ -266,6 +267,77 @@ TEST_F(FntTest, SectionsBeyondTheEndRaiseTheReadError) {
         EXPECT_EQ(message, "Stream read error") << c.name;
         // Whichever section fails, nothing of the failed file is taken.
         ExpectUnchanged(fnt, before, c.name);
+    }
+}
+
+std::vector<std::uint8_t> AsBytes(const std::string& s) {
+    return {s.begin(), s.end()};
+}
+
+TEST_F(FntTest, DescribeTellsWhichSectionsLieInsideWhereLoadingRefuses) {
+    const auto pcxSize = static_cast<std::uint32_t>(kPcx.size());
+    const auto textSize = static_cast<std::uint32_t>(kText.size());
+    const auto end = static_cast<std::uint32_t>(64 + kPcx.size() + kText.size());
+    struct Case {
+        const char* name;
+        std::string header;
+        bool imageInside;
+        bool textInside;
+    };
+    const Case cases[] = {
+        {"both inside", Header(64, pcxSize, 64 + pcxSize, textSize), true, true},
+        {"image one byte too long", Header(64, pcxSize + textSize + 1, 64, textSize), false, true},
+        {"image offset wraps in 32 bits", Header(0xFFFFFFF0u, 0x20, 64, textSize), false, true},
+        {"text starts at the end", Header(64, pcxSize, end, 1), true, false},
+        {"empty text past the end", Header(64, pcxSize, 0xFFFFFFFFu, 0), true, true},
+        {"both of 4 GiB", Header(64, 0xFFFFFFFFu, 64, 0xFFFFFFFFu), false, false},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::uint8_t> bytes = AsBytes(c.header + kPcx + kText);
+        const TFntLayout layout = DescribeFnt("a.fnt", bytes);
+        EXPECT_EQ(layout.FileSize, bytes.size()) << c.name;
+        EXPECT_EQ(layout.Image.Inside, c.imageInside) << c.name;
+        EXPECT_EQ(layout.Text.Inside, c.textInside) << c.name;
+        EXPECT_EQ(HeaderBytes(layout.Header), c.header) << c.name;
+        // A section outside the file gives no bytes; one inside gives exactly its own.
+        EXPECT_EQ(layout.Bytes(bytes, layout.Image), c.imageInside ? kPcx : "") << c.name;
+        TFNT fnt;
+        if (c.imageInside && c.textInside) {
+            fnt.LoadFromBytes("a.fnt", bytes);
+            EXPECT_EQ(PcxBytes(fnt), kPcx) << c.name;
+        } else {
+            EXPECT_THROW(fnt.LoadFromBytes("a.fnt", bytes), EReadError) << c.name;
+        }
+    }
+    // Too short or without the signature: no layout at all.
+    for (const std::string& bytes : {kSig + "short"s, "ElecbyteFnT\0"s + std::string(52, '\0')}) {
+        EXPECT_THROW(DescribeFnt("b.fnt", AsBytes(bytes)), ENotAFont);
+        TFNT fnt;
+        EXPECT_THROW(fnt.LoadFromBytes("b.fnt", AsBytes(bytes)), ENotAFont);
+    }
+}
+
+TEST_F(FntTest, LoadFromBytesReadsAndWritesBackAsLoadFromFile) {
+    // In the written layout, with bytes before the picture, and with the sections swapped and a
+    // tail: each comes back byte for byte and gives the same picture and lines.
+    const auto pcxSize = static_cast<std::uint32_t>(kPcx.size());
+    const auto textSize = static_cast<std::uint32_t>(kText.size());
+    const std::string files[] = {
+        WrittenHeader(pcxSize, textSize) + kPcx + kText,
+        Header(70, pcxSize, 70 + pcxSize, textSize) + "xxxxxx" + kPcx + kText,
+        Header(64 + textSize, pcxSize, 64, textSize) + kText + kPcx + "tail",
+    };
+    for (const std::string& file : files) {
+        TFNT fromFile;
+        fromFile.LoadFromFile(Put("a.fnt", file));
+        TFNT fromBytes;
+        fromBytes.LoadFromBytes("a.fnt", AsBytes(file));
+        EXPECT_EQ(PcxBytes(fromBytes), kPcx);
+        EXPECT_EQ(fromBytes.FDefinition.Lines(), kTextLines);
+        EXPECT_EQ(fromBytes.FPCX.Width(), fromFile.FPCX.Width());
+        TMemoryStream written;
+        fromBytes.SaveToStream(written);
+        EXPECT_EQ(std::string(written.Bytes().begin(), written.Bytes().end()), file);
     }
 }
 

@@ -55,7 +55,7 @@ void CheckBytes(const std::uint8_t* data, std::size_t size) {
     // The analysis reads every pixel a glyph covers: on a picture of hundreds of MiB that a few
     // stored bytes declare, that measures memory speed. The font target reads such definitions
     // against the picture's size alone.
-    const cli::TPictureInfo picture = cli::DescribePicture(font.ImageBytes());
+    const cli::TPictureInfo picture = cli::DescribePicture(font.Image());
     constexpr std::uint64_t kPixelLimit = 8 << 20;
     if (picture.IsPCX &&
         static_cast<std::uint64_t>(picture.Width) * static_cast<std::uint64_t>(picture.Height) >

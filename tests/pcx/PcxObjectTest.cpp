@@ -231,3 +231,72 @@ TEST_F(PcxFiles, FailedSaveRaisesAndLeavesTheObject) {
 
 }  // namespace
 }  // namespace kalligon
+
+namespace kalligon {
+namespace {
+
+TEST(PcxShape, HeaderAloneTellsWhatTheDecoderShows) {
+    using testing::Bytes;
+    using testing::PcxLayout;
+    struct Case {
+        const char* name;
+        std::uint8_t bitsPerPixel;
+        std::uint8_t planes;
+        std::uint16_t xMin, xMax, yMax;
+        std::uint16_t bytesPerLine;
+        bool shown;
+        bool tooLarge;
+    };
+    const Case cases[] = {
+        {"8 bits", 8, 1, 0, 7, 1, 8, true, false},
+        {"1 bit", 1, 1, 0, 9, 0, 2, true, false},
+        {"4 bits packed", 4, 1, 0, 3, 0, 2, true, false},
+        {"1 bit in 4 planes", 1, 4, 0, 7, 0, 1, true, false},
+        {"24 bits packed", 24, 1, 0, 2, 0, 9, true, false},
+        {"8 bits in 3 planes", 8, 3, 0, 2, 0, 3, true, false},
+        {"2 bits", 2, 1, 0, 7, 0, 2, false, false},
+        {"8 bits in 2 planes", 8, 2, 0, 7, 0, 8, false, false},
+        {"lines one byte short", 8, 1, 0, 9, 0, 9, false, false},
+        {"no columns", 8, 1, 5, 4, 0, 8, false, false},
+        {"columns counted backwards", 8, 1, 5, 0, 0, 8, true, false},
+        {"exactly the largest raster", 8, 1, 0, 16383, 16383, 16384, true, false},
+        {"one line more than the largest", 8, 1, 0, 16383, 16384, 16384, false, true},
+        {"24 bits of 65535 x 65536", 8, 3, 0, 65534, 65535, 65535, false, true},
+    };
+    for (const Case& c : cases) {
+        PcxLayout layout;
+        layout.bitsPerPixel = c.bitsPerPixel;
+        layout.planes = c.planes;
+        layout.xMin = c.xMin;
+        layout.xMax = c.xMax;
+        layout.yMax = c.yMax;
+        layout.bytesPerLine = c.bytesPerLine;
+        const Bytes bytes = testing::MakePcx(layout, Bytes(64, 0xC1));
+        const TPCXShape shape = ShapeOfPCX(bytes.data(), bytes.size());
+        EXPECT_TRUE(shape.IsPCX) << c.name;
+        EXPECT_EQ(shape.Header.BitsPerPixel, c.bitsPerPixel) << c.name;
+        EXPECT_EQ(shape.Shown, c.shown) << c.name;
+        EXPECT_EQ(shape.TooLarge, c.tooLarge) << c.name;
+        // The decoder agrees, where its raster is small enough to make here.
+        const std::uint64_t pixels = std::uint64_t{c.xMax} * (std::uint64_t{c.yMax} + 1);
+        if (c.tooLarge) {
+            TPCX pcx;
+            EXPECT_THROW(testing::LoadBytes(pcx, bytes), EOutOfMemory) << c.name;
+        } else if (pixels < 4096) {
+            TPCX pcx;
+            testing::LoadBytes(pcx, bytes);
+            EXPECT_EQ(!pcx.Empty(), c.shown) << c.name;
+        }
+    }
+    // Not a PCX picture: too short, or another first byte.
+    const Bytes header = testing::MakePcx(PcxLayout{}, {});
+    EXPECT_FALSE(ShapeOfPCX(header.data(), 127).IsPCX);
+    PcxLayout other;
+    other.manufacturer = 9;
+    const Bytes notPcx = testing::MakePcx(other, {});
+    EXPECT_FALSE(ShapeOfPCX(notPcx.data(), notPcx.size()).IsPCX);
+    EXPECT_FALSE(ShapeOfPCX(notPcx.data(), notPcx.size()).Shown);
+}
+
+}  // namespace
+}  // namespace kalligon

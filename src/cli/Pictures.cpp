@@ -1,12 +1,8 @@
-#include "cli/ImageFiles.h"
-
-#include <QByteArray>
+#include "cli/Pictures.h"
 
 #include "cli/FileError.h"
-#include "imageio/BitmapConvert.h"
-#include "imageio/EightBit.h"
-#include "imageio/GifWriter.h"
-#include "imageio/QtPictures.h"
+#include "cli/FontFile.h"
+#include "cli/QtPictures.h"
 #include "pcx/Pcx.h"
 #include "pcx/PcxEncoder.h"
 #include "platform/Exceptions.h"
@@ -16,10 +12,6 @@
 namespace kalligon::cli {
 
 namespace {
-
-const char* QtFormat(TPictureKind kind) {
-    return kind == TPictureKind::PNG ? "png" : "bmp";
-}
 
 std::string Depth(const TPCXHeader& h) {
     return std::to_string(h.BitsPerPixel) + " bits per pixel in " + std::to_string(h.NPlanes) +
@@ -51,15 +43,11 @@ TPictureKind PictureKindOf(const std::string& fileName) {
 }
 
 TBitmap ReadQtPicture(const std::string& fileName, bool toPalette) {
-    TMemoryStream file;
-    file.LoadFromFile(fileName);
-    // Qt reads the file's bytes where they are.
-    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(file.Memory()),
-                                                     static_cast<qsizetype>(file.Size()));
-    QString error;
-    TBitmap bitmap = toPalette ? ReadPaletteBitmap(bytes, &error) : ReadBitmap(bytes, &error);
+    const std::vector<std::uint8_t> bytes = ReadFileBytes(fileName);
+    std::string error;
+    TBitmap bitmap = QtPictures().Read(bytes, toPalette, error);
     if (bitmap.Empty()) {
-        throw EFileError(fileName, "cannot read the picture (" + error.toStdString() + ")");
+        throw EFileError(fileName, "cannot read the picture (" + error + ")");
     }
     return bitmap;
 }
@@ -73,7 +61,7 @@ TPicture ReadPicture(const std::string& fileName, bool toPalette) {
         if (!toPalette || picture.Raster->BitCount() <= 8) {
             return picture;
         }
-        picture.Bitmap = PaletteBitmapFromQImage(QImageTakingRaster(*picture.Raster));
+        picture.Bitmap = QtPictures().PaletteBitmapTaking(*picture.Raster);
         picture.Raster.reset();
         return picture;
     }
@@ -127,10 +115,9 @@ std::vector<std::uint8_t> EncodePicture(const TBitmap& bitmap, TPictureKind kind
             return encoder.Stream.Bytes();
         }
         case TPictureKind::GIF:
-            return EncodeGif(bitmap);
         case TPictureKind::PNG:
         case TPictureKind::BMP:
-            return EncodeWithQt(QImageFromBitmap(bitmap), QtFormat(kind));
+            return QtPictures().Encode(bitmap, kind);
         case TPictureKind::Unknown:
             break;
     }
@@ -139,7 +126,7 @@ std::vector<std::uint8_t> EncodePicture(const TBitmap& bitmap, TPictureKind kind
 
 std::vector<std::uint8_t> EncodePicture(TImage& raster, TPictureKind kind) {
     if (kind == TPictureKind::PNG || kind == TPictureKind::BMP) {
-        return EncodeWithQt(QImageTakingRaster(raster), QtFormat(kind));
+        return QtPictures().EncodeTaking(raster, kind);
     }
     return EncodePicture(BitmapFromRaster(raster), kind);
 }

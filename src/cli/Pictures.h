@@ -1,14 +1,13 @@
 #pragma once
-// Picture files for the command-line tool: PCX through this program's own reader and encoder,
-// PNG, BMP and GIF through Qt (GIF written by GifWriter, Qt has no GIF writer).
+// Picture files for the command-line tool: PCX through this program's own reader and encoder;
+// PNG, BMP and GIF through Qt, in the picture module (QtPictures.h), loaded only for them.
 
-#include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "cli/Files.h"
 #include "pcx/Pcx.h"
 #include "raster/Bitmap.h"
 
@@ -20,7 +19,7 @@ enum class TPictureKind { Unknown, PCX, PNG, BMP, GIF };
 TPictureKind PictureKindOf(const std::string& fileName);
 
 // A PNG, BMP or GIF file (whatever its extension says, the content decides) read through Qt,
-// made 8-bit with `toPalette` as ReadPicture does.
+// made 8-bit with `toPalette` as ReadPicture does. Raises EFileError naming the file.
 TBitmap ReadQtPicture(const std::string& fileName, bool toPalette = false);
 
 // Raises EFileError naming `fileName` when `pcx` holds no raster: not a PCX picture, or a depth
@@ -43,9 +42,6 @@ TPicture ReadPicture(const std::string& fileName, bool toPalette = false);
 // The bytes of a file of `kind` that holds `picture`, as EncodePicture makes them from its
 // raster or its bitmap; the raster may be given up on the way.
 std::vector<std::uint8_t> EncodePicture(TPicture& picture, TPictureKind kind);
-
-// Receives an output file's bytes piece by piece, in order.
-using TByteSink = std::function<void(const void* data, std::size_t size)>;
 // Writes `picture` as a file of `kind` through `sink`. A decoded raster goes out as BMP straight
 // from its buffer, so that converting a large picture holds it once; every other case is the
 // bytes of EncodePicture, made before the first byte is handed over.

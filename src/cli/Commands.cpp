@@ -1,0 +1,13 @@
+#include "cli/Commands.h"
+
+namespace kalligon::cli {
+
+const std::vector<TCommand>& Commands() {
+    // Built on first use: the entries are defined in other files.
+    static const std::vector<TCommand> commands = {kInfoCommand,   kExtractCommand, kPackCommand,
+                                                   kSetCommand,    kConvertCommand, kCheckCommand,
+                                                   kRenderCommand, kSliceCommand};
+    return commands;
+}
+
+}  // namespace kalligon::cli
