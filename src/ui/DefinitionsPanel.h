@@ -4,8 +4,12 @@
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
+#include "document/DefinitionKeys.h"
 #include "document/FontModel.h"
 #include "ui/FontDocument.h"
 #include "ui/GradientPanel.h"
@@ -24,6 +28,8 @@ public:
     // Shows the type and every parameter of `model`; reports nothing.
     void ShowModel(const TFontModel& model);
     QLineEdit* Edit(TFontParameter parameter) const;
+    // The caption of `key`'s row (Label1 for the type); nullptr for a key without one.
+    QLabel* Caption(TDefKey key) const;
 
     QLabel* Label1;        // "Tipo de tamanho:"
     QComboBox* ComboBox1;  // font type: item 0 Fixed, item 1 Variable
@@ -48,8 +54,10 @@ signals:
     void FontTypeChosen(kalligon::TFontType type);
 
 private:
-    bool FShowing = false;         // the panel is filling its controls
-    QLineEdit* FTyping = nullptr;  // the edit whose text is being reported
+    std::array<QLineEdit*, kParameterCount> FEdits{};    // by TFontParameter
+    std::vector<std::pair<TDefKey, QLabel*>> FCaptions;  // the rows of keys with numbers
+    bool FShowing = false;                               // the panel is filling its controls
+    QLineEdit* FTyping = nullptr;                        // the edit whose text is being reported
 };
 
 }  // namespace kalligon
