@@ -2,6 +2,9 @@
 
 #include <stdexcept>
 
+#include "document/DefinitionReader.h"
+#include "platform/Convert.h"
+
 namespace kalligon {
 
 const std::array<TParameterInfo, kParameterCount> kParameterInfos = {{
@@ -89,6 +92,29 @@ TDefKey ParameterKey(TFontParameter parameter) {
 
 const char* FontTypeName(TFontType type) {
     return type == TFontType::Fixed ? "Fixed" : "Variable";
+}
+
+std::string DefValueText(const TDefKeyInfo& info, const TFontParameters& parameters,
+                         TFontType type) {
+    if (info.Value == TDefValue::FontType) {
+        return FontTypeName(type);
+    }
+    std::string text;
+    for (const TFontParameter parameter : KeyParameters(info)) {
+        text += (text.empty() ? "" : ",") + IntToStr(ParameterValue(parameters, parameter));
+    }
+    return text;
+}
+
+void ReadDefValue(const TDefKeyInfo& info, std::string_view value, TFontParameters& parameters,
+                  TFontType& type) {
+    TDefinitionState state;
+    state.Parameters = parameters;
+    state.FontType = type;
+    state.InDef = true;
+    ReadDefinitionLine(state, std::string(info.Name) + "=" + std::string(value));
+    parameters = state.Parameters;
+    type = state.FontType;
 }
 
 }  // namespace kalligon

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace kalligon {
@@ -86,5 +87,14 @@ TDefKey ParameterKey(TFontParameter parameter);
 
 // The font type as a [Def] value writes it.
 const char* FontTypeName(TFontType type);
+
+// `info`'s value as the fixed layout writes it: "8,12", "16", "Variable".
+std::string DefValueText(const TDefKeyInfo& info, const TFontParameters& parameters,
+                         TFontType type);
+// Reads `value` as the definition text reads `info`'s value ("8, 12", "-200" for a pair with a
+// second number of 0, "variable") into `parameters` and `type`. Raises EConvertError for a
+// number that cannot be read; a type value that names no type changes nothing.
+void ReadDefValue(const TDefKeyInfo& info, std::string_view value, TFontParameters& parameters,
+                  TFontType& type);
 
 }  // namespace kalligon

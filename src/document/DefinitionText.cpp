@@ -43,6 +43,13 @@ struct TDefinitionText::TTrack {
         return -1;
     }
 
+    // Whether written line `from` is at or after the source's last line when that line has no
+    // break: the breaks of the lines written there depend on which of them comes last.
+    bool AtUnbrokenEnd(const TFontModel& model, int from) const {
+        const int last = model.FSource.Count() - 1;
+        return last >= 0 && model.FSource.LineBreak(last).empty() && from >= SlotPosition(last, 0);
+    }
+
     // The first written line at or after (`slot`, `order`) in writing order.
     int SlotPosition(int slot, int order) const {
         const auto& tags = Written.Tags;
@@ -174,6 +181,9 @@ bool Kept(TWork&& work) noexcept {
 
 bool TDefinitionText::TTrack::Replace(TStringList& text, const TFontModel& model, int from, int to,
                                       const TStringList& lines, std::vector<TLineTag> tags) {
+    if (AtUnbrokenEnd(model, from)) {
+        return false;
+    }
     TStringList unused;
     TLosslessWriter writer(model, unused, Map);
     writer.SetState(Written.States[static_cast<std::size_t>(from)]);
@@ -351,7 +361,7 @@ bool TDefinitionText::TryParameter(const TFontModel& model, TFontParameter param
         return false;
     }
     const TLineTag& tag = track.Written.Tags[static_cast<std::size_t>(line)];
-    if (tag.Slot != source || tag.Kind != TLineKind::Key) {
+    if (tag.Slot != source || tag.Kind != TLineKind::Key || track.AtUnbrokenEnd(model, line)) {
         return false;
     }
     // Size's width moves the game's position, which places the lines of a variable font.

@@ -28,14 +28,7 @@ std::size_t KeyIndex(TDefKey key) {
 
 // The value part of a key line as the fixed layout writes it.
 std::string ValueText(const TDefKeyInfo& info, const TDefinitionState& s) {
-    if (info.Value == TDefValue::FontType) {
-        return FontTypeName(s.FontType);
-    }
-    std::string text;
-    for (const TFontParameter parameter : KeyParameters(info)) {
-        text += (text.empty() ? "" : ",") + IntToStr(ParameterValue(s.Parameters, parameter));
-    }
-    return text;
+    return DefValueText(info, s.Parameters, s.FontType);
 }
 
 std::string KeyLine(TDefKey key, const TDefinitionState& s) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "document/FontModel.h"
+#include "platform/Exceptions.h"
 
 namespace kalligon {
 namespace {
@@ -118,6 +119,47 @@ TEST(DefinitionKeysTest, AKeyATextLacksGetsALineOfItsOwnOnceItsValueIsNotTheDefa
         const std::string expected = "[Def]\r\n" + line + "\r\n[Map]\r\n";
         EXPECT_EQ(Written(m).substr(0, expected.size()), expected) << info.Name;
     }
+}
+
+// What a command line prints and takes for a key: the fixed layout's value text, read back as
+// the definition text reads it.
+TEST(DefinitionKeysTest, AValueTextReadsBackThroughItsRow) {
+    TFontParameters parameters;
+    parameters.FCharWidth = 8;
+    parameters.FCharHeight = 12;
+    parameters.FSpacingX = -1;
+    parameters.FColors = 16;
+    parameters.FOffsetY = 3;
+    const std::string expected[] = {"8,12", "-1,0", "16", "0,3", "Variable"};
+    for (std::size_t i = 0; i < kDefKeys.size(); ++i) {
+        const std::string text = DefValueText(kDefKeys[i], parameters, TFontType::Variable);
+        EXPECT_EQ(text, expected[i]);
+        TFontParameters read;
+        TFontType type = TFontType::Fixed;
+        ReadDefValue(kDefKeys[i], text, read, type);
+        EXPECT_EQ(DefValueText(kDefKeys[i], read, type), text);
+    }
+    struct Case {
+        TDefKey key;
+        const char* value;
+        TFontParameters expected;
+    };
+    const Case cases[] = {
+        {TDefKey::Spacing, " -200 ", {0, 0, -200, 0, 0, 0, 0}},
+        {TDefKey::Size, "8 , 9 ;size", {8, 9, 0, 0, 0, 0, 0}},
+        {TDefKey::Offset, "\t1,\t-2", {0, 0, 0, 0, 1, -2, 0}},
+    };
+    for (const Case& c : cases) {
+        TFontParameters read;
+        TFontType type = TFontType::Fixed;
+        ReadDefValue(DefKeyInfo(c.key), c.value, read, type);
+        EXPECT_EQ(read, c.expected) << c.value;
+    }
+    TFontParameters read;
+    TFontType type = TFontType::Variable;
+    ReadDefValue(DefKeyInfo(TDefKey::Type), "other", read, type);
+    EXPECT_EQ(type, TFontType::Variable);  // names no type: nothing changes
+    EXPECT_THROW(ReadDefValue(DefKeyInfo(TDefKey::Colors), "x", read, type), EConvertError);
 }
 
 // The rows hold each parameter once, each with the name of the step that changes it.

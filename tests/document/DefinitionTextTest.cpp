@@ -116,13 +116,13 @@ TEST(DefinitionTextTest, EveryEditLeavesTheTextAWholeWriteGives) {
     }
     std::mt19937 random(2024);
     for (std::size_t t = 0; t < texts.size(); ++t) {
-        for (int round = 0; round < 30; ++round) {
+        for (int round = 0; round < 40; ++round) {
             TFontModel m = Opened(texts[t]);
             TDefinitionText text;
             text.Compose(m);
             ASSERT_EQ(text.Lines().Text(), texts[t]) << t;
             std::vector<TfntChar> removed;
-            for (int step = 0; step < 12; ++step) {
+            for (int step = 0; step < 20; ++step) {
                 RandomEdit(random, m, text, removed);
                 ASSERT_EQ(text.Lines().Text(), WholeText(m))
                     << "text " << t << " round " << round << " step " << step;
