@@ -15,9 +15,10 @@ namespace kalligon {
 
 namespace {
 
-// The caption a key's row shows before the language files are read.
-QString FirstCaption(TDefKey key) {
-    switch (key) {
+// The caption a key's row shows before the language files are read; a key without one of
+// its own shows its name.
+QString FirstCaption(const TDefKeyInfo& info) {
+    switch (info.Key) {
         case TDefKey::Size:
             return QStringLiteral("Tamanho da letra:");
         case TDefKey::Spacing:
@@ -27,10 +28,11 @@ QString FirstCaption(TDefKey key) {
         case TDefKey::Colors:
             return QString::fromUtf8(u8"Número de cores:");
         case TDefKey::Type:
-        case TDefKey::None:
+            return QStringLiteral("Tipo de tamanho:");
+        default:
             break;
     }
-    return QStringLiteral("Tipo de tamanho:");
+    return QString::fromLatin1(info.Name) + QLatin1Char(':');
 }
 
 }  // namespace
@@ -39,7 +41,7 @@ TDefinitionsPanel::TDefinitionsPanel(QWidget* parent)
     : TGradientPanel(QString::fromUtf8(u8"Definições:"), parent) {
     setObjectName(QStringLiteral("BasePanel"));
     QWidget* body = Body();
-    Label1 = MakeLabel(FirstCaption(TDefKey::Type), body, 8, 8, "Label1");
+    Label1 = MakeLabel(FirstCaption(DefKeyInfo(TDefKey::Type)), body, 8, 8, "Label1");
     ComboBox1 = new QComboBox(body);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setGeometry(8, 24, 153, 21);
@@ -63,7 +65,7 @@ TDefinitionsPanel::TDefinitionsPanel(QWidget* parent)
         const std::size_t row = FCaptions.size();
         const std::string captionName =
             row < std::size(captionNames) ? captionNames[row] : "Caption" + std::to_string(row);
-        QLabel* caption = MakeLabel(FirstCaption(info.Key), body, 8, top, captionName.c_str());
+        QLabel* caption = MakeLabel(FirstCaption(info), body, 8, top, captionName.c_str());
         FCaptions.push_back({info.Key, caption});
         top += 16;
         if (info.Key == TDefKey::Size) {
