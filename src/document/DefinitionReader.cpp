@@ -77,6 +77,21 @@ std::int64_t GameNumber(std::string_view s) {
     return negative ? -value : value;
 }
 
+// True when `s` starts with `name` with its capitals in small letters.
+bool StartsWithKey(std::string_view s, std::string_view name) {
+    if (s.size() < name.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c =
+            name[i] >= 'A' && name[i] <= 'Z' ? static_cast<char>(name[i] - 'A' + 'a') : name[i];
+        if (s[i] != c) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::uint16_t ClampU16(std::int64_t v) {
     return static_cast<std::uint16_t>(std::clamp<std::int64_t>(v, 0, 65535));
 }
@@ -92,7 +107,7 @@ int MapLineFields(std::string_view line, std::string_view (&fields)[3]) {
 void AdvanceGamePosition(TDefinitionState& state, std::string_view line) {
     std::string_view fields[3];
     const int count = MapLineFields(line, fields);
-    const auto sizeWidth = static_cast<std::uint16_t>(state.CharWidth);
+    const auto sizeWidth = static_cast<std::uint16_t>(state.Parameters.FCharWidth);
     std::uint16_t position = state.GamePosition;
     if (count > 1) {
         position = ClampU16(GameNumber(fields[1]));
@@ -132,7 +147,7 @@ TfntChar ReadEntry(const std::string& n, const std::string& t, const TDefinition
     } else if (count == 1 || count == 2) {
         entry.Glyph = std::string(fields[0]);
         entry.StartX = count == 1 ? state.GamePosition : ClampU16(GameNumber(fields[1]));
-        entry.Width = state.CharWidth;
+        entry.Width = state.Parameters.FCharWidth;
         return entry;
     }
     if (gap != npos) {
@@ -156,42 +171,28 @@ TfntChar ReadEntry(const std::string& n, const std::string& t, const TDefinition
 
 TDefinitionState TDefinitionState::Of(const TFontModel& m) {
     TDefinitionState s;
-    s.CharWidth = m.FCharWidth;
-    s.CharHeight = m.FCharHeight;
-    s.SpacingX = m.FSpacingX;
-    s.SpacingY = m.FSpacingY;
-    s.Colors = m.FColors;
-    s.OffsetX = m.FOffsetX;
-    s.OffsetY = m.FOffsetY;
+    s.Parameters = m.Parameters();
     s.FontType = m.FFontType;
     return s;
 }
 
 void TDefinitionState::StoreTo(TFontModel& m) const {
-    m.FCharWidth = CharWidth;
-    m.FCharHeight = CharHeight;
-    m.FSpacingX = SpacingX;
-    m.FSpacingY = SpacingY;
-    m.FColors = Colors;
-    m.FOffsetX = OffsetX;
-    m.FOffsetY = OffsetY;
+    m.Parameters() = Parameters;
     m.FFontType = FontType;
 }
 
 bool TDefinitionState::SameValue(TDefKey key, const TDefinitionState& o) const {
-    switch (key) {
-        case TDefKey::Size:
-            return CharWidth == o.CharWidth && CharHeight == o.CharHeight;
-        case TDefKey::Spacing:
-            return SpacingX == o.SpacingX && SpacingY == o.SpacingY;
-        case TDefKey::Colors:
-            return Colors == o.Colors;
-        case TDefKey::Offset:
-            return OffsetX == o.OffsetX && OffsetY == o.OffsetY;
-        case TDefKey::Type:
-            return FontType == o.FontType;
-        case TDefKey::None:
-            break;
+    if (key == TDefKey::None) {
+        return true;
+    }
+    const TDefKeyInfo& info = DefKeyInfo(key);
+    if (info.Value == TDefValue::FontType) {
+        return FontType == o.FontType;
+    }
+    for (const TFontParameter parameter : KeyParameters(info)) {
+        if (ParameterValue(Parameters, parameter) != ParameterValue(o.Parameters, parameter)) {
+            return false;
+        }
     }
     return true;
 }
@@ -214,26 +215,31 @@ TLineReading ReadDefinitionLine(TDefinitionState& state, std::string_view line) 
     if (state.InDef) {
         // A value ends at a ";" comment, as the game reads it: "Size = 15,15 ;size in pixels".
         const std::string_view key = std::string_view(k).substr(0, k.find(';'));
-        if (key.starts_with("size")) {
-            reading.Key = TDefKey::Size;
-            ReadPair(key, state.CharWidth, state.CharHeight);
-        } else if (key.starts_with("spacing")) {
-            reading.Key = TDefKey::Spacing;
-            ReadPair(key, state.SpacingX, state.SpacingY);
-        } else if (key.starts_with("offset")) {
-            reading.Key = TDefKey::Offset;
-            ReadPair(key, state.OffsetX, state.OffsetY);
-        } else if (key.starts_with("colors")) {
-            reading.Key = TDefKey::Colors;
-            state.Colors = DefNumber(AfterEquals(key));
-        } else if (key.starts_with("type")) {
-            reading.Key = TDefKey::Type;
-            const std::string_view value = AfterEquals(key);
-            if (value == "fixed") {
-                state.FontType = TFontType::Fixed;
-            } else if (value == "variable") {
-                state.FontType = TFontType::Variable;
+        for (const TDefKeyInfo& info : kDefKeys) {
+            if (!StartsWithKey(key, info.Name)) {
+                continue;
             }
+            reading.Key = info.Key;
+            switch (info.Value) {
+                case TDefValue::Pair:
+                    ReadPair(key, ParameterField(state.Parameters, info.Fields[0]),
+                             ParameterField(state.Parameters, info.Fields[1]));
+                    break;
+                case TDefValue::Number:
+                    ParameterField(state.Parameters, info.Fields[0]) = DefNumber(AfterEquals(key));
+                    break;
+                case TDefValue::FontType: {
+                    const std::string_view value = AfterEquals(key);
+                    for (const TFontType type : {TFontType::Fixed, TFontType::Variable}) {
+                        if (StartsWithKey(value, FontTypeName(type)) &&
+                            value.size() == std::string_view(FontTypeName(type)).size()) {
+                            state.FontType = type;
+                        }
+                    }
+                    break;
+                }
+            }
+            break;
         }
     }
 

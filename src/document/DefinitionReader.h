@@ -10,22 +10,14 @@
 #include <string>
 #include <string_view>
 
+#include "document/DefinitionKeys.h"
 #include "document/FontModel.h"
 
 namespace kalligon {
 
-// The [Def] keys a line can set.
-enum class TDefKey { None, Size, Spacing, Colors, Offset, Type };
-
 // The parameters and type as a text sets them, with the two section flags.
 struct TDefinitionState {
-    std::int32_t CharWidth = 0;
-    std::int32_t CharHeight = 0;
-    std::int32_t SpacingX = 0;
-    std::int32_t SpacingY = 0;
-    std::int32_t Colors = 0;
-    std::int32_t OffsetX = 0;
-    std::int32_t OffsetY = 0;
+    TFontParameters Parameters;
     TFontType FontType = TFontType::Fixed;
     bool InDef = false;
     bool InMap = false;
@@ -39,6 +31,8 @@ struct TDefinitionState {
     void StoreTo(TFontModel& model) const;
     // True when `key`'s values are the same in both.
     bool SameValue(TDefKey key, const TDefinitionState& other) const;
+
+    bool operator==(const TDefinitionState&) const = default;
 };
 
 // What one line did.

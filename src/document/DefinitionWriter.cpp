@@ -2,6 +2,7 @@
 // the lines its changes concern rewritten; see ComposeDefinition in FontModel.h.
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -10,6 +11,7 @@
 
 #include "document/DefinitionReader.h"
 #include "document/FontModel.h"
+#include "document/LosslessWriter.h"
 #include "document/TextUtil.h"
 #include "platform/Convert.h"
 #include "platform/Exceptions.h"
@@ -18,45 +20,20 @@ namespace kalligon {
 
 namespace {
 
-// An entry without a name has no line: " 0 7" would read as the character '0'. It gets one
-// once the user names it.
-bool IsNamed(const TfntChar& entry) {
-    return !entry.Glyph.empty();
-}
-
-constexpr TDefKey kKeys[] = {TDefKey::Size, TDefKey::Spacing, TDefKey::Colors, TDefKey::Offset,
-                             TDefKey::Type};
+using writer::IsNamed;
 
 std::size_t KeyIndex(TDefKey key) {
-    return static_cast<std::size_t>(key) - 1;
-}
-
-const char* TypeName(TFontType type) {
-    return type == TFontType::Fixed ? "Fixed" : "Variable";
+    return DefKeyIndex(key);
 }
 
 // The value part of a key line as the fixed layout writes it.
-std::string ValueText(TDefKey key, const TDefinitionState& s) {
-    switch (key) {
-        case TDefKey::Size:
-            return IntToStr(s.CharWidth) + "," + IntToStr(s.CharHeight);
-        case TDefKey::Spacing:
-            return IntToStr(s.SpacingX) + "," + IntToStr(s.SpacingY);
-        case TDefKey::Colors:
-            return IntToStr(s.Colors);
-        case TDefKey::Offset:
-            return IntToStr(s.OffsetX) + "," + IntToStr(s.OffsetY);
-        case TDefKey::Type:
-            return TypeName(s.FontType);
-        case TDefKey::None:
-            break;
-    }
-    return {};
+std::string ValueText(const TDefKeyInfo& info, const TDefinitionState& s) {
+    return DefValueText(info, s.Parameters, s.FontType);
 }
 
 std::string KeyLine(TDefKey key, const TDefinitionState& s) {
-    static const char* const names[] = {"Size", "Spacing", "Colors", "Offset", "Type"};
-    return std::string(names[KeyIndex(key)]) + " = " + ValueText(key, s);
+    const TDefKeyInfo& info = DefKeyInfo(key);
+    return std::string(info.Name) + " = " + ValueText(info, s);
 }
 
 // `value` with its number replaced by `number`; the blanks around it kept.
@@ -70,31 +47,16 @@ std::string ReplaceNumber(std::string_view value, const std::string& number) {
 // The new value of a key line in place of `old`: a pair keeps the blanks around its comma
 // ("-1, 0" stays "-1, 0"), and a pair written as one number stays one while its second is 0.
 std::string NewValue(std::string_view old, TDefKey key, const TDefinitionState& s) {
-    std::int32_t first = 0;
-    std::int32_t second = 0;
-    switch (key) {
-        case TDefKey::Size:
-            first = s.CharWidth;
-            second = s.CharHeight;
-            break;
-        case TDefKey::Spacing:
-            first = s.SpacingX;
-            second = s.SpacingY;
-            break;
-        case TDefKey::Offset:
-            first = s.OffsetX;
-            second = s.OffsetY;
-            break;
-        case TDefKey::Colors:
-        case TDefKey::Type:
-        case TDefKey::None: {
-            std::string value = ValueText(key, s);
-            if (key == TDefKey::Type && !old.empty() && old == LowerAscii(old)) {
-                value = LowerAscii(value);  // "type = variable" stays in small letters
-            }
-            return value;
+    const TDefKeyInfo& info = DefKeyInfo(key);
+    if (info.Value != TDefValue::Pair) {
+        std::string value = ValueText(info, s);
+        if (info.Value == TDefValue::FontType && !old.empty() && old == LowerAscii(old)) {
+            value = LowerAscii(value);  // "type = variable" stays in small letters
         }
+        return value;
     }
+    const std::int32_t first = ParameterValue(s.Parameters, info.Fields[0]);
+    const std::int32_t second = ParameterValue(s.Parameters, info.Fields[1]);
     const std::size_t comma = old.find(',');
     if (comma == std::string_view::npos) {
         return second == 0 ? IntToStr(first) : IntToStr(first) + "," + IntToStr(second);
@@ -163,20 +125,13 @@ std::optional<std::string> KeepingTheLine(const std::string& line, const TfntCha
     return result + line.substr(pos);
 }
 
-// What the first pass learns about the source text.
-struct TSourceMap {
-    // The readings of the lines read (under the source's own type) that name a key or hold an
-    // entry, in line order; every other line read did neither.
-    std::vector<std::pair<int, TLineReading>> Readings;
-    int LastSetter[5] = {-1, -1, -1, -1, -1};  // last line naming each key
-    int DefMarker = -1;                        // first line that switched [Def] on before [Map]
-    int LastDefKey = -1;                       // last key line before [Map]
-    int MapMarker = -1;                        // first line that switched [Map] on
-    int LastCharLine = -1;
-};
+}  // namespace
+
+namespace writer {
 
 TSourceMap MapSource(const TFontModel& model) {
     TSourceMap map;
+    map.LastSetter.fill(-1);
     TDefinitionState state;
     state.FontType = model.FSourceType;
     const int readTo = model.FSourceReadTo;
@@ -223,84 +178,72 @@ const TLineReading& ReadingOf(const TSourceMap& map, int line) {
     return reading == nullptr ? nothing : *reading;
 }
 
-class TLosslessWriter {
-public:
-    TLosslessWriter(const TFontModel& model, TStringList& out)
-        : FModel(model), FOut(out), FTarget(TDefinitionState::Of(model)) {}
+std::optional<TDefinitionState> TLosslessWriter::Try(std::string_view line,
+                                                     TLineReading* reading) const {
+    TDefinitionState trial = FState;
+    try {
+        TLineReading r = ReadDefinitionLine(trial, line);
+        if (reading != nullptr) {
+            *reading = std::move(r);
+        }
+    } catch (const EConvertError&) {
+        return std::nullopt;
+    }
+    return trial;
+}
 
-    void Write();
-
-private:
-    // Reads `line` in a copy of the running state. Nothing when a number in it cannot be read.
-    std::optional<TDefinitionState> Try(std::string_view line, TLineReading* reading) const {
-        TDefinitionState trial = FState;
+void TLosslessWriter::Advance(std::string_view line) {
+    if (std::optional<TDefinitionState> next = Try(line, nullptr)) {
+        FState = *next;
+    } else {
+        // An unreadable line stays as it is; what it set before failing stays too.
         try {
-            TLineReading r = ReadDefinitionLine(trial, line);
-            if (reading != nullptr) {
-                *reading = std::move(r);
-            }
+            ReadDefinitionLine(FState, line);
         } catch (const EConvertError&) {
-            return std::nullopt;
         }
-        return trial;
     }
+}
 
-    void Emit(std::string_view line, std::string_view lineBreak) {
-        if (std::optional<TDefinitionState> next = Try(line, nullptr)) {
-            FState = *next;
-        } else {
-            // An unreadable line stays as it is; what it set before failing stays too.
-            try {
-                ReadDefinitionLine(FState, line);
-            } catch (const EConvertError&) {
-            }
+void TLosslessWriter::Emit(std::string_view line, std::string_view lineBreak) {
+    if (FRecord != nullptr) {
+        FRecord->States.push_back(FState);
+        FRecord->Tags.push_back(FTag);
+    }
+    Advance(line);
+    FOut.Add(line, lineBreak);
+}
+
+// A line the source does not have takes the break of the line before it. When that is a last
+// line without a break, it gets the text's usual break and the new line none.
+void TLosslessWriter::EmitNew(const std::string& line) {
+    std::string_view lineBreak = TStringList::kCrLf;
+    const int last = FOut.Count() - 1;
+    if (last >= 0) {
+        lineBreak = FOut.LineBreak(last);
+        if (lineBreak.empty()) {
+            FOut.SetLineBreak(last, UsualBreak());
         }
-        FOut.Add(line, lineBreak);
     }
+    Emit(line, lineBreak);
+}
 
-    // A line the source does not have takes the break of the line before it. When that is a
-    // last line without a break, it gets the text's usual break and the new line none.
-    void EmitNew(const std::string& line) {
-        std::string_view lineBreak = TStringList::kCrLf;
-        const int last = FOut.Count() - 1;
-        if (last >= 0) {
-            lineBreak = FOut.LineBreak(last);
-            if (lineBreak.empty()) {
-                FOut.SetLineBreak(last, UsualBreak());
-            }
+std::string_view TLosslessWriter::UsualBreak() const {
+    for (int i = FOut.Count() - 1; i >= 0; --i) {
+        if (!FOut.LineBreak(i).empty()) {
+            return FOut.LineBreak(i);
         }
-        Emit(line, lineBreak);
     }
-    std::string_view UsualBreak() const {
-        for (int i = FOut.Count() - 1; i >= 0; --i) {
-            if (!FOut.LineBreak(i).empty()) {
-                return FOut.LineBreak(i);
-            }
-        }
-        return TStringList::kCrLf;
+    return TStringList::kCrLf;
+}
+
+bool TLosslessWriter::Matches(const TLineReading& r, const TfntChar& e) const {
+    if (!r.IsChar || r.Entry.Glyph != e.Glyph) {
+        return false;
     }
-
-    bool Matches(const TLineReading& r, const TfntChar& e) const {
-        if (!r.IsChar || r.Entry.Glyph != e.Glyph) {
-            return false;
-        }
-        // A fixed font's cells come from the index: start and width in the line mean nothing.
-        return FState.FontType == TFontType::Fixed ||
-               (r.Entry.StartX == e.StartX && r.Entry.Width == e.Width);
-    }
-
-    std::string CharLineFor(int source, const TfntChar& entry);
-    std::string KeyLineFor(int source, TDefKey key);
-    void EmitNewKeys();
-    void EmitFreeEntries(const std::vector<int>& indexes);
-
-    const TFontModel& FModel;
-    TStringList& FOut;
-    const TDefinitionState FTarget;  // what the model holds
-    TDefinitionState FState;         // what the lines written so far set
-    TSourceMap FMap;
-    bool FNeedsKey[5] = {};
-};
+    // A fixed font's cells come from the index: start and width in the line mean nothing.
+    return FState.FontType == TFontType::Fixed ||
+           (r.Entry.StartX == e.StartX && r.Entry.Width == e.Width);
+}
 
 std::string TLosslessWriter::CharLineFor(int source, const TfntChar& entry) {
     const std::string line(FModel.FSource[source]);
@@ -352,15 +295,19 @@ std::string TLosslessWriter::KeyLineFor(int source, TDefKey key) {
 }
 
 void TLosslessWriter::EmitNewKeys() {
-    for (const TDefKey key : kKeys) {
-        if (FNeedsKey[KeyIndex(key)]) {
-            EmitNew(KeyLine(key, FTarget));
+    FTag.Kind = TLineKind::New;
+    FTag.Entry = -1;
+    for (const TDefKeyInfo& info : kDefKeys) {
+        if (FNeedsKey[KeyIndex(info.Key)]) {
+            EmitNew(KeyLine(info.Key, FTarget));
         }
     }
 }
 
 void TLosslessWriter::EmitFreeEntries(const std::vector<int>& indexes) {
+    FTag.Kind = TLineKind::Free;
     for (const int index : indexes) {
+        FTag.Entry = index;
         if (IsNamed(FModel.FChars[index])) {
             EmitNew(CharLine(FModel.FChars[index]));
         }
@@ -368,7 +315,6 @@ void TLosslessWriter::EmitFreeEntries(const std::vector<int>& indexes) {
 }
 
 void TLosslessWriter::Write() {
-    FMap = MapSource(FModel);
     const TStringList& source = FModel.FSource;
     const int readTo = FModel.FSourceReadTo;
 
@@ -376,7 +322,8 @@ void TLosslessWriter::Write() {
     // without them gives (0, Fixed).
     const TDefinitionState defaults;
     bool anyNewKey = false;
-    for (const TDefKey key : kKeys) {
+    for (const TDefKeyInfo& info : kDefKeys) {
+        const TDefKey key = info.Key;
         const bool needed = FMap.LastSetter[KeyIndex(key)] < 0 && !defaults.SameValue(key, FTarget);
         FNeedsKey[KeyIndex(key)] = needed;
         anyNewKey = anyNewKey || needed;
@@ -420,7 +367,11 @@ void TLosslessWriter::Write() {
 
     const int total = source.Count();
     auto sourceLine = source.begin();
+    const auto tag = [this](int slot, std::uint8_t order, TLineKind kind, int entry = -1) {
+        FTag = {entry, slot, order, kind};
+    };
     for (int i = 0; i < total; ++i, ++sourceLine) {
+        tag(i, 0, TLineKind::New);
         if (newDefSection && i == FMap.MapMarker) {
             EmitNew("[Def]");
             EmitNewKeys();
@@ -430,6 +381,7 @@ void TLosslessWriter::Write() {
         }
         const std::string_view line = *sourceLine;
         const std::string_view lineBreak = source.LineBreak(i);
+        tag(i, 1, TLineKind::Kept);
         if (i >= readTo) {
             Emit(line, lineBreak);  // beyond a failed read: not the model's, kept as it is
             continue;
@@ -439,14 +391,17 @@ void TLosslessWriter::Write() {
             const int* owned = AtLine(owner, i);
             const int entry = owned == nullptr ? -1 : *owned;
             if (entry >= 0 && IsNamed(FModel.FChars[entry])) {
+                tag(i, 1, TLineKind::Owned, entry);
                 Emit(CharLineFor(i, FModel.FChars[entry]), lineBreak);
             }
             // A line whose entry was deleted, or lost its name, is dropped.
         } else if (reading.Key != TDefKey::None && FMap.LastSetter[KeyIndex(reading.Key)] == i) {
+            tag(i, 1, TLineKind::Key);
             Emit(KeyLineFor(i, reading.Key), lineBreak);
         } else {
             Emit(line, lineBreak);
         }
+        tag(i, 2, TLineKind::New);
         if (i == keysAfter) {
             EmitNewKeys();
         }
@@ -457,6 +412,7 @@ void TLosslessWriter::Write() {
             EmitFreeEntries(leading);
         }
     }
+    tag(total, 0, TLineKind::New);
     if (newDefSection && FMap.MapMarker < 0) {
         EmitNew("[Def]");
         EmitNewKeys();
@@ -467,9 +423,12 @@ void TLosslessWriter::Write() {
         EmitNew("[Map]");
         EmitFreeEntries(leading);
     }
+    if (FRecord != nullptr) {
+        FRecord->States.push_back(FState);
+    }
 }
 
-}  // namespace
+}  // namespace writer
 
 std::string CharLine(const TfntChar& entry) {
     return entry.Glyph + " " + IntToStr(entry.StartX) + " " + IntToStr(entry.Width);
@@ -480,8 +439,8 @@ void TFontModel::ComposeDefinition(TStringList& lines) const {
     if (FSource.Empty()) {
         const TDefinitionState s = TDefinitionState::Of(*this);
         out.Add("[Def]");
-        for (const TDefKey key : kKeys) {
-            out.Add(KeyLine(key, s));
+        for (const TDefKeyInfo& info : kDefKeys) {
+            out.Add(KeyLine(info.Key, s));
         }
         out.Add("");
         out.Add("[Map]");
@@ -491,7 +450,8 @@ void TFontModel::ComposeDefinition(TStringList& lines) const {
             }
         }
     } else {
-        TLosslessWriter(*this, out).Write();
+        const writer::TSourceMap map = writer::MapSource(*this);
+        writer::TLosslessWriter(*this, out, map).Write();
     }
     lines = std::move(out);
 }

@@ -27,13 +27,7 @@ void TFontModel::New() {
     FSourceType = TFontType::Fixed;
     FSourceReadTo = 0;
     FFontType = TFontType::Fixed;
-    FCharWidth = 0;
-    FCharHeight = 0;
-    FColors = 0;
-    FSpacingX = 0;
-    FSpacingY = 0;
-    FOffsetX = 0;
-    FOffsetY = 0;
+    Parameters() = TFontParameters{};
     FFileName.clear();
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "document/DefinitionKeys.h"
 #include "platform/List.h"
 #include "platform/StringList.h"
 
@@ -29,23 +30,19 @@ struct TfntChar {
     }
 };
 
-enum class TFontType { Fixed, Variable };
-
 // Pixel columns an entry occupies in the image (64-bit: a fixed cell's start can exceed 32 bits).
 struct TCharCell {
     std::int64_t Start = 0;
     std::int64_t Width = 0;
 };
 
-class TFontModel {
+// The seven numeric parameters are the model's base (DefinitionKeys.h): model.FCharWidth, and
+// Parameters() for all of them at once.
+class TFontModel : public TFontParameters {
 public:
-    std::int32_t FCharWidth = 0;   // Size, first number
-    std::int32_t FCharHeight = 0;  // Size, second number
-    std::int32_t FSpacingX = 0;
-    std::int32_t FSpacingY = 0;
-    std::int32_t FOffsetX = 0;
-    std::int32_t FOffsetY = 0;
-    std::int32_t FColors = 0;
+    TFontParameters& Parameters() { return *this; }
+    const TFontParameters& Parameters() const { return *this; }
+
     TFontType FFontType = TFontType::Fixed;
     TList<TfntChar> FChars;
     std::int32_t FCurrentChar = 0;  // set only by the character map's selection

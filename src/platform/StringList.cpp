@@ -121,6 +121,56 @@ void TStringList::Delete(int index) {
     Rebuild(index, {}, true);
 }
 
+void TStringList::Splice(int index, int count, const TStringList& lines) {
+    if (index < 0 || count < 0 || index > FCount - count) {
+        CheckIndex(index < 0 || index >= FCount ? index : index + count);
+    }
+    const const_iterator from = At(index);
+    const const_iterator to = At(index + count);
+    FChars.replace(from.FChar, to.FChar - from.FChar, lines.FChars);
+    FLengths.erase(FLengths.begin() + static_cast<std::ptrdiff_t>(from.FLength),
+                   FLengths.begin() + static_cast<std::ptrdiff_t>(to.FLength));
+    FLengths.insert(FLengths.begin() + static_cast<std::ptrdiff_t>(from.FLength),
+                    lines.FLengths.begin(), lines.FLengths.end());
+
+    const int newCount = FCount - count + lines.FCount;
+    std::vector<std::uint8_t> breaks((static_cast<std::size_t>(newCount) + 3) / 4, 0);
+    const auto put = [&breaks](int at, int kind) {
+        const auto i = static_cast<std::size_t>(at);
+        breaks[i / 4] = static_cast<std::uint8_t>(breaks[i / 4] | kind << (i % 4 * 2));
+    };
+    for (int i = 0; i < index; ++i) {
+        put(i, BreakKind(i));
+    }
+    for (int i = 0; i < lines.FCount; ++i) {
+        put(index + i, lines.BreakKind(i));
+    }
+    for (int i = index + count; i < FCount; ++i) {
+        put(i - count + lines.FCount, BreakKind(i));
+    }
+    FBreaks = std::move(breaks);
+
+    // The marks from the one before the change on are found again.
+    const std::size_t firstMark = static_cast<std::size_t>(index / kMarkEvery);
+    if (firstMark < FMarks.size()) {
+        FMarks.resize(firstMark + 1);
+    } else {
+        FMarks.push_back({from.FChar, from.FLength});  // the change starts at a mark's line
+    }
+    FCount = newCount;
+    TMark mark = FMarks[firstMark];
+    std::size_t at = mark.Length;
+    for (int i = static_cast<int>(firstMark) * kMarkEvery; i < FCount; ++i) {
+        if (i % kMarkEvery == 0 && i / kMarkEvery > static_cast<int>(firstMark)) {
+            FMarks.push_back({mark.Char, at});
+        }
+        mark.Char += ReadLength(FLengths.data(), at);
+    }
+    if (FCount == 0) {
+        FMarks.clear();
+    }
+}
+
 void TStringList::Clear() {
     FChars.clear();
     FLengths.clear();

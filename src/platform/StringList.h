@@ -72,6 +72,10 @@ public:
     // `lineBreak` is "\r\n", "\r", "\n" or ""; anything else raises std::invalid_argument.
     void Add(std::string_view line, std::string_view lineBreak = kCrLf);
     void Delete(int index);
+    // Replaces the `count` lines from `index` by the lines of `lines`, each with its own break.
+    // The lines before and after are not rewritten: the cost is that of moving the bytes after
+    // the change. Raises EListError when [index, index + count) is not within the list.
+    void Splice(int index, int count, const TStringList& lines);
     void Clear();
 
     // The break that follows line `index`: "\r\n", "\r", "\n", or "" for a last line read

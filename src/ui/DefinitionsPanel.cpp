@@ -4,6 +4,10 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <iterator>
+#include <span>
+#include <string>
+
 #include "platform/Convert.h"
 #include "ui/Controls.h"
 #include "ui/LanguageTexts.h"
@@ -12,10 +16,25 @@ namespace kalligon {
 
 namespace {
 
-constexpr TFontParameter kParameters[] = {TFontParameter::CharWidth, TFontParameter::CharHeight,
-                                          TFontParameter::SpacingX,  TFontParameter::SpacingY,
-                                          TFontParameter::OffsetX,   TFontParameter::OffsetY,
-                                          TFontParameter::Colors};
+// The caption a key's row shows before the language files are read; a key without one of
+// its own shows its name.
+QString FirstCaption(const TDefKeyInfo& info) {
+    switch (info.Key) {
+        case TDefKey::Size:
+            return QStringLiteral("Tamanho da letra:");
+        case TDefKey::Spacing:
+            return QString::fromUtf8(u8"Espaço entre as letras:");
+        case TDefKey::Offset:
+            return QStringLiteral("Offset:");
+        case TDefKey::Colors:
+            return QString::fromUtf8(u8"Número de cores:");
+        case TDefKey::Type:
+            return QStringLiteral("Tipo de tamanho:");
+        default:
+            break;
+    }
+    return QString::fromLatin1(info.Name) + QLatin1Char(':');
+}
 
 }  // namespace
 
@@ -23,34 +42,66 @@ TDefinitionsPanel::TDefinitionsPanel(QWidget* parent)
     : TGradientPanel(QString::fromUtf8(u8"Definições:"), parent) {
     setObjectName(QStringLiteral("BasePanel"));
     QWidget* body = Body();
-    Label1 = MakeLabel(QStringLiteral("Tipo de tamanho:"), body, 8, 8, "Label1");
+    Label1 = MakeLabel(FirstCaption(DefKeyInfo(TDefKey::Type)), body, 8, 8, "Label1");
     ComboBox1 = new QComboBox(body);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setGeometry(8, 24, 153, 21);
     ComboBox1->addItem(QStringLiteral("Fixo"));
     ComboBox1->addItem(QString::fromUtf8(u8"Variável"));
-    Label5 = MakeLabel(QStringLiteral("Tamanho da letra:"), body, 8, 48, "Label5");
-    Label12 = MakeLabel(QStringLiteral("Largura:"), body, 8, 64, "Label12");
-    Label13 = MakeLabel(QStringLiteral("Altura:"), body, 88, 64, "Label13");
-    CharWidth = MakeNumberEdit(body, 8, 80, 73, "CharWidth");
-    CharHeight = MakeNumberEdit(body, 88, 80, 73, "CharHeight");
-    Label3 = MakeLabel(QString::fromUtf8(u8"Espaço entre as letras:"), body, 8, 104, "Label3");
-    Space1 = MakeNumberEdit(body, 8, 120, 73, "Space1");
-    Space2 = MakeNumberEdit(body, 88, 120, 73, "Space2");
-    Label4 = MakeLabel(QStringLiteral("Offset:"), body, 8, 144, "Label4");
-    Off1 = MakeNumberEdit(body, 8, 160, 73, "Off1");
-    Off2 = MakeNumberEdit(body, 88, 160, 73, "Off2");
-    Label6 = MakeLabel(QString::fromUtf8(u8"Número de cores:"), body, 8, 184, "Label6");
-    Cores = MakeNumberEdit(body, 8, 200, 153, "Cores");
-    setTabOrder(ComboBox1, CharWidth);
-    setTabOrder(CharWidth, CharHeight);
-    setTabOrder(CharHeight, Space1);
-    setTabOrder(Space1, Space2);
-    setTabOrder(Space2, Off1);
-    setTabOrder(Off1, Off2);
-    setTabOrder(Off2, Cores);
 
-    for (TFontParameter parameter : kParameters) {
+    // One row per key with numbers, in the order of the parameters: its caption, then its edits
+    // (a pair's two side by side, a single number across the row).
+    static const char* const captionNames[] = {"Label5", "Label3", "Label4", "Label6"};
+    static const char* const editNames[] = {"CharWidth", "CharHeight", "Space1", "Space2",
+                                            "Off1",      "Off2",       "Cores"};
+    int top = 48;
+    QWidget* previous = ComboBox1;
+    for (const TParameterInfo& parameterInfo : kParameterInfos) {
+        const TFontParameter parameter = parameterInfo.Parameter;
+        const TDefKeyInfo& info = DefKeyInfo(ParameterKey(parameter));
+        const std::span<const TFontParameter> parameters = KeyParameters(info);
+        if (parameter != parameters.front()) {
+            continue;  // made with the first number of its key
+        }
+        const std::size_t row = FCaptions.size();
+        const std::string captionName =
+            row < std::size(captionNames) ? captionNames[row] : "Caption" + std::to_string(row);
+        QLabel* caption = MakeLabel(FirstCaption(info), body, 8, top, captionName.c_str());
+        FCaptions.push_back({info.Key, caption});
+        top += 16;
+        if (info.Key == TDefKey::Size) {
+            Label12 = MakeLabel(QStringLiteral("Largura:"), body, 8, top, "Label12");
+            Label13 = MakeLabel(QStringLiteral("Altura:"), body, 88, top, "Label13");
+            top += 16;
+        }
+        const int width = parameters.size() == 1 ? 153 : 73;
+        int left = 8;
+        for (const TFontParameter field : parameters) {
+            const auto index = static_cast<std::size_t>(field);
+            const std::string editName =
+                index < std::size(editNames) ? editNames[index] : "Edit" + std::to_string(index);
+            QLineEdit* edit = MakeNumberEdit(body, left, top, width, editName.c_str());
+            FEdits[index] = edit;
+            setTabOrder(previous, edit);
+            previous = edit;
+            left += 80;
+        }
+        top += 24;
+    }
+    Label5 = Caption(TDefKey::Size);
+    Label3 = Caption(TDefKey::Spacing);
+    Label4 = Caption(TDefKey::Offset);
+    Label6 = Caption(TDefKey::Colors);
+    CharWidth = Edit(TFontParameter::CharWidth);
+    CharHeight = Edit(TFontParameter::CharHeight);
+    Space1 = Edit(TFontParameter::SpacingX);
+    Space2 = Edit(TFontParameter::SpacingY);
+    Off1 = Edit(TFontParameter::OffsetX);
+    Off2 = Edit(TFontParameter::OffsetY);
+    Cores = Edit(TFontParameter::Colors);
+
+    for (const TParameterInfo& info : kParameterInfos) {
+        const TFontParameter parameter = info.Parameter;
         QLineEdit* edit = Edit(parameter);
         connect(edit, &QLineEdit::textChanged, this, [this, parameter, edit] {
             if (!FShowing) {
@@ -68,29 +119,26 @@ TDefinitionsPanel::TDefinitionsPanel(QWidget* parent)
 }
 
 QLineEdit* TDefinitionsPanel::Edit(TFontParameter parameter) const {
-    switch (parameter) {
-        case TFontParameter::CharWidth:
-            return CharWidth;
-        case TFontParameter::CharHeight:
-            return CharHeight;
-        case TFontParameter::SpacingX:
-            return Space1;
-        case TFontParameter::SpacingY:
-            return Space2;
-        case TFontParameter::OffsetX:
-            return Off1;
-        case TFontParameter::OffsetY:
-            return Off2;
-        case TFontParameter::Colors:
-            break;
+    return FEdits[static_cast<std::size_t>(parameter)];
+}
+
+QLabel* TDefinitionsPanel::Caption(TDefKey key) const {
+    if (key == TDefKey::Type) {
+        return Label1;
     }
-    return Cores;
+    for (const auto& [captionKey, caption] : FCaptions) {
+        if (captionKey == key) {
+            return caption;
+        }
+    }
+    return nullptr;
 }
 
 void TDefinitionsPanel::ShowModel(const TFontModel& model) {
     FShowing = true;
     ComboBox1->setCurrentIndex(model.FFontType == TFontType::Fixed ? 0 : 1);
-    for (TFontParameter parameter : kParameters) {
+    for (const TParameterInfo& info : kParameterInfos) {
+        const TFontParameter parameter = info.Parameter;
         QLineEdit* edit = Edit(parameter);
         const std::int32_t value = ParameterValue(model, parameter);
         // The edit being typed in keeps its text while it means the number shown ("" and "-"
@@ -104,14 +152,13 @@ void TDefinitionsPanel::ShowModel(const TFontModel& model) {
 
 void TDefinitionsPanel::Retranslate(const TLanguageTexts& texts) {
     SetTitle(texts.Text("zDef"));
-    const std::pair<QLabel*, const char*> captions[] = {
-        {Label1, "zSizeType"},   {Label5, "zCharSize"},  {Label12, "zWidth"},
-        {Label13, "zHeight"},    {Label3, "zCharSpace"}, {Label4, "zOffset"},
-        {Label6, "zColorDepth"},
-    };
-    for (const auto& [label, key] : captions) {
-        SetLabelText(label, texts.Text(key));
+    for (const TDefKeyInfo& info : kDefKeys) {
+        if (QLabel* caption = Caption(info.Key); caption != nullptr) {
+            SetLabelText(caption, texts.Text(info.LabelKey));
+        }
     }
+    SetLabelText(Label12, texts.Text("zWidth"));
+    SetLabelText(Label13, texts.Text("zHeight"));
     ComboBox1->setItemText(0, texts.Text("zFixed"));
     ComboBox1->setItemText(1, texts.Text("zVariable"));
 }

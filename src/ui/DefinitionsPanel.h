@@ -4,8 +4,12 @@
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
+#include "document/DefinitionKeys.h"
 #include "document/FontModel.h"
 #include "ui/FontDocument.h"
 #include "ui/GradientPanel.h"
@@ -28,6 +32,8 @@ public:
     QLineEdit* Edit(TFontParameter parameter) const;
     // Takes its captions and the font type names from `texts`; the selected type stays.
     void Retranslate(const TLanguageTexts& texts);
+    // The caption of `key`'s row (Label1 for the type); nullptr for a key without one.
+    QLabel* Caption(TDefKey key) const;
 
     QLabel* Label1;        // "Tipo de tamanho:"
     QComboBox* ComboBox1;  // font type: item 0 Fixed, item 1 Variable
@@ -52,8 +58,10 @@ signals:
     void FontTypeChosen(kalligon::TFontType type);
 
 private:
-    bool FShowing = false;         // the panel is filling its controls
-    QLineEdit* FTyping = nullptr;  // the edit whose text is being reported
+    std::array<QLineEdit*, kParameterCount> FEdits{};    // by TFontParameter
+    std::vector<std::pair<TDefKey, QLabel*>> FCaptions;  // the rows of keys with numbers
+    bool FShowing = false;                               // the panel is filling its controls
+    QLineEdit* FTyping = nullptr;                        // the edit whose text is being reported
 };
 
 }  // namespace kalligon

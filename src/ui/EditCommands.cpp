@@ -1,5 +1,6 @@
 #include "ui/EditCommands.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "ui/FontText.h"
@@ -12,44 +13,31 @@ QString Quoted(const std::string& glyph) {
     return QLatin1Char('\'') + FontTextToQString(glyph) + QLatin1Char('\'');
 }
 
-TStepKind ParameterStep(TFontParameter parameter) {
-    switch (parameter) {
-        case TFontParameter::CharWidth:
-            return TStepKind::CharWidth;
-        case TFontParameter::CharHeight:
-            return TStepKind::CharHeight;
-        case TFontParameter::SpacingX:
-        case TFontParameter::SpacingY:
-            return TStepKind::Spacing;
-        case TFontParameter::OffsetX:
-        case TFontParameter::OffsetY:
-            return TStepKind::Offset;
-        case TFontParameter::Colors:
-            break;
-    }
-    return TStepKind::Colors;
-}
-
 }  // namespace
 
-const std::array<TStepNameText, kStepKindCount> kStepNameTexts = {{
-    {TStepKind::CharWidth, "zStepCharWidth", "change of the character width"},
-    {TStepKind::CharHeight, "zStepCharHeight", "change of the character height"},
-    {TStepKind::Spacing, "zStepSpacing", "change of the spacing"},
-    {TStepKind::Offset, "zStepOffset", "change of the offset"},
-    {TStepKind::Colors, "zStepColors", "change of the number of colours"},
-    {TStepKind::FontType, "zStepFontType", "change of the font type"},
-    {TStepKind::Move, "zStepMove", "move of %1"},
-    {TStepKind::Add, "zStepAdd", "adding a character"},
-    {TStepKind::Insert, "zStepInsert", "insertion before %1"},
-    {TStepKind::Delete, "zStepDelete", "deletion of %1"},
-    {TStepKind::Rename, "zStepRename", "renaming of %1"},
-    {TStepKind::Clear, "zStepClear", "clearing the characters"},
-    {TStepKind::DefinitionText, "zStepText", "definition text"},
-    {TStepKind::Picture, "zStepImage", "opening an image"},
-    {TStepKind::Slice, "zStepSlice", "slicing"},
-    {TStepKind::EightBit, "zStepEightBit", "making the picture 8-bit"},
-}};
+const std::array<TStepNameText, kStepKindCount> kStepNameTexts = [] {
+    constexpr std::size_t kOwnKinds = static_cast<std::size_t>(TStepKind::FirstParameter);
+    const std::array<TStepNameText, kOwnKinds> own = {{
+        {TStepKind::FontType, "zStepFontType", "change of the font type"},
+        {TStepKind::Move, "zStepMove", "move of %1"},
+        {TStepKind::Add, "zStepAdd", "adding a character"},
+        {TStepKind::Insert, "zStepInsert", "insertion before %1"},
+        {TStepKind::Delete, "zStepDelete", "deletion of %1"},
+        {TStepKind::Rename, "zStepRename", "renaming of %1"},
+        {TStepKind::Clear, "zStepClear", "clearing the characters"},
+        {TStepKind::DefinitionText, "zStepText", "definition text"},
+        {TStepKind::Picture, "zStepImage", "opening an image"},
+        {TStepKind::Slice, "zStepSlice", "slicing"},
+        {TStepKind::EightBit, "zStepEightBit", "making the picture 8-bit"},
+    }};
+    std::array<TStepNameText, kStepKindCount> texts{};
+    std::copy(own.begin(), own.end(), texts.begin());
+    for (const TParameterInfo& info : kParameterInfos) {
+        texts[kOwnKinds + static_cast<std::size_t>(info.Parameter)] = {
+            ParameterStep(info.Parameter), info.StepKey, info.StepEnglish};
+    }
+    return texts;
+}();
 
 TStepNames TStepNames::English() {
     TStepNames names;
@@ -82,12 +70,12 @@ TSetParameterCommand::TSetParameterCommand(TFontDocument& document, TFontParamet
 
 void TSetParameterCommand::redo() {
     ParameterField(FDocument.Model(), FParameter) = FNew;
-    FDocument.NotifyModelChanged();
+    FDocument.NotifyParameterChanged(FParameter);
 }
 
 void TSetParameterCommand::undo() {
     ParameterField(FDocument.Model(), FParameter) = FOld;
-    FDocument.NotifyModelChanged();
+    FDocument.NotifyParameterChanged(FParameter);
 }
 
 bool TSetParameterCommand::mergeWith(const QUndoCommand* other) {
@@ -139,7 +127,7 @@ void TSetPositionCommand::Set(std::int32_t start, std::int32_t width) {
     entry.StartX = start;
     entry.Width = width;
     model.FCurrentChar = FIndex;
-    FDocument.NotifyModelChanged();
+    FDocument.NotifyEntryChanged(FIndex);
 }
 
 void TSetPositionCommand::redo() {
@@ -175,14 +163,14 @@ void TInsertCharCommand::redo() {
     TFontModel& model = FDocument.Model();
     model.FChars.Insert(FIndex, FEntry);
     model.FCurrentChar = FIndex;
-    FDocument.NotifyModelChanged();
+    FDocument.NotifyEntryInserted(FIndex);
 }
 
 void TInsertCharCommand::undo() {
     TFontModel& model = FDocument.Model();
     model.FChars.Delete(FIndex);
     model.FCurrentChar = FOldCurrent;
-    FDocument.NotifyModelChanged();
+    FDocument.NotifyEntryDeleted(FIndex);
 }
 
 TDeleteCharCommand::TDeleteCharCommand(TFontDocument& document, int index)
@@ -196,14 +184,14 @@ void TDeleteCharCommand::redo() {
     model.FChars.Delete(FIndex);
     // The character now at the deleted one's place, or the new last one.
     model.FCurrentChar = std::max(0, std::min(FIndex, model.FChars.Count() - 1));
-    FDocument.NotifyModelChanged();
+    FDocument.NotifyEntryDeleted(FIndex);
 }
 
 void TDeleteCharCommand::undo() {
     TFontModel& model = FDocument.Model();
     model.FChars.Insert(FIndex, FEntry);
     model.FCurrentChar = FIndex;
-    FDocument.NotifyModelChanged();
+    FDocument.NotifyEntryInserted(FIndex);
 }
 
 TRenameCharCommand::TRenameCharCommand(TFontDocument& document, int index, std::string glyph,
@@ -218,13 +206,13 @@ TRenameCharCommand::TRenameCharCommand(TFontDocument& document, int index, std::
 void TRenameCharCommand::redo() {
     FDocument.Model().FChars[FIndex].Glyph = FNew;
     FDocument.Model().FCurrentChar = FIndex;
-    FDocument.NotifyModelChanged();
+    FDocument.NotifyEntryChanged(FIndex);
 }
 
 void TRenameCharCommand::undo() {
     FDocument.Model().FChars[FIndex].Glyph = FOld;
     FDocument.Model().FCurrentChar = FIndex;
-    FDocument.NotifyModelChanged();
+    FDocument.NotifyEntryChanged(FIndex);
 }
 
 bool TRenameCharCommand::mergeWith(const QUndoCommand* other) {

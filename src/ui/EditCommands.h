@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "document/DefinitionKeys.h"
 #include "document/FontModel.h"
 #include "engine/Slicer.h"
 #include "platform/StringList.h"
@@ -23,13 +24,10 @@ namespace kalligon {
 // The ids of the steps that merge (QUndoCommand::id).
 enum TEditCommandId { kSetParameterId = 1, kSetPositionId, kRenameCharId };
 
-// The kinds of step, each with a name of its own in the undo and redo hints.
+// The kinds of step, each with a name of its own in the undo and redo hints. The steps that
+// change a numeric parameter follow FirstParameter, one kind per TFontParameter, named as
+// kParameterInfos names them.
 enum class TStepKind {
-    CharWidth,
-    CharHeight,
-    Spacing,
-    Offset,
-    Colors,
     FontType,
     Move,
     Add,
@@ -41,8 +39,16 @@ enum class TStepKind {
     Picture,
     Slice,
     EightBit,
+    FirstParameter,
 };
-inline constexpr std::size_t kStepKindCount = 16;
+inline constexpr std::size_t kStepKindCount =
+    static_cast<std::size_t>(TStepKind::FirstParameter) + kParameterCount;
+
+// The kind of the step that changes `parameter`.
+constexpr TStepKind ParameterStep(TFontParameter parameter) {
+    return static_cast<TStepKind>(static_cast<std::size_t>(TStepKind::FirstParameter) +
+                                  static_cast<std::size_t>(parameter));
+}
 
 // A kind's name: its language file key and its English text, where "%1" stands for the
 // character the step changed, quoted ("move of %1").

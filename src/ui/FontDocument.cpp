@@ -8,35 +8,13 @@
 
 namespace kalligon {
 
-std::int32_t& ParameterField(TFontModel& model, TFontParameter parameter) {
-    switch (parameter) {
-        case TFontParameter::CharWidth:
-            return model.FCharWidth;
-        case TFontParameter::CharHeight:
-            return model.FCharHeight;
-        case TFontParameter::SpacingX:
-            return model.FSpacingX;
-        case TFontParameter::SpacingY:
-            return model.FSpacingY;
-        case TFontParameter::OffsetX:
-            return model.FOffsetX;
-        case TFontParameter::OffsetY:
-            return model.FOffsetY;
-        case TFontParameter::Colors:
-            break;
-    }
-    return model.FColors;
-}
-
-std::int32_t ParameterValue(const TFontModel& model, TFontParameter parameter) {
-    return ParameterField(const_cast<TFontModel&>(model), parameter);
-}
-
 TFontDocument::TFontDocument(QObject* parent)
     : QObject(parent),
       FFnt(std::make_unique<TFNT>()),
       FModel(std::make_unique<TFontModel>()),
-      FHistory(new QUndoStack(this)) {}
+      FHistory(new QUndoStack(this)) {
+    FText.Compose(*FModel);
+}
 
 TFontDocument::~TFontDocument() = default;
 
@@ -44,9 +22,35 @@ void TFontDocument::Reset(std::unique_ptr<TFNT> fnt, TFontModel model) {
     FHistory->clear();
     FFnt = std::move(fnt);
     *FModel = std::move(model);
+    FText.Compose(*FModel);
     FModelChangeFollows = true;
     emit PictureChanged();
     FModelChangeFollows = false;
+    emit ModelChanged();
+}
+
+void TFontDocument::NotifyModelChanged() {
+    FText.Compose(*FModel);
+    emit ModelChanged();
+}
+
+void TFontDocument::NotifyEntryChanged(int index) {
+    FText.EntryChanged(*FModel, index);
+    emit ModelChanged();
+}
+
+void TFontDocument::NotifyEntryInserted(int index) {
+    FText.EntryInserted(*FModel, index);
+    emit ModelChanged();
+}
+
+void TFontDocument::NotifyEntryDeleted(int index) {
+    FText.EntryDeleted(*FModel, index);
+    emit ModelChanged();
+}
+
+void TFontDocument::NotifyParameterChanged(TFontParameter parameter) {
+    FText.ParameterChanged(*FModel, parameter);
     emit ModelChanged();
 }
 

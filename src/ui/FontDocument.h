@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "document/DefinitionKeys.h"
+#include "document/DefinitionText.h"
 #include "document/Fnt.h"
 #include "document/FontModel.h"
 #include "engine/Slicer.h"
@@ -23,13 +25,6 @@
 class QUndoStack;
 
 namespace kalligon {
-
-// The seven numeric parameters of a font, in the order the definitions panel shows them.
-enum class TFontParameter { CharWidth, CharHeight, SpacingX, SpacingY, OffsetX, OffsetY, Colors };
-
-// The model's field for `parameter`.
-std::int32_t& ParameterField(TFontModel& model, TFontParameter parameter);
-std::int32_t ParameterValue(const TFontModel& model, TFontParameter parameter);
 
 class TFontDocument : public QObject {
     Q_OBJECT
@@ -72,8 +67,17 @@ public:
     // and the font becomes variable.
     void Slice(const std::vector<engine::TSlice>& slices);
 
-    // For the edit steps: the model or the picture changed.
-    void NotifyModelChanged() { emit ModelChanged(); }
+    // The definition text of the model as it is now: what TFontModel::ComposeDefinition
+    // writes, kept up to date by every edit, line by line where the edit allows.
+    const TStringList& DefinitionLines() const { return FText.Lines(); }
+
+    // For the edit steps: the model changed (as a whole, or only where they say), or the
+    // picture changed.
+    void NotifyModelChanged();
+    void NotifyEntryChanged(int index);
+    void NotifyEntryInserted(int index);
+    void NotifyEntryDeleted(int index);
+    void NotifyParameterChanged(TFontParameter parameter);
     void NotifyPictureChanged() { emit PictureChanged(); }
 
 signals:
@@ -85,6 +89,7 @@ private:
     std::unique_ptr<TFontModel> FModel;
     QUndoStack* FHistory;
     bool FModelChangeFollows = false;
+    TDefinitionText FText;
 };
 
 }  // namespace kalligon

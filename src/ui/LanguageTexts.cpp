@@ -3,6 +3,7 @@
 #include <mutex>
 #include <set>
 
+#include "document/DefinitionKeys.h"
 #include "engine/FontDoctor.h"
 #include "i18n/Languages.h"
 #include "ui/EditCommands.h"
@@ -101,14 +102,9 @@ const TLanguageKey kFixedKeys[] = {
     {"zMenuCp1252", "&Windows-1252 (Western)"},
     {"zMenuShiftJis", "&Shift-JIS (Japanese)"},
     // The definitions panel.
-    {"zDef", ""},
-    {"zSizeType", ""},
-    {"zCharSize", ""},
+    {"zDef", ""},  // its key captions come from the [Def] key table
     {"zWidth", ""},  // also the position group's
     {"zHeight", ""},
-    {"zCharSpace", ""},
-    {"zOffset", ""},
-    {"zColorDepth", ""},
     {"zFixed", ""},
     {"zVariable", ""},
     // The position group and the character grid.
@@ -146,6 +142,9 @@ const TLanguageKey kFixedKeys[] = {
 
 std::vector<TLanguageKey> BuildKeys() {
     std::vector<TLanguageKey> keys(std::begin(kFixedKeys), std::end(kFixedKeys));
+    for (const TDefKeyInfo& info : kDefKeys) {
+        keys.push_back({info.LabelKey, ""});
+    }
     for (const TStepNameText& step : kStepNameTexts) {
         keys.push_back({step.Key, step.English});
     }

@@ -207,13 +207,11 @@ void TMainForm::ConnectHandlers() {
     connect(FDocument, &TFontDocument::PictureChanged, this, &TMainForm::PictureChanged);
 
     connect(BasePanel, &TDefinitionsPanel::ParameterEdited, this, &TMainForm::EditParameter);
-    connect(BasePanel, &TDefinitionsPanel::FontTypeChosen, this,
-            [this](TFontType type) { ComboBox1Change(type == TFontType::Fixed ? 0 : 1); });
-    for (TFontParameter parameter :
-         {TFontParameter::CharWidth, TFontParameter::CharHeight, TFontParameter::SpacingX,
-          TFontParameter::SpacingY, TFontParameter::OffsetX, TFontParameter::OffsetY,
-          TFontParameter::Colors}) {
-        FKeyFilter->Watch(BasePanel->Edit(parameter));
+    connect(BasePanel, &TDefinitionsPanel::FontTypeChosen, this, [this](TFontType type) {
+        Guarded([&] { FDocument->SetFontType(type); });
+    });
+    for (const TParameterInfo& info : kParameterInfos) {
+        FKeyFilter->Watch(BasePanel->Edit(info.Parameter));
     }
     FKeyFilter->Watch(GroupBox3->Edit8);
     FKeyFilter->Watch(GroupBox3->Edit9);
@@ -419,9 +417,7 @@ void TMainForm::ModelChanged() {
 void TMainForm::UpdateEngineViews() noexcept {
     FSettleTimer->stop();  // whatever was waiting is shown now
     Guarded([this] {
-        TStringList lines;
-        ComposeDefinition(lines);
-        const std::string text = lines.Text();
+        const std::string text = FDocument->DefinitionLines().Text();
         if (FPreviewPictureStale) {
             FPreviewPictureStale = false;
             Preview->SetFont(text, Fnt().FPCX.Empty() ? nullptr : &Fnt().FPCX);
@@ -448,9 +444,8 @@ void TMainForm::FindingActivated(int line, const std::string& glyph) {
         if (line > 0) {
             // The entry read from the finding's line of the text the findings were made from
             // (a character mapped twice has two), selected in the grid as by a click.
-            TStringList lines;
-            ComposeDefinition(lines);
-            const engine::TDefinition reading = engine::ReadDefinition(lines);
+            const engine::TDefinition reading =
+                engine::ReadDefinition(FDocument->DefinitionLines());
             for (std::size_t i = 0; i < reading.EntryLines.size(); ++i) {
                 if (reading.EntryLines[i] == line && static_cast<int>(i) < count) {
                     SelectCharacter(static_cast<int>(i));

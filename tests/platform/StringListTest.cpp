@@ -180,6 +180,73 @@ TEST(StringList, EditedTextKeepsTheBreaksOfTheOriginal) {
     }
 }
 
+// A splice changes only the lines it names: lines, breaks and the finding of lines by index
+// after it are as if the list had been built in one go, also across the index marks (every 64
+// lines).
+TEST(StringList, SpliceReplacesARunOfLinesInPlace) {
+    const auto numbered = [](int count, std::string_view lineBreak) {
+        TStringList list;
+        for (int i = 0; i < count; ++i) {
+            list.Add(
+                "line " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 150), 'x'),
+                i % 3 == 0 ? std::string_view("\n") : lineBreak);
+        }
+        return list;
+    };
+    struct Case {
+        const char* name;
+        int count;  // lines before
+        int index;
+        int removed;
+        int added;
+    };
+    const Case cases[] = {
+        {"one line replaced", 10, 4, 1, 1}, {"a line put in", 10, 4, 0, 1},
+        {"a line taken out", 10, 4, 1, 0},  {"at the front", 200, 0, 2, 3},
+        {"appended", 128, 128, 0, 2},       {"the last line taken out", 129, 128, 1, 0},
+        {"across marks", 300, 60, 70, 5},   {"grown across marks", 300, 63, 1, 130},
+        {"everything", 70, 0, 70, 0},       {"into an empty list", 0, 0, 0, 3},
+    };
+    for (const Case& c : cases) {
+        TStringList list = numbered(c.count, "\r\n");
+        TStringList added;
+        for (int i = 0; i < c.added; ++i) {
+            added.Add("new " + std::to_string(i), i + 1 == c.added ? "" : "\r");
+        }
+        TStringList expected;
+        for (int i = 0; i < c.index; ++i) {
+            expected.Add(list[i], list.LineBreak(i));
+        }
+        for (int i = 0; i < added.Count(); ++i) {
+            expected.Add(added[i], added.LineBreak(i));
+        }
+        for (int i = c.index + c.removed; i < c.count; ++i) {
+            expected.Add(list[i], list.LineBreak(i));
+        }
+        list.Splice(c.index, c.removed, added);
+        EXPECT_EQ(list, expected) << c.name;
+        EXPECT_EQ(list.Text(), expected.Text()) << c.name;
+        for (int i = 0; i < expected.Count(); ++i) {
+            ASSERT_EQ(list[i], std::string_view(expected[i])) << c.name << " line " << i;
+        }
+        // The spliced list goes on like any other.
+        list.Add("tail");
+        expected.Add("tail");
+        EXPECT_EQ(list, expected) << c.name;
+        EXPECT_EQ(list[list.Count() - 1], "tail") << c.name;
+    }
+}
+
+TEST(StringList, SpliceOutsideTheListRaises) {
+    TStringList list{"a", "b", "c"};
+    const TStringList one{"x"};
+    for (const auto& [index, count] :
+         {std::pair(-1, 0), std::pair(4, 0), std::pair(2, 2), std::pair(0, -1), std::pair(0, 4)}) {
+        EXPECT_THROW(list.Splice(index, count, one), EListError) << index << ", " << count;
+    }
+    EXPECT_EQ(list.Lines(), (std::vector<std::string>{"a", "b", "c"}));
+}
+
 TEST(StringList, IndexErrorsCarryTheIndex) {
     TStringList list{"a"};
     EXPECT_EQ(list[0], "a");

@@ -1,0 +1,420 @@
+#include "document/DefinitionText.h"
+
+#include <algorithm>
+#include <span>
+#include <string>
+#include <utility>
+
+#include "document/LosslessWriter.h"
+
+namespace kalligon {
+
+using writer::IsNamed;
+using writer::TLineKind;
+using writer::TLineTag;
+using writer::TLosslessWriter;
+
+// What the last whole write learnt, kept in step with every edit since.
+struct TDefinitionText::TTrack {
+    writer::TSourceMap Map;
+    writer::TWrittenText Written;  // a tag per line, a state before each line and after the last
+    std::vector<char> Owns;        // per entry: it keeps a line of the source text
+    bool Lossless = false;         // written from a source text, not in the fixed layout
+    // Every state is of a fixed font: the game's running position never decides a line, so
+    // two states that differ only there are the same to the writer.
+    bool AllFixed = false;
+
+    int Count() const { return static_cast<int>(Written.Tags.size()); }
+
+    bool Same(const TDefinitionState& a, const TDefinitionState& b) const {
+        return a.Parameters == b.Parameters && a.FontType == b.FontType && a.InDef == b.InDef &&
+               a.InMap == b.InMap && (AllFixed || a.GamePosition == b.GamePosition);
+    }
+
+    // The written line of entry `index`; -1 when it has none.
+    int LineOfEntry(int index) const {
+        const auto& tags = Written.Tags;
+        for (std::size_t i = 0; i < tags.size(); ++i) {
+            if (tags[i].Entry == index &&
+                (tags[i].Kind == TLineKind::Owned || tags[i].Kind == TLineKind::Free)) {
+                return static_cast<int>(i);
+            }
+        }
+        return -1;
+    }
+
+    // Whether written line `from` is at or after the source's last line when that line has no
+    // break: the breaks of the lines written there depend on which of them comes last.
+    bool AtUnbrokenEnd(const TFontModel& model, int from) const {
+        const int last = model.FSource.Count() - 1;
+        return last >= 0 && model.FSource.LineBreak(last).empty() && from >= SlotPosition(last, 0);
+    }
+
+    // The first written line at or after (`slot`, `order`) in writing order.
+    int SlotPosition(int slot, int order) const {
+        const auto& tags = Written.Tags;
+        const auto found =
+            std::lower_bound(tags.begin(), tags.end(), std::pair(slot, order),
+                             [](const TLineTag& tag, const std::pair<int, int>& at) {
+                                 return std::pair<int, int>(tag.Slot, tag.Order) < at;
+                             });
+        return static_cast<int>(found - tags.begin());
+    }
+
+    // Whether an entry read from `sourceLine` keeps that line after an entry that keeps
+    // `lastLine` (the writer's rule).
+    bool KeepsLine(const TFontModel& model, int sourceLine, int lastLine) const {
+        return sourceLine > lastLine && sourceLine < model.FSourceReadTo &&
+               writer::ReadingOf(Map, sourceLine).IsChar;
+    }
+
+    // The source line kept by the last entry before `index` that keeps one; -1 for none.
+    int LastLineBefore(const TFontModel& model, int index) const {
+        for (int i = index - 1; i >= 0; --i) {
+            if (Owns[static_cast<std::size_t>(i)] != 0) {
+                return model.FChars[i].SourceLine;
+            }
+        }
+        return -1;
+    }
+
+    bool AnyNamedBefore(const TFontModel& model, int index) const {
+        for (int i = 0; i < index; ++i) {
+            if (IsNamed(model.FChars[i])) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // After an entry that keeps `lastLine`, the entries from `from` on keep what they kept, up
+    // to the next one that keeps a line; and none of those in between has a line of its own
+    // (its line would follow another entry's now).
+    bool Replace(TStringList& text, const TFontModel& model, int from, int to,
+                 const TStringList& lines, std::vector<TLineTag> tags);
+    bool InsertLineOf(TStringList& text, const TFontModel& model, int index);
+
+    bool FollowersStay(const TFontModel& model, int from, int lastLine) const {
+        for (int i = from; i < model.FChars.Count(); ++i) {
+            const bool keeps = KeepsLine(model, model.FChars[i].SourceLine, lastLine);
+            if (keeps != (Owns[static_cast<std::size_t>(i)] != 0)) {
+                return false;
+            }
+            if (keeps) {
+                return true;
+            }
+            if (IsNamed(model.FChars[i])) {
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+namespace {
+
+// Replaces items [from, to) of `items` by `with`, moving the items after them once.
+template <class T>
+void ReplaceRange(std::vector<T>& items, int from, int to, const std::vector<T>& with) {
+    const auto first = items.begin() + from;
+    const std::ptrdiff_t old = to - from;
+    const auto added = static_cast<std::ptrdiff_t>(with.size());
+    if (added > old) {
+        items.insert(first + old, with.begin() + old, with.end());
+    } else if (added < old) {
+        items.erase(first + added, first + old);
+    }
+    std::copy(with.begin(), with.begin() + std::min(added, old), items.begin() + from);
+}
+
+TStringList OneLine(const std::string& text, std::string_view lineBreak) {
+    TStringList lines;
+    lines.Add(text, lineBreak);
+    return lines;
+}
+
+}  // namespace
+
+TDefinitionText::TDefinitionText() = default;
+TDefinitionText::~TDefinitionText() = default;
+
+void TDefinitionText::Compose(const TFontModel& model) {
+    ++FWholeWrites;
+    FTrack.reset();
+    if (model.FSource.Empty()) {
+        model.ComposeDefinition(FLines);  // the fixed layout: short, written whole
+        return;
+    }
+    auto track = std::make_unique<TTrack>();
+    track->Map = writer::MapSource(model);
+    TStringList out;
+    writer::TLosslessWriter(model, out, track->Map, &track->Written).Write();
+    FLines = std::move(out);
+    track->Owns.resize(static_cast<std::size_t>(model.FChars.Count()));
+    int lastLine = -1;
+    for (int i = 0; i < model.FChars.Count(); ++i) {
+        const int line = model.FChars[i].SourceLine;
+        const bool keeps = track->KeepsLine(model, line, lastLine);
+        track->Owns[static_cast<std::size_t>(i)] = keeps ? 1 : 0;
+        lastLine = keeps ? line : lastLine;
+    }
+    track->AllFixed = std::all_of(
+        track->Written.States.begin(), track->Written.States.end(),
+        [](const TDefinitionState& state) { return state.FontType == TFontType::Fixed; });
+    track->Lossless = true;
+    FTrack = std::move(track);
+}
+
+namespace {
+
+// Whether `work` kept the text in step; an error on the way counts as not.
+template <class TWork>
+bool Kept(TWork&& work) noexcept {
+    try {
+        return work();
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace
+
+bool TDefinitionText::TTrack::Replace(TStringList& text, const TFontModel& model, int from, int to,
+                                      const TStringList& lines, std::vector<TLineTag> tags) {
+    if (AtUnbrokenEnd(model, from)) {
+        return false;
+    }
+    TStringList unused;
+    TLosslessWriter writer(model, unused, Map);
+    writer.SetState(Written.States[static_cast<std::size_t>(from)]);
+    std::vector<TDefinitionState> states;
+    TStringList written = lines;
+    for (const std::string_view line : lines) {
+        states.push_back(writer.State());
+        writer.Advance(line);
+    }
+    const int count = Count();
+    int next = to;
+    while (next < count && !Same(writer.State(), Written.States[static_cast<std::size_t>(next)])) {
+        const TLineTag& tag = Written.Tags[static_cast<std::size_t>(next)];
+        if (tag.Kind == TLineKind::Key) {
+            return false;
+        }
+        std::string line(text.Line(next));
+        if (tag.Kind == TLineKind::Owned) {
+            line = writer.CharLineFor(tag.Slot, model.FChars[tag.Entry]);
+        }
+        states.push_back(writer.State());
+        written.Add(line, text.LineBreak(next));
+        tags.push_back(tag);
+        writer.Advance(line);
+        ++next;
+    }
+    if (AllFixed && (writer.State().FontType != TFontType::Fixed ||
+                     std::any_of(states.begin(), states.end(), [](const TDefinitionState& state) {
+                         return state.FontType != TFontType::Fixed;
+                     }))) {
+        return false;
+    }
+    text.Splice(from, next - from, written);
+    ReplaceRange(Written.Tags, from, next, tags);
+    ReplaceRange(Written.States, from, next, states);
+    if (next == count) {
+        Written.States.back() = writer.State();
+    }
+    return true;
+}
+
+bool TDefinitionText::TTrack::InsertLineOf(TStringList& text, const TFontModel& model, int index) {
+    const TfntChar& entry = model.FChars[index];
+    if (Owns[static_cast<std::size_t>(index)] != 0) {
+        // Its source line goes back where the source has it.
+        const int source = entry.SourceLine;
+        const int at = SlotPosition(source, 1);
+        TStringList unused;
+        TLosslessWriter writer(model, unused, Map);
+        writer.SetState(Written.States[static_cast<std::size_t>(at)]);
+        const std::string line = writer.CharLineFor(source, entry);
+        return Replace(text, model, at, at, OneLine(line, model.FSource.LineBreak(source)),
+                       {{index, source, 1, TLineKind::Owned}});
+    }
+    // A line of its own after the entry before it that has one, within the entries that follow
+    // the same kept line.
+    int owner = index - 1;
+    while (owner >= 0 && Owns[static_cast<std::size_t>(owner)] == 0) {
+        --owner;
+    }
+    if (owner < 0) {
+        return false;  // in front of every kept line: where it goes depends on them all
+    }
+    int before = -1;
+    int beforeEntry = -1;
+    for (int i = 0; i < Count(); ++i) {
+        const TLineTag& tag = Written.Tags[static_cast<std::size_t>(i)];
+        if ((tag.Kind == TLineKind::Owned || tag.Kind == TLineKind::Free) && tag.Entry >= owner &&
+            tag.Entry < index && tag.Entry > beforeEntry) {
+            before = i;
+            beforeEntry = tag.Entry;
+        }
+    }
+    if (before < 0) {
+        return false;
+    }
+    TLineTag tag = Written.Tags[static_cast<std::size_t>(before)];
+    int at = before + 1;
+    if (tag.Kind == TLineKind::Owned) {
+        // New key lines written after a kept line come before the entries that follow it.
+        while (at < Count() && Written.Tags[static_cast<std::size_t>(at)].Slot == tag.Slot &&
+               Written.Tags[static_cast<std::size_t>(at)].Order == 2 &&
+               Written.Tags[static_cast<std::size_t>(at)].Kind == TLineKind::New) {
+            ++at;
+        }
+        tag.Order = 2;
+    }
+    tag.Kind = TLineKind::Free;
+    tag.Entry = index;
+    const std::string_view lineBreak = text.LineBreak(at - 1);
+    if (lineBreak.empty()) {
+        return false;  // after a last line without a break: the breaks around it change too
+    }
+    return Replace(text, model, at, at, OneLine(CharLine(entry), lineBreak), {tag});
+}
+
+bool TDefinitionText::TryEntryLine(const TFontModel& model, int index) {
+    TTrack& track = *FTrack;
+    const TfntChar& entry = model.FChars[index];
+    const int line = track.LineOfEntry(index);
+    if (line < 0) {
+        return !IsNamed(entry) || track.InsertLineOf(FLines, model, index);
+    }
+    const TLineTag tag = track.Written.Tags[static_cast<std::size_t>(line)];
+    if (!IsNamed(entry)) {
+        // The line goes; the last line would hand its missing break on.
+        return line + 1 < track.Count() && track.Replace(FLines, model, line, line + 1, {}, {});
+    }
+    std::string text = CharLine(entry);
+    if (tag.Kind == TLineKind::Owned) {
+        TStringList unused;
+        TLosslessWriter writer(model, unused, track.Map);
+        writer.SetState(track.Written.States[static_cast<std::size_t>(line)]);
+        text = writer.CharLineFor(tag.Slot, entry);
+    }
+    return track.Replace(FLines, model, line, line + 1, OneLine(text, FLines.LineBreak(line)),
+                         {tag});
+}
+
+bool TDefinitionText::TryInsert(const TFontModel& model, int index) {
+    TTrack& track = *FTrack;
+    for (TLineTag& tag : track.Written.Tags) {
+        tag.Entry += tag.Entry >= index ? 1 : 0;
+    }
+    const TfntChar& entry = model.FChars[index];
+    const int lastBefore = track.LastLineBefore(model, index);
+    const bool keeps = track.KeepsLine(model, entry.SourceLine, lastBefore);
+    track.Owns.insert(track.Owns.begin() + index, keeps ? 1 : 0);
+    if (keeps) {
+        if ((lastBefore < 0 && track.AnyNamedBefore(model, index)) ||
+            !track.FollowersStay(model, index + 1, entry.SourceLine)) {
+            return false;
+        }
+    }
+    return !IsNamed(entry) || track.InsertLineOf(FLines, model, index);
+}
+
+bool TDefinitionText::TryDelete(const TFontModel& model, int index) {
+    TTrack& track = *FTrack;
+    const int line = track.LineOfEntry(index);
+    const bool kept = track.Owns[static_cast<std::size_t>(index)] != 0;
+    track.Owns.erase(track.Owns.begin() + index);
+    if (kept) {
+        const int lastBefore = track.LastLineBefore(model, index);
+        if ((lastBefore < 0 && track.AnyNamedBefore(model, index)) ||
+            !track.FollowersStay(model, index, lastBefore)) {
+            return false;
+        }
+    }
+    for (TLineTag& tag : track.Written.Tags) {
+        if (tag.Entry == index) {
+            tag.Entry = -1;
+        } else if (tag.Entry > index) {
+            --tag.Entry;
+        }
+    }
+    if (line < 0) {
+        return true;
+    }
+    return line + 1 < track.Count() && track.Replace(FLines, model, line, line + 1, {}, {});
+}
+
+bool TDefinitionText::TryParameter(const TFontModel& model, TFontParameter parameter) {
+    TTrack& track = *FTrack;
+    if (model.FSourceReadTo < model.FSource.Count()) {
+        return false;  // lines beyond a failed read may name the key again
+    }
+    const TDefKey key = ParameterKey(parameter);
+    const int source = track.Map.LastSetter[DefKeyIndex(key)];
+    if (source < 0) {
+        return false;  // whether the key gets a line of its own depends on its value
+    }
+    const int line = track.SlotPosition(source, 1);
+    if (line >= track.Count()) {
+        return false;
+    }
+    const TLineTag& tag = track.Written.Tags[static_cast<std::size_t>(line)];
+    if (tag.Slot != source || tag.Kind != TLineKind::Key || track.AtUnbrokenEnd(model, line)) {
+        return false;
+    }
+    // Size's width moves the game's position, which places the lines of a variable font.
+    if (key == TDefKey::Size && !track.AllFixed) {
+        return false;
+    }
+    TStringList unused;
+    TLosslessWriter writer(model, unused, track.Map);
+    writer.SetState(track.Written.States[static_cast<std::size_t>(line)]);
+    const std::string text = writer.KeyLineFor(source, key);
+    writer.Advance(text);
+    const TDefinitionState& after = writer.State();
+    TDefinitionState expected = track.Written.States[static_cast<std::size_t>(line) + 1];
+    const std::span<const TFontParameter> fields = KeyParameters(DefKeyInfo(key));
+    for (const TFontParameter field : fields) {
+        ParameterField(expected.Parameters, field) = ParameterValue(after.Parameters, field);
+    }
+    if (!track.Same(after, expected)) {
+        return false;
+    }
+    FLines.Splice(line, 1, OneLine(text, FLines.LineBreak(line)));
+    // No line after it names the key: every later state holds the new value.
+    for (std::size_t i = static_cast<std::size_t>(line) + 1; i < track.Written.States.size(); ++i) {
+        for (const TFontParameter field : fields) {
+            ParameterField(track.Written.States[i].Parameters, field) =
+                ParameterValue(after.Parameters, field);
+        }
+    }
+    return true;
+}
+
+void TDefinitionText::EntryChanged(const TFontModel& model, int index) {
+    if (!FTrack || !Kept([&] { return TryEntryLine(model, index); })) {
+        Compose(model);
+    }
+}
+
+void TDefinitionText::EntryInserted(const TFontModel& model, int index) {
+    if (!FTrack || !Kept([&] { return TryInsert(model, index); })) {
+        Compose(model);
+    }
+}
+
+void TDefinitionText::EntryDeleted(const TFontModel& model, int index) {
+    if (!FTrack || !Kept([&] { return TryDelete(model, index); })) {
+        Compose(model);
+    }
+}
+
+void TDefinitionText::ParameterChanged(const TFontModel& model, TFontParameter parameter) {
+    if (!FTrack || !Kept([&] { return TryParameter(model, parameter); })) {
+        Compose(model);
+    }
+}
+
+}  // namespace kalligon

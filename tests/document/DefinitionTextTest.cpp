@@ -1,0 +1,202 @@
+// The definition text kept up to date edit by edit is always the text a whole write gives, and
+// the edits a user makes on a long map do not write the whole text again.
+
+#include "document/DefinitionText.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "FontTexts.h"
+#include "document/FontModel.h"
+#include "platform/Exceptions.h"
+
+namespace kalligon {
+namespace {
+
+using test::FontText;
+using test::kFixtureFonts;
+
+TFontModel Opened(const std::string& bytes) {
+    TStringList lines;
+    lines.SetText(bytes);
+    TFontModel model;
+    model.New();
+    try {
+        model.ParseDefinition(lines);
+    } catch (const EConvertError&) {
+        // What was read stays; the lines after it are kept as they are.
+    }
+    return model;
+}
+
+std::string WholeText(const TFontModel& model) {
+    TStringList lines;
+    model.ComposeDefinition(lines);
+    return lines.Text();
+}
+
+// Texts whose shapes decide where a line goes: comments around entries, an entry line that
+// switches sections, entries out of order, one-field lines whose place follows the line before,
+// a map before the definitions, a missing last break, a failed read.
+const char* const kShapes[] = {
+    "; by someone\r\n[Def]\r\nSize = 8,10\r\nSpacing = 1 ;one\r\nColors = 16\r\nType = Variable\r\n"
+    "BankType = palette\r\n\r\n[Map]\r\n; letters\r\nA 0 7 ; big a\r\nb\t7\t6\r\n\r\nc 13 5\r\n"
+    "; end\r\n",
+    "[Def]\nSize = 6,8\nType = Variable\n[Map]\nA\nB\nC 20\nD\nE 40 3\nF\n",
+    "[Def]\r\nsize = 8, 8\r\ntype = fixed\r\n[Map]\r\nA\r\nB\r\ndef 1\r\nC\r\n[KOF]\r\nx = 1",
+    "[Map]\r\nA 0 5\r\nB 5 5\r\n[Def]\r\nSize = 5,5\r\nType = Variable\r\nSize = 6,6\r\n",
+    "[Def]\rSize = 4,4\rType = Variable\r[Map]\rB 4 4\rA 0 4\rC 8 4",
+    "[Def]\r\nSize = 8,8\r\nColors = x\r\nType = Variable\r\n[Map]\r\nA 0 8\r\n",
+};
+
+// What one step of the history does to the model, then tells the text.
+void RandomEdit(std::mt19937& random, TFontModel& m, TDefinitionText& text,
+                std::vector<TfntChar>& removed) {
+    static const std::string glyphs = "ABCxyz019!?#";
+    const int count = m.FChars.Count();
+    const int index = count == 0 ? 0 : static_cast<int>(random() % static_cast<unsigned>(count));
+    const std::string glyph(1, glyphs[random() % glyphs.size()]);
+    switch (random() % 8) {
+        case 0: {
+            const auto parameter = static_cast<TFontParameter>(random() % kParameterCount);
+            ParameterField(m, parameter) = static_cast<std::int32_t>(random() % 20) - 3;
+            text.ParameterChanged(m, parameter);
+            break;
+        }
+        case 1:
+        case 2:
+            if (count > 0) {
+                m.FChars[index].StartX = static_cast<std::int32_t>(random() % 500);
+                m.FChars[index].Width = static_cast<std::int32_t>(random() % 30);
+                text.EntryChanged(m, index);
+            }
+            break;
+        case 3:
+            if (count > 0) {
+                m.FChars[index].Glyph = random() % 5 == 0 ? std::string() : glyph;
+                text.EntryChanged(m, index);
+            }
+            break;
+        case 4:
+            if (count > 0) {
+                removed.push_back(m.FChars[index]);
+                m.FChars.Delete(index);
+                text.EntryDeleted(m, index);
+            }
+            break;
+        case 5:
+            // An undone deletion: the entry comes back with its source line.
+            if (!removed.empty()) {
+                const int at = count == 0 ? 0 : static_cast<int>(random() % (count + 1));
+                m.FChars.Insert(at, removed.back());
+                removed.pop_back();
+                text.EntryInserted(m, at);
+            }
+            break;
+        case 6: {
+            const int at = count == 0 ? 0 : static_cast<int>(random() % (count + 1));
+            m.FChars.Insert(at, TfntChar{random() % 2 == 0 ? std::string() : glyph, 3, 4});
+            text.EntryInserted(m, at);
+            break;
+        }
+        default:
+            m.SetFontType(random() % 2 == 0 ? TFontType::Fixed : TFontType::Variable);
+            text.Compose(m);
+            break;
+    }
+}
+
+TEST(DefinitionTextTest, EveryEditLeavesTheTextAWholeWriteGives) {
+    std::vector<std::string> texts(std::begin(kShapes), std::end(kShapes));
+    for (const char* font : kFixtureFonts) {
+        texts.push_back(FontText(font));
+    }
+    std::mt19937 random(2024);
+    for (std::size_t t = 0; t < texts.size(); ++t) {
+        for (int round = 0; round < 40; ++round) {
+            TFontModel m = Opened(texts[t]);
+            TDefinitionText text;
+            text.Compose(m);
+            ASSERT_EQ(text.Lines().Text(), texts[t]) << t;
+            std::vector<TfntChar> removed;
+            for (int step = 0; step < 20; ++step) {
+                RandomEdit(random, m, text, removed);
+                ASSERT_EQ(text.Lines().Text(), WholeText(m))
+                    << "text " << t << " round " << round << " step " << step;
+            }
+        }
+    }
+}
+
+// A long map in the shape of the game's fonts, `lines` entries.
+std::string LongMap(int lines, bool variable) {
+    std::string text = "; long\r\n[Def]\r\nSize = 8,10\r\nSpacing = 1,0\r\nColors = 16\r\n";
+    text += variable ? "Type = Variable\r\n" : "Type = Fixed\r\n";
+    text += "\r\n[Map]\r\n";
+    for (int i = 0; i < lines; ++i) {
+        text += "g" + std::to_string(i) + " " + std::to_string(i * 8) + " 8";
+        text += i % 10 == 0 ? " ; ten\r\n" : "\r\n";
+    }
+    return text;
+}
+
+TEST(DefinitionTextTest, EditsOfALongMapRewriteOnlyTheirLines) {
+    for (const bool variable : {true, false}) {
+        TFontModel m = Opened(LongMap(3000, variable));
+        TDefinitionText text;
+        text.Compose(m);
+        const auto check = [&](const char* what) {
+            EXPECT_EQ(text.WholeWrites(), 1) << what << (variable ? " variable" : " fixed");
+            ASSERT_EQ(text.Lines().Text(), WholeText(m)) << what;
+        };
+        m.FChars[1500].Width = 11;
+        text.EntryChanged(m, 1500);
+        check("a width");
+        m.FChars[20].Glyph = "Z";
+        text.EntryChanged(m, 20);
+        check("a rename");
+        m.FChars.Insert(700, TfntChar{"new", 1, 2});
+        text.EntryInserted(m, 700);
+        check("an insert");
+        m.FChars.Delete(700);
+        text.EntryDeleted(m, 700);
+        check("its undo");
+        const TfntChar gone = m.FChars[2000];
+        m.FChars.Delete(2000);
+        text.EntryDeleted(m, 2000);
+        check("a deletion");
+        m.FChars.Insert(2000, gone);
+        text.EntryInserted(m, 2000);
+        check("its undo");
+        m.FColors = 256;
+        text.ParameterChanged(m, TFontParameter::Colors);
+        check("the colours");
+        m.FSpacingY = 3;
+        text.ParameterChanged(m, TFontParameter::SpacingY);
+        check("the spacing");
+        if (!variable) {
+            m.FCharWidth = 9;
+            text.ParameterChanged(m, TFontParameter::CharWidth);
+            check("the width of a fixed font");
+        }
+    }
+}
+
+TEST(DefinitionTextTest, AWidthThatMovesTheLinesAfterItRewritesThem) {
+    // One-field lines take their place after the line before: a new width there moves them,
+    // and their lines get the start they had.
+    TFontModel m = Opened("[Def]\nSize = 4,4\nType = Variable\n[Map]\nA 0 4\nB\nC\nD 12 4\n");
+    TDefinitionText text;
+    text.Compose(m);
+    m.FChars[0].Width = 6;
+    text.EntryChanged(m, 0);
+    EXPECT_EQ(text.Lines().Text(),
+              "[Def]\nSize = 4,4\nType = Variable\n[Map]\nA 0 6\nB 4 4\nC\nD 12 4\n");
+    EXPECT_EQ(text.Lines().Text(), WholeText(m));
+}
+
+}  // namespace
+}  // namespace kalligon
