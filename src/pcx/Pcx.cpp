@@ -134,6 +134,12 @@ void TPCX::Swap(TPCX& other) noexcept {
     FPCXData.Swap(other.FPCXData);
 }
 
+void TPCX::RestoreRaster() {
+    if (Empty() && FPCXData.Size() != 0) {
+        Decode();
+    }
+}
+
 bool TPCX::Decode() {
     if (FPCXData.Size() == 0) {
         return false;

@@ -85,6 +85,12 @@ public:
     // Exchanges everything (stored bytes, header copy, raster) with `other`; never raises.
     void Swap(TPCX& other) noexcept;
     void AssignTo(TBitmapTarget& dest) const { AssignToBitmap(dest); }
+    // Gives back the decoded raster and keeps the stored bytes, for a picture kept aside (an
+    // undo step's): it holds its compressed bytes only until RestoreRaster decodes them again.
+    void ReleaseRaster() noexcept { FreeBuffers(); }
+    // Decodes the stored bytes again after ReleaseRaster; nothing when the raster is there or
+    // there are no bytes. Raises EOutOfMemory as a load does.
+    void RestoreRaster();
 
     const TMemoryStream& PCXData() const { return FPCXData; }
     const TPCXHeader& Header() const { return FPCXHeader; }

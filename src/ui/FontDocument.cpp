@@ -100,12 +100,12 @@ void TFontDocument::ReplaceDefinition(TStringList lines, TFontModel model) {
     FHistory->push(new TReplaceDefinitionCommand(*this, std::move(lines), std::move(model)));
 }
 
-void TFontDocument::ReplacePicture(const TPCX& picture) {
-    FHistory->push(new TReplacePictureCommand(*this, picture));
+void TFontDocument::ReplacePicture(TPCX&& picture) {
+    FHistory->push(new TReplacePictureCommand(*this, std::move(picture)));
 }
 
-void TFontDocument::MakePictureEightBit(const TPCX& eightBit) {
-    FHistory->push(new TReplacePictureCommand(*this, eightBit, TStepKind::EightBit));
+void TFontDocument::MakePictureEightBit(TPCX&& eightBit) {
+    FHistory->push(new TReplacePictureCommand(*this, std::move(eightBit), TStepKind::EightBit));
 }
 
 void TFontDocument::Slice(const std::vector<engine::TSlice>& slices) {

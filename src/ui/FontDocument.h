@@ -61,10 +61,11 @@ public:
     void ClearChars();
     // The definition text dialog's OK: the definition lines and the model they were read into.
     void ReplaceDefinition(TStringList lines, TFontModel model);
-    // Open image: the picture, already read and checked to be displayable.
-    void ReplacePicture(const TPCX& picture);
-    // Make Picture 8-bit: the font's picture as `eightBit`, made from it.
-    void MakePictureEightBit(const TPCX& eightBit);
+    // Open image: the picture, already read and checked to be displayable. The document takes
+    // it over (`picture` is left empty): nothing of it is copied.
+    void ReplacePicture(TPCX&& picture);
+    // Make Picture 8-bit: the font's picture as `eightBit`, made from it; taken over as above.
+    void MakePictureEightBit(TPCX&& eightBit);
     // Slicing: the characters in map order take `slices` as start and width (engine::ApplySlices)
     // and the font becomes variable.
     void Slice(const std::vector<engine::TSlice>& slices);

@@ -385,7 +385,7 @@ void TMainForm::DoOpenImage() {
         const bool pcx = bytes.size() >= kPCXHeaderSize && bytes[0] == kPCXManufacturer;
         throw Exception(FileError(local, (pcx ? FMsgDepthNotShown : FMsgNotAPicture).toStdString()));
     }
-    FDocument->ReplacePicture(picture);  // the view takes the new picture's size at once
+    FDocument->ReplacePicture(std::move(picture));  // the view takes the new picture's size at once
     ShowReduction(reduction);
 }
 
@@ -427,7 +427,7 @@ void TMainForm::MakeEightBitClick() {
         }
         TPCX picture;
         picture.Assign(eightBit);
-        FDocument->MakePictureEightBit(picture);
+        FDocument->MakePictureEightBit(std::move(picture));
         ShowReduction(reduction);
     });
 }
