@@ -2,6 +2,7 @@
 
 #include <QUndoStack>
 
+#include <exception>
 #include <utility>
 
 #include "ui/EditCommands.h"
@@ -46,6 +47,20 @@ void TFontDocument::Reset(std::unique_ptr<TFNT> fnt, TFontModel model) {
     *FModel = std::move(model);
     emit PictureChanged();
     emit ModelChanged();
+}
+
+void TFontDocument::SetPictureAside() {
+    FFnt->FPCX.ReleaseRaster();
+    emit PictureChanged();
+}
+
+void TFontDocument::RestorePicture() noexcept {
+    try {
+        FFnt->FPCX.RestoreRaster();
+    } catch (const std::exception&) {
+        // Too large to decode now: shown as no picture, its bytes kept and saved as they are.
+    }
+    emit PictureChanged();
 }
 
 void TFontDocument::MarkSaved() {

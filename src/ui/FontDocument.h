@@ -44,6 +44,11 @@ public:
 
     // Replaces the whole font (Open, New) and starts a fresh history, clean.
     void Reset(std::unique_ptr<TFNT> fnt, TFontModel model);
+    // Before another font is read: the picture's decoded raster is given back (its file bytes
+    // stay) and the views let go of it, so that two decoded pictures are never held at once.
+    // RestorePicture decodes it again when the other font cannot be read.
+    void SetPictureAside();
+    void RestorePicture() noexcept;
     // The font was written to its file: the present state is the saved one.
     void MarkSaved();
     bool Modified() const;

@@ -201,8 +201,8 @@ void TMainForm::UpdateTitle() {
         setWindowTitle(title);
         return;
     }
-    setWindowTitle(ShownFontName() + (modified ? QStringLiteral("*") : QString()) + QStringLiteral(" - ") +
-                   title);
+    setWindowTitle(ShownFontName() + (modified ? QStringLiteral("*") : QString()) +
+                   QStringLiteral(" - ") + title);
 }
 
 void TMainForm::UpdateSaveControls() {
@@ -275,6 +275,16 @@ void TMainForm::DoOpenFile(const QString& fileName) {
     const std::string path = QStringToFileName(fileName);
     auto fnt = std::make_unique<TFNT>();
     TFontModel model;
+    // The font shown holds no decoded picture while the other one is read.
+    FDocument->SetPictureAside();
+    struct TRestore {
+        TFontDocument* Document;
+        ~TRestore() {
+            if (Document != nullptr) {
+                Document->RestorePicture();
+            }
+        }
+    } restore{FDocument};
     try {
         fnt->LoadFromFile(path);
         model.ParseDefinition(fnt->FDefinition);
@@ -288,6 +298,7 @@ void TMainForm::DoOpenFile(const QString& fileName) {
         throw Exception(FileError(path, error.what()));
     }
     model.FFileName = path;
+    restore.Document = nullptr;
     FDocument->Reset(std::move(fnt), std::move(model));
     ShowStepMessage({});
     ZoomChange();
@@ -383,7 +394,8 @@ void TMainForm::DoOpenImage() {
         // describes a picture the view cannot show.
         const std::vector<std::uint8_t>& bytes = picture.PCXData().Bytes();
         const bool pcx = bytes.size() >= kPCXHeaderSize && bytes[0] == kPCXManufacturer;
-        throw Exception(FileError(local, (pcx ? FMsgDepthNotShown : FMsgNotAPicture).toStdString()));
+        throw Exception(
+            FileError(local, (pcx ? FMsgDepthNotShown : FMsgNotAPicture).toStdString()));
     }
     FDocument->ReplacePicture(std::move(picture));  // the view takes the new picture's size at once
     ShowReduction(reduction);
