@@ -121,7 +121,7 @@ void TFNT::LoadFromFile(const std::string& fileName) {
     }
 
     TPCX picture;
-    picture.LoadFromStream(image);  // raises EOutOfMemory for a picture too large to hold
+    picture.TakeBytes(image);  // raises EOutOfMemory for a picture too large to hold
 
     // Nothing below raises.
     FHeader = header;

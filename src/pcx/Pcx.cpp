@@ -98,6 +98,16 @@ void TPCX::LoadFromStream(TStream& stream) {
     stream.SetPosition(position);
 }
 
+void TPCX::TakeBytes(TMemoryStream& bytes) {
+    if (&bytes == &FPCXData) {
+        return;
+    }
+    Clear();
+    FPCXData.Swap(bytes);
+    FPCXData.SetPosition(0);
+    Decode();
+}
+
 void TPCX::SaveToStream(TStream& stream) {
     FPCXData.SetPosition(0);
     FPCXData.SaveToStream(stream);

@@ -70,6 +70,9 @@ public:
     // Takes the whole of `stream`, from its first byte, as the stored bytes and decodes them;
     // the stream's position is given back afterwards, also when an error passes.
     void LoadFromStream(TStream& stream) override;
+    // As LoadFromStream, but the bytes are taken over from `bytes` (left empty) instead of
+    // copied.
+    void TakeBytes(TMemoryStream& bytes);
     // Writes the stored bytes, unchanged, at the stream's current position.
     void SaveToStream(TStream& stream) override;
     // Clear, then the whole file as stored bytes, then decode. Raises EFOpenError.
