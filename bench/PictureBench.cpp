@@ -7,6 +7,7 @@
 //
 //     kalligon_bench_pictures [RUNS]      (default 5)
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -51,6 +52,14 @@ double ResidentBytes() {
     return resident * static_cast<double>(sysconf(_SC_PAGESIZE));
 }
 
+// Processor time of the process so far (user and system), in milliseconds.
+double CpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 double Mib(double bytes) {
     return bytes / (1024.0 * 1024.0);
 }
@@ -81,13 +90,15 @@ double Time(const std::function<void()>& work) {
 }
 
 // A font strip: cells of `cell` columns, mostly background, strokes of colour; `seed` varies it.
+// Its PCX bytes are a few per cent of its raster, as a real font's.
 void StripPicture(TPCX& picture, std::int32_t width, std::int32_t height, int cell, int seed) {
     TBitmap bitmap(width, height, 8);
     for (std::int32_t y = 0; y < height; ++y) {
         std::uint8_t* row = bitmap.ScanLine(y);
         for (std::int32_t x = 0; x < width; ++x) {
             const int inCell = x % cell;
-            const bool ink = inCell != cell - 1 && (x * 7 + y * 3 + seed) % 11 < 4 && y % 64 < 48;
+            // Mostly background, as a font's picture is: strokes on one row in 16.
+            const bool ink = inCell < (cell + 1) / 2 && (y + seed) % 16 == 5;
             row[x] = ink ? static_cast<std::uint8_t>(1 + (x / cell + seed) % 254) : 0;
         }
     }
@@ -136,6 +147,7 @@ int main(int argc, char** argv) {
     if (!std::filesystem::exists(hugeFont) || !std::filesystem::exists(hugePicture) ||
         !std::filesystem::exists(wideFont)) {
         std::printf("writing the fonts in %s ...\n", folder.string().c_str());
+        std::fflush(stdout);
         {
             TPCX picture;
             StripPicture(picture, kHugeSide, kHugeSide, kHugeSide / kHugeCharacters, 0);
@@ -145,6 +157,8 @@ int main(int argc, char** argv) {
             TPCX picture;
             StripPicture(picture, kHugeSide, kHugeSide, 8, 5);
             picture.SaveToFile(hugePicture);
+            std::printf("the imported picture: %.1f MiB of PCX bytes\n",
+                        Mib(static_cast<double>(picture.PCXData().Bytes().size())));
         }
         {
             TPCX picture;
@@ -161,13 +175,17 @@ int main(int argc, char** argv) {
         form->show();
         QApplication::processEvents();
         TFigures open;
+        TFigures openCpu;  // the process's own work, without the waits of a loaded machine
         for (int run = 0; run < runs; ++run) {
+            const double cpu = CpuMs();
             open.Ms.push_back(Time([&] {
                 form->OpenFontFile(QString::fromStdString(hugeFont));
                 QApplication::processEvents();
             }));
+            openCpu.Ms.push_back(CpuMs() - cpu);
         }
         open.Print("open 16384x16384, 4,000 characters");
+        openCpu.Print("  of which processor time");
 
         // Imports of the big picture: what the history keeps.
         const double before = ResidentBytes();
