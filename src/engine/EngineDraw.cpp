@@ -215,13 +215,49 @@ TLayout Layout(const TEngineFont& font, const TEnginePicture& picture, std::stri
 
 }  // namespace
 
+namespace {
+
+// Draws every cell of `layout` that reaches into the rectangle [left, left + width) x [top,
+// top + height) of the text's box into `out` (that rectangle's pixels, `width` a row).
+void DrawCells(const TEnginePicture& picture, const TLayout& layout, std::int64_t scale,
+               std::int64_t left, std::int64_t top, std::int64_t width, std::int64_t height,
+               std::uint8_t* out) {
+    const std::int64_t glyphHeight = picture.Height * scale;
+    const TBox& box = layout.Box;
+    for (const TCell& cell : layout.Cells) {
+        // The cell's place in the box, and the part of it inside the rectangle.
+        const std::int64_t cellLeft = cell.X - box.Left;
+        const std::int64_t cellTop = cell.Top - box.Top;
+        const std::int64_t cellWidth = std::min<std::int64_t>(
+            cell.Glyph.Width * scale, std::max<std::int64_t>(0, picture.Width - cell.Glyph.Start) *
+                                          scale);  // past the strip's right edge: transparent
+        const std::int64_t fromX = std::max(cellLeft, left);
+        const std::int64_t toX = std::min(cellLeft + cellWidth, left + width);
+        const std::int64_t fromY = std::max(cellTop, top);
+        const std::int64_t toY = std::min(cellTop + glyphHeight, top + height);
+        for (std::int64_t y = fromY; y < toY; ++y) {
+            const std::uint8_t* source =
+                picture.Row(static_cast<std::int32_t>((y - cellTop) / scale));
+            std::uint8_t* row = out + (y - top) * width - left;
+            for (std::int64_t x = fromX; x < toX; ++x) {
+                const std::uint8_t index = source[cell.Glyph.Start + (x - cellLeft) / scale];
+                if (index != 0) {
+                    row[x] = index;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
 TTextSize MeasureText(const TEngineFont& font, const TEnginePicture& picture, std::string_view text,
                       const TDrawOptions& options) {
     const TBox box = Layout(font, picture, text, options).Box;
     if (!box.HasColumns || !box.HasRows) {
         return {};
     }
-    return {box.Right - box.Left, box.Bottom - box.Top};
+    return {box.Right - box.Left, box.Bottom - box.Top, -box.Left, -box.Top};
 }
 
 TTextRaster DrawText(const TEngineFont& font, const TEnginePicture& picture, std::string_view text,
@@ -231,8 +267,8 @@ TTextRaster DrawText(const TEngineFont& font, const TEnginePicture& picture, std
         return raster;
     }
     const std::int64_t scale = std::max<std::int32_t>(1, options.Scale);
-    const std::int64_t glyphHeight = picture.Height * scale;
-    const auto [box, cells] = Layout(font, picture, text, options);
+    const TLayout layout = Layout(font, picture, text, options);
+    const TBox& box = layout.Box;
     raster.Palette = BankPalette(font, picture.Palette, options.Bank);
     if (!box.HasColumns || !box.HasRows) {
         return raster;
@@ -247,27 +283,27 @@ TTextRaster DrawText(const TEngineFont& font, const TEnginePicture& picture, std
     raster.OriginX = static_cast<std::int32_t>(-box.Left);
     raster.OriginY = static_cast<std::int32_t>(-box.Top);
     raster.Pixels.assign(static_cast<std::size_t>(boxWidth * boxHeight), 0);
-
-    for (const TCell& cell : cells) {
-        const std::int64_t cellWidth = cell.Glyph.Width * scale;
-        for (std::int64_t ry = 0; ry < glyphHeight; ++ry) {
-            const auto sourceRow = static_cast<std::int32_t>(ry / scale);
-            std::uint8_t* out =
-                raster.Pixels.data() + (cell.Top - box.Top + ry) * boxWidth + (cell.X - box.Left);
-            const std::uint8_t* source = picture.Row(sourceRow);
-            for (std::int64_t rx = 0; rx < cellWidth; ++rx) {
-                const std::int64_t column = cell.Glyph.Start + rx / scale;
-                if (column >= picture.Width) {
-                    break;  // past the strip's right edge: transparent
-                }
-                const std::uint8_t index = source[column];
-                if (index != 0) {
-                    out[rx] = index;
-                }
-            }
-        }
-    }
+    DrawCells(picture, layout, scale, 0, 0, boxWidth, boxHeight, raster.Pixels.data());
     return raster;
+}
+
+void DrawTextBand(const TEngineFont& font, const TEnginePicture& picture, std::string_view text,
+                  const TDrawOptions& options, const TBand& band,
+                  std::vector<std::uint8_t>& pixels) {
+    const std::int64_t width = std::max(0, band.Width);
+    const std::int64_t height = std::max(0, band.Height);
+    if (width > 0 && height > static_cast<std::int64_t>(kMaxRasterBytes) / width) {
+        throw EOutOfMemory();
+    }
+    pixels.assign(static_cast<std::size_t>(width * height), 0);
+    if (text.empty() || pixels.empty()) {
+        return;
+    }
+    const std::int64_t scale = std::max<std::int32_t>(1, options.Scale);
+    const TLayout layout = Layout(font, picture, text, options);
+    if (layout.Box.HasColumns && layout.Box.HasRows) {
+        DrawCells(picture, layout, scale, band.Left, band.Top, width, height, pixels.data());
+    }
 }
 
 }  // namespace kalligon::engine

@@ -101,10 +101,13 @@ struct TTextRaster {
 // character that starts on the last byte is left out).
 std::int32_t EngineTextWidth(const TEngineFont& font, std::string_view line, std::int32_t bank);
 
-// The size of the raster DrawText would make, without making it; 0 x 0 for an empty one.
+// The size of the raster DrawText would make, without making it, and the origin's place in it;
+// all 0 for an empty one.
 struct TTextSize {
     std::int64_t Width = 0;
     std::int64_t Height = 0;
+    std::int64_t OriginX = 0;
+    std::int64_t OriginY = 0;
 };
 TTextSize MeasureText(const TEngineFont& font, const TEnginePicture& picture, std::string_view text,
                       const TDrawOptions& options);
@@ -113,5 +116,22 @@ TTextSize MeasureText(const TEngineFont& font, const TEnginePicture& picture, st
 // EOutOfMemory when the box would take more than kMaxRasterBytes.
 TTextRaster DrawText(const TEngineFont& font, const TEnginePicture& picture, std::string_view text,
                      const TDrawOptions& options);
+
+// A rectangle of the raster DrawText makes, in its pixels: columns Left .. Left + Width - 1,
+// rows Top .. Top + Height - 1.
+struct TBand {
+    std::int32_t Left = 0;
+    std::int32_t Top = 0;
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+};
+
+// Draws only `band` of what DrawText would draw, into `pixels` (Width x Height of the band, rows
+// top to bottom; resized, every byte written): the pixel (x, y) of the band is the pixel
+// (Left + x, Top + y) of the whole drawing, 0 where the band reaches outside it. The work and
+// the memory follow the band, not the whole text, so that a view draws only what it shows.
+void DrawTextBand(const TEngineFont& font, const TEnginePicture& picture, std::string_view text,
+                  const TDrawOptions& options, const TBand& band,
+                  std::vector<std::uint8_t>& pixels);
 
 }  // namespace kalligon::engine

@@ -127,6 +127,16 @@ void TPCX::LoadFromStream(TStream& stream) {
     stream.SetPosition(position);
 }
 
+void TPCX::TakeBytes(TMemoryStream& bytes) {
+    if (&bytes == &FPCXData) {
+        return;
+    }
+    Clear();
+    FPCXData.Swap(bytes);
+    FPCXData.SetPosition(0);
+    Decode();
+}
+
 void TPCX::SaveToStream(TStream& stream) {
     FPCXData.SetPosition(0);
     FPCXData.SaveToStream(stream);
@@ -157,6 +167,12 @@ void TPCX::Swap(TPCX& other) noexcept {
     std::swap(FBytesPerLine, other.FBytesPerLine);
     std::swap(FPCXHeader, other.FPCXHeader);
     FPCXData.Swap(other.FPCXData);
+}
+
+void TPCX::RestoreRaster() {
+    if (Empty() && FPCXData.Size() != 0) {
+        Decode();
+    }
 }
 
 bool TPCX::Decode() {

@@ -76,6 +76,9 @@ public:
     // Takes the whole of `stream`, from its first byte, as the stored bytes and decodes them;
     // the stream's position is given back afterwards, also when an error passes.
     void LoadFromStream(TStream& stream) override;
+    // As LoadFromStream, but the bytes are taken over from `bytes` (left empty) instead of
+    // copied.
+    void TakeBytes(TMemoryStream& bytes);
     // Writes the stored bytes, unchanged, at the stream's current position.
     void SaveToStream(TStream& stream) override;
     // Clear, then the whole file as stored bytes, then decode. Raises EFOpenError.
@@ -90,6 +93,12 @@ public:
     // Exchanges everything (stored bytes, header copy, raster) with `other`; never raises.
     void Swap(TPCX& other) noexcept;
     void AssignTo(TBitmapTarget& dest) const { AssignToBitmap(dest); }
+    // Gives back the decoded raster and keeps the stored bytes, for a picture kept aside (an
+    // undo step's): it holds its compressed bytes only until RestoreRaster decodes them again.
+    void ReleaseRaster() noexcept { FreeBuffers(); }
+    // Decodes the stored bytes again after ReleaseRaster; nothing when the raster is there or
+    // there are no bytes. Raises EOutOfMemory as a load does.
+    void RestoreRaster();
 
     const TMemoryStream& PCXData() const { return FPCXData; }
     const TPCXHeader& Header() const { return FPCXHeader; }

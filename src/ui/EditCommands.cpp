@@ -1,6 +1,7 @@
 #include "ui/EditCommands.h"
 
 #include <algorithm>
+#include <exception>
 #include <utility>
 
 #include "ui/FontText.h"
@@ -299,24 +300,30 @@ void TSliceCommand::undo() {
     Set(FOldChars, FOldType, FOldCurrent);
 }
 
-TReplacePictureCommand::TReplacePictureCommand(TFontDocument& document, const TPCX& picture,
+TReplacePictureCommand::TReplacePictureCommand(TFontDocument& document, TPCX&& picture,
                                                TStepKind kind)
-    : TEditStep(kind),
-      FDocument(document),
-      FOld(std::make_unique<TPCX>()),
-      FNew(std::make_unique<TPCX>()) {
-    FOld->Assign(document.Fnt().FPCX);
-    FNew->Assign(picture);
+    : TEditStep(kind), FDocument(document), FAside(std::make_unique<TPCX>()) {
+    FAside->Swap(picture);
+}
+
+void TReplacePictureCommand::Exchange() noexcept {
+    try {
+        FAside->RestoreRaster();
+    } catch (const std::exception&) {
+        // Too large to decode now: the font gets the picture's bytes without a raster, shown
+        // as no picture, and saved as they are.
+    }
+    FDocument.Fnt().FPCX.Swap(*FAside);
+    FAside->ReleaseRaster();
+    FDocument.NotifyPictureChanged();
 }
 
 void TReplacePictureCommand::redo() {
-    FDocument.Fnt().FPCX.Assign(*FNew);
-    FDocument.NotifyPictureChanged();
+    Exchange();
 }
 
 void TReplacePictureCommand::undo() {
-    FDocument.Fnt().FPCX.Assign(*FOld);
-    FDocument.NotifyPictureChanged();
+    Exchange();
 }
 
 }  // namespace kalligon

@@ -216,18 +216,25 @@ private:
     std::int32_t FOldCurrent;
 };
 
-// Open image, and Make Picture 8-bit (`kind` EightBit).
+// Open image, and Make Picture 8-bit (`kind` EightBit). The step holds the one picture that is
+// not the font's (the new one before redo, the old one after), taken over and never copied,
+// and only as its compressed file bytes: its raster is decoded again when it comes back.
 class TReplacePictureCommand : public TEditStep {
 public:
-    TReplacePictureCommand(TFontDocument& document, const TPCX& picture,
+    TReplacePictureCommand(TFontDocument& document, TPCX&& picture,
                            TStepKind kind = TStepKind::Picture);
     void redo() override;
     void undo() override;
 
+    // The picture the step holds aside, for tests.
+    const TPCX& Aside() const { return *FAside; }
+
 private:
+    // Puts the picture held aside in the font, and the font's aside.
+    void Exchange() noexcept;
+
     TFontDocument& FDocument;
-    std::unique_ptr<TPCX> FOld;
-    std::unique_ptr<TPCX> FNew;
+    std::unique_ptr<TPCX> FAside;
 };
 
 }  // namespace kalligon

@@ -2,6 +2,7 @@
 
 #include <QUndoStack>
 
+#include <exception>
 #include <utility>
 
 #include "ui/EditCommands.h"
@@ -52,6 +53,20 @@ void TFontDocument::NotifyEntryDeleted(int index) {
 void TFontDocument::NotifyParameterChanged(TFontParameter parameter) {
     FText.ParameterChanged(*FModel, parameter);
     emit ModelChanged();
+}
+
+void TFontDocument::SetPictureAside() {
+    FFnt->FPCX.ReleaseRaster();
+    emit PictureChanged();
+}
+
+void TFontDocument::RestorePicture() noexcept {
+    try {
+        FFnt->FPCX.RestoreRaster();
+    } catch (const std::exception&) {
+        // Too large to decode now: shown as no picture, its bytes kept and saved as they are.
+    }
+    emit PictureChanged();
 }
 
 void TFontDocument::MarkSaved() {
@@ -106,12 +121,12 @@ void TFontDocument::ReplaceDefinition(TStringList lines, TFontModel model) {
     FHistory->push(new TReplaceDefinitionCommand(*this, std::move(lines), std::move(model)));
 }
 
-void TFontDocument::ReplacePicture(const TPCX& picture) {
-    FHistory->push(new TReplacePictureCommand(*this, picture));
+void TFontDocument::ReplacePicture(TPCX&& picture) {
+    FHistory->push(new TReplacePictureCommand(*this, std::move(picture)));
 }
 
-void TFontDocument::MakePictureEightBit(const TPCX& eightBit) {
-    FHistory->push(new TReplacePictureCommand(*this, eightBit, TStepKind::EightBit));
+void TFontDocument::MakePictureEightBit(TPCX&& eightBit) {
+    FHistory->push(new TReplacePictureCommand(*this, std::move(eightBit), TStepKind::EightBit));
 }
 
 void TFontDocument::Slice(const std::vector<engine::TSlice>& slices) {

@@ -39,6 +39,11 @@ public:
 
     // Replaces the whole font (Open, New) and starts a fresh history, clean.
     void Reset(std::unique_ptr<TFNT> fnt, TFontModel model);
+    // Before another font is read: the picture's decoded raster is given back (its file bytes
+    // stay) and the views let go of it, so that two decoded pictures are never held at once.
+    // RestorePicture decodes it again when the other font cannot be read.
+    void SetPictureAside();
+    void RestorePicture() noexcept;
     // The font was written to its file: the present state is the saved one.
     void MarkSaved();
     bool Modified() const;
@@ -59,10 +64,11 @@ public:
     void ClearChars();
     // The definition text dialog's OK: the definition lines and the model they were read into.
     void ReplaceDefinition(TStringList lines, TFontModel model);
-    // Open image: the picture, already read and checked to be displayable.
-    void ReplacePicture(const TPCX& picture);
-    // Make Picture 8-bit: the font's picture as `eightBit`, made from it.
-    void MakePictureEightBit(const TPCX& eightBit);
+    // Open image: the picture, already read and checked to be displayable. The document takes
+    // it over (`picture` is left empty): nothing of it is copied.
+    void ReplacePicture(TPCX&& picture);
+    // Make Picture 8-bit: the font's picture as `eightBit`, made from it; taken over as above.
+    void MakePictureEightBit(TPCX&& eightBit);
     // Slicing: the characters in map order take `slices` as start and width (engine::ApplySlices)
     // and the font becomes variable.
     void Slice(const std::vector<engine::TSlice>& slices);

@@ -276,6 +276,16 @@ void TMainForm::DoOpenFile(const QString& fileName) {
     const std::string path = QStringToFileName(fileName);
     auto fnt = std::make_unique<TFNT>();
     TFontModel model;
+    // The font shown holds no decoded picture while the other one is read.
+    FDocument->SetPictureAside();
+    struct TRestore {
+        TFontDocument* Document;
+        ~TRestore() {
+            if (Document != nullptr) {
+                Document->RestorePicture();
+            }
+        }
+    } restore{FDocument};
     try {
         fnt->LoadFromFile(path);
         model.ParseDefinition(fnt->FDefinition);
@@ -289,6 +299,7 @@ void TMainForm::DoOpenFile(const QString& fileName) {
         throw Exception(FileError(path, error.what()));
     }
     model.FFileName = path;
+    restore.Document = nullptr;
     FDocument->Reset(std::move(fnt), std::move(model));
     ShowStepMessage({});
     ZoomChange();
@@ -391,7 +402,7 @@ void TMainForm::DoOpenImage() {
             local,
             (pcx ? FTexts.Text("zDepthNotShown") : FTexts.Text("zNotAPicture")).toStdString()));
     }
-    FDocument->ReplacePicture(picture);  // the view takes the new picture's size at once
+    FDocument->ReplacePicture(std::move(picture));  // the view takes the new picture's size at once
     ShowReduction(reduction);
 }
 
@@ -433,7 +444,7 @@ void TMainForm::MakeEightBitClick() {
         }
         TPCX picture;
         picture.Assign(eightBit);
-        FDocument->MakePictureEightBit(picture);
+        FDocument->MakePictureEightBit(std::move(picture));
         ShowReduction(reduction);
     });
 }

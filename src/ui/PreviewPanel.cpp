@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollArea>
@@ -12,6 +13,7 @@
 
 #include <exception>
 
+#include "platform/Exceptions.h"
 #include "raster/Image.h"
 #include "ui/LanguageTexts.h"
 
@@ -27,33 +29,22 @@ QString WithLfBreaks(QString text) {
         .replace(QLatin1Char('\r'), QLatin1Char('\n'));
 }
 
-QImage ToQImage(const engine::TTextRaster& raster) {
-    if (raster.Empty()) {
-        return {};
-    }
-    QImage image(raster.Width, raster.Height, QImage::Format_Indexed8);
-    QList<QRgb> colors(256);
-    for (int i = 0; i < 256; ++i) {
-        const TPaletteEntry& c = raster.Palette[static_cast<std::size_t>(i)];
-        colors[i] = qRgba(c.Red, c.Green, c.Blue, i == 0 ? 0 : 255);
-    }
-    image.setColorTable(colors);
-    for (int y = 0; y < raster.Height; ++y) {
-        std::copy_n(raster.Pixels.data() + static_cast<std::size_t>(y) * raster.Width, raster.Width,
-                    image.scanLine(y));
-    }
-    return image;
-}
-
 }  // namespace
 
 TPreviewCanvas::TPreviewCanvas(QWidget* parent) : QWidget(parent) {
     setMinimumHeight(40);
 }
 
-void TPreviewCanvas::SetRaster(const engine::TTextRaster& raster) {
-    FImage = ToQImage(raster);
-    FOrigin = QPoint(raster.OriginX, raster.OriginY);
+void TPreviewCanvas::SetDrawing(QSize size, QPoint origin,
+                                const std::array<TPaletteEntry, 256>& palette, TBandDrawer drawer) {
+    FSize = size.isEmpty() ? QSize() : size;
+    FOrigin = origin;
+    FColors.resize(256);
+    for (int i = 0; i < 256; ++i) {
+        const TPaletteEntry& c = palette[static_cast<std::size_t>(i)];
+        FColors[i] = qRgba(c.Red, c.Green, c.Blue, i == 0 ? 0 : 255);
+    }
+    FDrawer = std::move(drawer);
     setMinimumSize(sizeHint());  // the scroll area shows what does not fit
     updateGeometry();
     update();
@@ -65,17 +56,21 @@ void TPreviewCanvas::SetBackground(const QColor& color) {
 }
 
 QSize TPreviewCanvas::sizeHint() const {
-    return QSize(FImage.width() + 2 * kMargin, std::max(40, FImage.height() + 2 * kMargin));
+    return QSize(FSize.width() + 2 * kMargin, std::max(40, FSize.height() + 2 * kMargin));
 }
 
-void TPreviewCanvas::paintEvent(QPaintEvent*) {
+void TPreviewCanvas::paintEvent(QPaintEvent* event) {
+    const QRect exposed = event->rect();
     QPainter painter(this);
     if (FBackground.isValid()) {
-        painter.fillRect(rect(), FBackground);
+        painter.fillRect(exposed, FBackground);
     } else {
+        // Only the cells the paint reaches.
         constexpr int cell = 8;
-        for (int y = 0; y < height(); y += cell) {
-            for (int x = 0; x < width(); x += cell) {
+        const int right = exposed.x() + exposed.width();
+        const int bottom = exposed.y() + exposed.height();
+        for (int y = exposed.y() / cell * cell; y < bottom; y += cell) {
+            for (int x = exposed.x() / cell * cell; x < right; x += cell) {
                 const bool dark = ((x / cell) + (y / cell)) % 2 != 0;
                 painter.fillRect(x, y, cell, cell,
                                  dark ? QColor(0x66, 0x66, 0x66) : QColor(0x99, 0x99, 0x99));
@@ -83,8 +78,23 @@ void TPreviewCanvas::paintEvent(QPaintEvent*) {
         }
     }
     const QPoint at(kMargin, kMargin);
-    if (!FImage.isNull()) {
-        painter.drawImage(at, FImage);
+    const QRect band = exposed & QRect(at, FSize);
+    if (!band.isEmpty() && FDrawer) {
+        bool drawn = false;
+        try {
+            FDrawer({band.x() - at.x(), band.y() - at.y(), band.width(), band.height()}, FBand);
+            drawn = FBand.size() == static_cast<std::size_t>(band.width()) *
+                                        static_cast<std::size_t>(band.height());
+        } catch (const std::exception&) {
+            drawn = false;  // the band stays blank
+        }
+        if (drawn) {
+            // The band's own buffer, wrapped: one index a byte, rows without padding.
+            QImage image(FBand.data(), band.width(), band.height(), band.width(),
+                         QImage::Format_Indexed8);
+            image.setColorTable(FColors);
+            painter.drawImage(band.topLeft(), image);
+        }
     }
     // The origin: a small red cross on the first line's baseline.
     const QPoint o = at + FOrigin;
@@ -220,10 +230,27 @@ void TPreviewPanel::UpdateBanks() {
     Bank->setRange(0, banks - 1);
 }
 
+const engine::TTextRaster& TPreviewPanel::Raster() const {
+    if (!FRasterDrawn) {
+        FRasterDrawn = true;
+        try {
+            FRaster = FText.empty() ? engine::TTextRaster{}
+                                    : engine::DrawText(FFont, FPicture, FText, FOptions);
+        } catch (const std::exception&) {
+            FRaster = {};
+        }
+    }
+    return FRaster;
+}
+
 // Never raises: a text the engine cannot draw shows why instead.
 void TPreviewPanel::Redraw() noexcept {
     QString problem;
     FRaster = {};
+    FRasterDrawn = false;
+    FText.clear();
+    engine::TTextSize size;
+    std::array<TPaletteEntry, 256> palette{};
     try {
         if (!FFont.HasDef) {
             problem = FTexts.NoDef;
@@ -235,16 +262,30 @@ void TPreviewPanel::Redraw() noexcept {
             options.Align = static_cast<engine::TAlign>(std::clamp(Align->currentIndex(), 0, 2));
             options.Scale = Scale->value();
             // The engine's drawing lays out the lines; only the breaks are made its own.
-            FRaster = engine::DrawText(FFont, FPicture, WithLfBreaks(SampleText()).toStdString(),
-                                       options);
+            std::string text = WithLfBreaks(SampleText()).toStdString();
+            size = engine::MeasureText(FFont, FPicture, text, options);
+            // A drawing the engine's whole raster could not hold is refused as before.
+            if (size.Width > 0 &&
+                size.Width > static_cast<std::int64_t>(kMaxRasterBytes) / size.Height) {
+                throw EOutOfMemory();
+            }
+            palette = engine::BankPalette(FFont, FPicture.Palette, options.Bank);
+            FText = std::move(text);
+            FOptions = options;
         }
     } catch (const std::exception& e) {
         problem = QString::fromStdString(e.what());
-        FRaster = {};
+        FText.clear();
+        size = {};
     }
     Message->setText(problem);
     Message->setVisible(!problem.isEmpty());
-    Canvas->SetRaster(FRaster);
+    const QSize drawing(static_cast<int>(size.Width), static_cast<int>(size.Height));
+    Canvas->SetDrawing(
+        drawing, QPoint(static_cast<int>(size.OriginX), static_cast<int>(size.OriginY)), palette,
+        [this](const engine::TBand& band, std::vector<std::uint8_t>& pixels) {
+            engine::DrawTextBand(FFont, FPicture, FText, FOptions, band, pixels);
+        });
     emit Redrawn();
 }
 

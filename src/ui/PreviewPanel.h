@@ -10,10 +10,13 @@
 // take well under a millisecond, so no redraw is deferred.
 
 #include <QColor>
-#include <QImage>
+#include <QList>
 #include <QWidget>
 
+#include <array>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/EngineDraw.h"
 #include "engine/EngineFont.h"
@@ -48,26 +51,41 @@ struct TPreviewTexts {
     QString Not8Bit = QStringLiteral("The game draws only 8-bit pictures.");
 };
 
-// The drawn text on its background, the origin marked.
+// The drawn text on its background, the origin marked. The canvas holds no picture of the
+// whole text: each paint draws only the part it shows, into a buffer of that part's size which
+// the image wraps as it is.
 class TPreviewCanvas : public QWidget {
     Q_OBJECT
 public:
+    // Draws a band of the text (in the drawing's pixels) into the buffer, as
+    // engine::DrawTextBand does. May raise; the band is then left blank.
+    using TBandDrawer =
+        std::function<void(const engine::TBand& band, std::vector<std::uint8_t>& pixels)>;
+
     explicit TPreviewCanvas(QWidget* parent = nullptr);
 
-    void SetRaster(const engine::TTextRaster& raster);
+    // The drawing: its size (empty for none), the origin's place in it, its colours (index 0
+    // transparent) and what draws a band of it.
+    void SetDrawing(QSize size, QPoint origin, const std::array<TPaletteEntry, 256>& palette,
+                    TBandDrawer drawer);
     // An invalid colour means a checkerboard.
     void SetBackground(const QColor& color);
 
-    const QImage& Image() const { return FImage; }  // the drawn text, index 0 transparent
+    QSize DrawingSize() const { return FSize; }
     QPoint Origin() const { return FOrigin; }
+    // Bytes of the band the last paint drew.
+    std::size_t BandBytes() const { return FBand.size(); }
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QImage FImage;
+    QSize FSize;
     QPoint FOrigin;
+    QList<QRgb> FColors;
+    TBandDrawer FDrawer;
+    std::vector<std::uint8_t> FBand;
     QColor FBackground;
 };
 
@@ -96,8 +114,9 @@ public:
     void Retranslate(const TLanguageTexts& texts);
     const TPreviewTexts& Texts() const { return FTexts; }
 
-    // For tests and the status line: what is drawn now.
-    const engine::TTextRaster& Raster() const { return FRaster; }
+    // For tests and the status line: the whole of what is drawn now, drawn on first asking (the
+    // canvas draws only what it shows).
+    const engine::TTextRaster& Raster() const;
     std::int32_t BankCount() const { return FFont.BankCount(); }
     // The picture as the engine holds it (empty when it cannot draw it).
     const engine::TEnginePicture& Picture() const { return FPicture; }
@@ -121,7 +140,10 @@ private:
 
     engine::TEngineFont FFont;
     engine::TEnginePicture FPicture;
-    engine::TTextRaster FRaster;
+    std::string FText;  // what is drawn, lines split at LF; empty when nothing is
+    engine::TDrawOptions FOptions;
+    mutable engine::TTextRaster FRaster;
+    mutable bool FRasterDrawn = false;
     TPreviewTexts FTexts;
     QLabel* FSampleLabel;
     QLabel* FBankLabel;

@@ -267,5 +267,47 @@ TEST(EngineDraw, EveryFixtureGlyphIsItsColumnsOfTheStrip) {
     }
 }
 
+// A band is the same rectangle of the whole drawing, wherever it lies: over glyph edges, over a
+// scaled pixel's middle, over the strip's right edge (C), half outside the drawing, wholly
+// outside it.
+TEST(EngineDraw, ABandIsItsRectangleOfTheWholeDrawing) {
+    const TEngineFont font = ReadEngineFont(HandFont("", "F 6 3\n"));
+    const std::string text = "ABC F\nCA";
+    for (const TDrawOptions options : {TDrawOptions{0, TAlign::Left, 1}, {0, TAlign::Right, 3}}) {
+        const TTextRaster whole = DrawText(font, kStrip, text, options);
+        const TTextSize size = MeasureText(font, kStrip, text, options);
+        ASSERT_EQ(size.Width, whole.Width);
+        ASSERT_EQ(size.Height, whole.Height);
+        EXPECT_EQ(size.OriginX, whole.OriginX);
+        EXPECT_EQ(size.OriginY, whole.OriginY);
+        const TBand bands[] = {
+            {0, 0, whole.Width, whole.Height},
+            {1, 1, 4, 2},
+            {whole.Width - 5, 2, 7, 30},
+            {-3, -2, 5, 4},
+            {7, 0, 1, 1},
+            {whole.Width + 2, 0, 3, 3},
+        };
+        for (const TBand& band : bands) {
+            SCOPED_TRACE(testing::Message()
+                         << "scale " << options.Scale << " band " << band.Left << "," << band.Top
+                         << " " << band.Width << "x" << band.Height);
+            std::vector<std::uint8_t> pixels(3, 9);  // resized and overwritten
+            DrawTextBand(font, kStrip, text, options, band, pixels);
+            ASSERT_EQ(pixels.size(), static_cast<std::size_t>(band.Width * band.Height));
+            for (std::int32_t y = 0; y < band.Height; ++y) {
+                for (std::int32_t x = 0; x < band.Width; ++x) {
+                    const std::int32_t wx = band.Left + x;
+                    const std::int32_t wy = band.Top + y;
+                    const bool inside = wx >= 0 && wy >= 0 && wx < whole.Width && wy < whole.Height;
+                    ASSERT_EQ(pixels[static_cast<std::size_t>(y * band.Width + x)],
+                              inside ? whole.At(wx, wy) : 0)
+                        << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kalligon::engine

@@ -74,6 +74,28 @@ TEST(PcxObject, LoadFromStreamTakesTheWholeStreamAndGivesItsPositionBack) {
     EXPECT_EQ(TopDownPixels(pcx), (Bytes{1, 2, 3, 5, 5, 5}));
 }
 
+// Taking the bytes over decodes them as a load does and keeps the very buffer, not a copy; a
+// picture held before is replaced, and no bytes leave it empty.
+TEST(PcxObject, TakeBytesKeepsTheBufferItWasGiven) {
+    const Bytes file = SmallPicture();
+    TMemoryStream stream = StreamOf(file);
+    stream.SetPosition(40);
+    const std::uint8_t* buffer = stream.Memory();
+    TPCX pcx;
+    LoadBytes(pcx, UnusablePicture());
+    pcx.TakeBytes(stream);
+    EXPECT_EQ(stream.Size(), 0u);
+    EXPECT_EQ(pcx.PCXData().Memory(), buffer);
+    EXPECT_EQ(StoredBytes(pcx), file);
+    ASSERT_FALSE(pcx.Empty());
+    EXPECT_EQ(TopDownPixels(pcx), (Bytes{1, 2, 3, 5, 5, 5}));
+
+    TMemoryStream empty;
+    pcx.TakeBytes(empty);
+    EXPECT_TRUE(pcx.Empty());
+    EXPECT_EQ(StoredBytes(pcx).size(), 0u);
+}
+
 TEST(PcxObject, LoadFromAnEmptyStreamLeavesItEmpty) {
     TPCX pcx;
     LoadBytes(pcx, SmallPicture());

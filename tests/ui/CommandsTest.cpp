@@ -25,8 +25,11 @@
 #include <vector>
 
 #include "UiTestSupport.h"
+#include "raster/Bitmap.h"
+#include "ui/FontDocument.h"
 #include "ui/GlyphMarker.h"
 #include "ui/ImageView.h"
+#include "ui/PreviewPanel.h"
 
 namespace kalligon::test {
 namespace {
@@ -233,6 +236,33 @@ TEST_F(CommandsTest, AFileThatIsNoFontIsRefusedAndTheFontStays) {
     }
     // A later Save still writes the font that was open, where it came from.
     EXPECT_EQ(Form->Model().FFileName, QFile::encodeName(Fixture("fonts/wins.fnt")).toStdString());
+}
+
+// Opening lets go of the decoded picture shown before the other font is read, so that two are
+// never held at once; a font that cannot be read gives the picture back as it was.
+TEST_F(CommandsTest, OpenLetsGoOfThePictureShownBeforeReading) {
+    OpenFont(Fixture("fonts/jg.fnt"));
+    ASSERT_TRUE(Dialogs.Errors.isEmpty());
+    std::vector<bool> decoded;  // whether the font held a raster, at each picture change
+    QObject::connect(&Form->Document(), &TFontDocument::PictureChanged, Form,
+                     [&] { decoded.push_back(!Form->Fnt().FPCX.Empty()); });
+    OpenFont(Fixture("fonts/wins.fnt"));
+    ASSERT_TRUE(Dialogs.Errors.isEmpty());
+    EXPECT_EQ(decoded, (std::vector<bool>{false, true}));
+
+    const TWindowState before = TWindowState::Of(*Form);
+    const TBitmap picture = BitmapFromRaster(Form->Fnt().FPCX);
+    decoded.clear();
+    WriteBytes(TempPath("plain.fnt"), std::string(80, 'x'));
+    OpenFont(TempPath("plain.fnt"));
+    EXPECT_EQ(Dialogs.Errors.size(), 1);
+    EXPECT_EQ(decoded, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(TWindowState::Of(*Form) == before);
+    const TBitmap after = BitmapFromRaster(Form->Fnt().FPCX);
+    EXPECT_EQ(after.Bits(), picture.Bits());
+    EXPECT_EQ(after.Palette(), picture.Palette());
+    EXPECT_EQ(Form->Preview->Picture().Width, picture.Width());
+    EXPECT_EQ(Form->ScrollBox1->Image1->Bitmap().Width(), picture.Width());
 }
 
 TEST_F(CommandsTest, OpenReadsIntoANewFontAndSelectsItsFirstCharacter) {

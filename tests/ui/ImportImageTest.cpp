@@ -23,6 +23,7 @@
 #include "pcx/Pcx.h"
 #include "pcx/PcxEncoder.h"
 #include "raster/Bitmap.h"
+#include "ui/EditCommands.h"
 #include "ui/ImageView.h"
 
 namespace kalligon::test {
@@ -398,6 +399,56 @@ TEST_F(ImportImageTest, MakePictureEightBitIsOneStepForFontsOfOtherDepths) {
     saved.LoadFromFile(QFile::encodeName(TempPath("ega.fnt")).toStdString());
     EXPECT_EQ(saved.FPCX.Header().BitsPerPixel, 8);
     EXPECT_EQ(saved.FPCX.PCXData().Bytes(), Form->Fnt().FPCX.PCXData().Bytes());
+}
+
+// Each import step holds the one picture that is not the font's, as its file bytes only: no
+// decoded copy stays in the history, and undo and redo bring every picture back whole.
+TEST_F(ImportImageTest, ImportStepsKeepTheOtherPictureAsItsBytesOnly) {
+    OpenFont(Fixture("fonts/f-4x6.fnt"));
+    ASSERT_TRUE(IndexedStrip().save(TempPath("strip.png")));
+    struct Shown {
+        Bytes File;
+        std::vector<QRgb> Colours;
+    };
+    const auto shown = [this] {
+        return Shown{Form->Fnt().FPCX.PCXData().Bytes(),
+                     ColoursOf(BitmapFromRaster(Form->Fnt().FPCX))};
+    };
+    std::vector<Shown> pictures{shown()};
+    for (const QString& path : {Fixture("pcx/icon-8x1.pcx"), TempPath("strip.png")}) {
+        OpenImage(path);
+        ASSERT_TRUE(Dialogs.Errors.isEmpty());
+        pictures.push_back(shown());
+    }
+    const QUndoStack& history = Form->Document().History();
+    ASSERT_EQ(history.count(), 2);
+    const auto aside = [&history](int step) -> const TPCX& {
+        return dynamic_cast<const TReplacePictureCommand&>(*history.command(step)).Aside();
+    };
+    const auto expectAside = [&](int step, const Shown& picture) {
+        SCOPED_TRACE(step);
+        EXPECT_TRUE(aside(step).Empty());  // no raster
+        EXPECT_EQ(aside(step).PCXData().Bytes(), picture.File);
+    };
+    expectAside(0, pictures[0]);
+    expectAside(1, pictures[1]);
+
+    const auto expectFont = [&](const Shown& picture) {
+        EXPECT_EQ(Form->Fnt().FPCX.PCXData().Bytes(), picture.File);
+        EXPECT_EQ(ColoursOf(BitmapFromRaster(Form->Fnt().FPCX)), picture.Colours);
+        EXPECT_EQ(Form->ScrollBox1->Image1->Bitmap().Width(), Form->Fnt().FPCX.Width());
+    };
+    Form->UndoClick();
+    expectFont(pictures[1]);
+    expectAside(1, pictures[2]);
+    Form->UndoClick();
+    expectFont(pictures[0]);
+    expectAside(0, pictures[1]);
+    Form->RedoClick();
+    Form->RedoClick();
+    expectFont(pictures[2]);
+    expectAside(0, pictures[0]);
+    expectAside(1, pictures[1]);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // font, the picture and its own controls.
 
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollArea>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "QtTestApplication.h"
 #include "document/Fnt.h"
@@ -51,7 +53,7 @@ TEST_F(PreviewPanelTest, DrawsTheDefaultSampleWithTheFontsBanks) {
     EXPECT_EQ(panel.BankCount(), 15);
     EXPECT_EQ(panel.Bank->maximum(), 14);
     EXPECT_FALSE(panel.Message->isVisibleTo(&panel));
-    EXPECT_EQ(panel.Canvas->Image().width(), panel.Raster().Width);
+    EXPECT_EQ(panel.Canvas->DrawingSize().width(), panel.Raster().Width);
 }
 
 TEST_F(PreviewPanelTest, FollowsEditsOfTheFontAndItsOwnControls) {
@@ -153,8 +155,61 @@ TEST_F(PreviewPanelTest, ALargeDrawingScrolls) {
     EXPECT_GT(panel.CanvasArea->verticalScrollBar()->maximum(), 0);
     EXPECT_EQ(panel.width(), width);
     // The whole drawing is on the canvas.
-    EXPECT_EQ(panel.Canvas->Image().width(), panel.Raster().Width);
-    EXPECT_EQ(panel.Canvas->Image().height(), panel.Raster().Height);
+    EXPECT_EQ(panel.Canvas->DrawingSize(), QSize(panel.Raster().Width, panel.Raster().Height));
+}
+
+// Scrolled anywhere, the canvas shows the whole drawing's part there (on its background, the
+// origin's cross aside), though it draws only the part in view.
+TEST_F(PreviewPanelTest, AScrolledPartShowsTheWholeDrawingThere) {
+    constexpr int kCanvasMargin = 6;  // around the drawing on the canvas
+    panel.show();
+    panel.resize(panel.minimumSizeHint().width(), 150);
+    panel.Background->setCurrentIndex(1);  // black
+    panel.Scale->setValue(3);
+    panel.SetSampleText(QStringLiteral("ABC abc 0123456789 ").repeated(6) +
+                        QStringLiteral("\n1\n22\n333\n4444"));
+    QApplication::processEvents();
+    const engine::TTextRaster& whole = panel.Raster();
+    ASSERT_FALSE(whole.Empty());
+    QScrollBar* across = panel.CanvasArea->horizontalScrollBar();
+    QScrollBar* down = panel.CanvasArea->verticalScrollBar();
+    ASSERT_GT(across->maximum(), 0);
+    ASSERT_GT(down->maximum(), 0);
+    const QPoint cross = QPoint(kCanvasMargin, kCanvasMargin) + panel.Canvas->Origin();
+    const std::pair<int, int> places[] = {
+        {0, 0}, {across->maximum() / 3, down->maximum() / 2}, {across->maximum(), down->maximum()}};
+    for (const auto& [x, y] : places) {
+        SCOPED_TRACE(testing::Message() << "scrolled to " << x << "," << y);
+        across->setValue(x);
+        down->setValue(y);
+        QApplication::processEvents();
+        QWidget* viewport = panel.CanvasArea->viewport();
+        const QImage shot = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QPoint canvasAt = panel.Canvas->pos();
+        int compared = 0;
+        for (int sy = 0; sy < std::min(shot.height(), panel.Canvas->height()); ++sy) {
+            for (int sx = 0; sx < std::min(shot.width(), panel.Canvas->width()); ++sx) {
+                const QPoint onCanvas = QPoint(sx, sy) - canvasAt;
+                if ((onCanvas - cross).manhattanLength() <= 8) {
+                    continue;  // the origin's cross
+                }
+                const int rx = onCanvas.x() - kCanvasMargin;
+                const int ry = onCanvas.y() - kCanvasMargin;
+                QRgb want = qRgb(0, 0, 0);
+                if (rx >= 0 && ry >= 0 && rx < whole.Width && ry < whole.Height &&
+                    whole.At(rx, ry) != 0) {
+                    const TPaletteEntry& c = whole.Palette[whole.At(rx, ry)];
+                    want = qRgb(c.Red, c.Green, c.Blue);
+                }
+                ASSERT_EQ(shot.pixel(sx, sy), want) << "at " << rx << "," << ry;
+                ++compared;
+            }
+        }
+        EXPECT_GT(compared, 0);
+        // Drawn into a buffer no larger than the view, not the whole drawing's.
+        EXPECT_LE(panel.Canvas->BandBytes(),
+                  static_cast<std::size_t>(viewport->width() * viewport->height()));
+    }
 }
 
 TEST_F(PreviewPanelTest, SaysWhyNothingIsDrawn) {
