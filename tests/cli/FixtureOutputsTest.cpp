@@ -133,8 +133,16 @@ TOutputs Produce() {
         const std::string font = kFonts + name + ".fnt";
         const std::filesystem::path out = dir / "out";
 
-        Record(outputs, name, "info", Exec(dir, {"info", font, "--json"}));
-        Record(outputs, name, "check", Exec(dir, {"check", font, "--json"}));
+        // The outputs that name the font name it by its path, which depends on the checkout.
+        const auto withoutPath = [&font](TRun run) {
+            for (std::size_t at = run.out.find(font); at != std::string::npos;
+                 at = run.out.find(font, at)) {
+                run.out.replace(at, font.size(), "FONT");
+            }
+            return run;
+        };
+        Record(outputs, name, "info", withoutPath(Exec(dir, {"info", font, "--json"})));
+        Record(outputs, name, "check", withoutPath(Exec(dir, {"check", font, "--json"})));
 
         const struct {
             const char* What;

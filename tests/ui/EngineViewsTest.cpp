@@ -234,13 +234,16 @@ TEST_F(EngineViewsTest, FindingsFollowAReplacedPicture) {
     ASSERT_EQ(bankFindings(), 1);
 
     picture.SetPixelIndex(2, 3, 250);
-    TPCX clean;
-    clean.Assign(picture);
-    Form->Document().ReplacePicture(clean);
+    const auto replace = [this, &picture] {
+        TPCX clean;
+        clean.Assign(picture);
+        Form->Document().ReplacePicture(std::move(clean));
+    };
+    replace();
     EXPECT_EQ(bankFindings(), 0);
     Form->UndoClick();
     EXPECT_EQ(bankFindings(), 1);
-    Form->Document().ReplacePicture(clean);
+    replace();
     EXPECT_EQ(bankFindings(), 0);
 }
 
