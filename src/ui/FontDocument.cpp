@@ -57,7 +57,9 @@ void TFontDocument::NotifyParameterChanged(TFontParameter parameter) {
 
 void TFontDocument::SetPictureAside() {
     FFnt->FPCX.ReleaseRaster();
+    FPictureSetAside = true;
     emit PictureChanged();
+    FPictureSetAside = false;
 }
 
 void TFontDocument::RestorePicture() noexcept {

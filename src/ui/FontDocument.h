@@ -50,6 +50,8 @@ public:
     // True while Reset reports the new picture: a model change follows at once, and a view
     // that shows both may wait for it.
     bool ModelChangeFollows() const { return FModelChangeFollows; }
+    // True while PictureChanged tells that the picture was set aside (SetPictureAside).
+    bool PictureSetAside() const { return FPictureSetAside; }
 
     // --- Edits: each one step of the history ---
     // Typing steps that share `session` (not 0) with the step before merge into it, so one
@@ -95,6 +97,7 @@ private:
     std::unique_ptr<TFontModel> FModel;
     QUndoStack* FHistory;
     bool FModelChangeFollows = false;
+    bool FPictureSetAside = false;
     TDefinitionText FText;
 };
 

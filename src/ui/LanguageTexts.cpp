@@ -1,5 +1,6 @@
 #include "ui/LanguageTexts.h"
 
+#include <algorithm>
 #include <mutex>
 #include <set>
 
@@ -102,7 +103,7 @@ const TLanguageKey kFixedKeys[] = {
     {"zMenuCp1252", "&Windows-1252 (Western)"},
     {"zMenuShiftJis", "&Shift-JIS (Japanese)"},
     // The definitions panel.
-    {"zDef", ""},  // its key captions come from the [Def] key table
+    {"zDef", ""},    // its key captions come from the [Def] key table
     {"zWidth", ""},  // also the position group's
     {"zHeight", ""},
     {"zFixed", ""},
@@ -146,7 +147,13 @@ std::vector<TLanguageKey> BuildKeys() {
         keys.push_back({info.LabelKey, ""});
     }
     for (const TStepNameText& step : kStepNameTexts) {
-        keys.push_back({step.Key, step.English});
+        // Kinds may share a name (the two numbers of a pair).
+        const bool listed = std::any_of(keys.begin(), keys.end(), [&step](const TLanguageKey& key) {
+            return key.Key == step.Key;
+        });
+        if (!listed) {
+            keys.push_back({step.Key, step.English});
+        }
     }
     // The doctor's keys are made from its table; they live as long as the program.
     static const std::vector<std::string> findingKeys = [] {

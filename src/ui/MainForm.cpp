@@ -26,9 +26,9 @@
 #include "document/Fnt.h"
 #include "engine/EditorReading.h"
 #include "engine/FontDoctor.h"
-#include "platform/IniFile.h"
 #include "platform/Encoding.h"
 #include "platform/Exceptions.h"
+#include "platform/IniFile.h"
 #include "ui/CharGrid.h"
 #include "ui/Controls.h"
 #include "ui/DefinitionsPanel.h"
@@ -207,9 +207,8 @@ void TMainForm::ConnectHandlers() {
     connect(FDocument, &TFontDocument::PictureChanged, this, &TMainForm::PictureChanged);
 
     connect(BasePanel, &TDefinitionsPanel::ParameterEdited, this, &TMainForm::EditParameter);
-    connect(BasePanel, &TDefinitionsPanel::FontTypeChosen, this, [this](TFontType type) {
-        Guarded([&] { FDocument->SetFontType(type); });
-    });
+    connect(BasePanel, &TDefinitionsPanel::FontTypeChosen, this,
+            [this](TFontType type) { Guarded([&] { FDocument->SetFontType(type); }); });
     for (const TParameterInfo& info : kParameterInfos) {
         FKeyFilter->Watch(BasePanel->Edit(info.Parameter));
     }
@@ -487,7 +486,9 @@ void TMainForm::PictureChanged() {
     UpdateSliceButton();
     UpdateEightBitAction();
     Findings->PictureChanged();
-    if (!FDocument->ModelChangeFollows()) {
+    if (FDocument->PictureSetAside()) {
+        Preview->LetGoOfPicture();  // the next font's open draws it
+    } else if (!FDocument->ModelChangeFollows()) {
         UpdateEngineViews();
     }
 }

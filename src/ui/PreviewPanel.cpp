@@ -187,6 +187,15 @@ void TPreviewPanel::ClearPicture() {
     Redraw();
 }
 
+void TPreviewPanel::LetGoOfPicture() {
+    FPicture = {};
+    FText.clear();
+    FRaster = {};
+    FRasterDrawn = false;
+    Canvas->SetDrawing(QSize(), QPoint(), {},
+                       [](const engine::TBand&, std::vector<std::uint8_t>&) {});
+}
+
 void TPreviewPanel::SetFont(const std::string& text, const TImage* image) {
     FPicture =
         image == nullptr ? engine::TEnginePicture{} : engine::EnginePictureFromRaster(*image);

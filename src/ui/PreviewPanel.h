@@ -101,6 +101,9 @@ public:
     // The font's picture; a picture the engine cannot draw (not 8 bits) draws nothing.
     void SetPicture(const TImage& image);
     void ClearPicture();
+    // Lets go of the picture and shows nothing, without drawing: another font's picture and
+    // text follow (SetFont).
+    void LetGoOfPicture();
     // The definition text and the picture (nullptr: none) together, drawn once.
     void SetFont(const std::string& text, const TImage* image);
 
