@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/EngineDraw.h"
-#include "engine/FontDoctor.h"
+#include "doctor/FontDoctor.h"
 
 namespace {
 

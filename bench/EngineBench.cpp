@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "engine/EditorReading.h"
+#include "doctor/EditorReading.h"
 #include "engine/EngineDraw.h"
-#include "engine/FontDoctor.h"
+#include "doctor/FontDoctor.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "cli/Files.h"
 #include "cli/FontFile.h"
 #include "cli/Json.h"
-#include "engine/FontDoctor.h"
+#include "doctor/FontDoctor.h"
 
 namespace kalligon::cli {
 

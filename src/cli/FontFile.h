@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "document/Fnt.h"
-#include "engine/EditorReading.h"
-#include "engine/FontDoctor.h"
+#include "doctor/EditorReading.h"
+#include "doctor/FontDoctor.h"
 
 namespace kalligon::cli {
 

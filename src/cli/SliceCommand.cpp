@@ -12,7 +12,7 @@
 #include "document/Fnt.h"
 #include "document/FontModel.h"
 #include "engine/EngineDraw.h"
-#include "engine/Slicer.h"
+#include "slicing/Slicer.h"
 
 namespace kalligon::cli {
 

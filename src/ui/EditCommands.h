@@ -15,7 +15,7 @@
 
 #include "document/DefinitionKeys.h"
 #include "document/FontModel.h"
-#include "engine/Slicer.h"
+#include "slicing/Slicer.h"
 #include "platform/StringList.h"
 #include "ui/FontDocument.h"
 

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/FontDoctor.h"
+#include "doctor/FontDoctor.h"
 
 class QLabel;
 class QListWidget;

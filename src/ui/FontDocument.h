@@ -19,7 +19,7 @@
 #include "document/DefinitionText.h"
 #include "document/Fnt.h"
 #include "document/FontModel.h"
-#include "engine/Slicer.h"
+#include "slicing/Slicer.h"
 #include "platform/StringList.h"
 
 class QUndoStack;

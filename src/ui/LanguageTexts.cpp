@@ -5,7 +5,7 @@
 #include <set>
 
 #include "document/DefinitionKeys.h"
-#include "engine/FontDoctor.h"
+#include "doctor/FontDoctor.h"
 #include "i18n/Languages.h"
 #include "ui/EditCommands.h"
 

@@ -24,8 +24,8 @@
 #include <exception>
 
 #include "document/Fnt.h"
-#include "engine/EditorReading.h"
-#include "engine/FontDoctor.h"
+#include "doctor/EditorReading.h"
+#include "doctor/FontDoctor.h"
 #include "platform/Encoding.h"
 #include "platform/Exceptions.h"
 #include "platform/IniFile.h"

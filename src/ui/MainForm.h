@@ -24,7 +24,7 @@
 
 #include "document/Fnt.h"
 #include "document/FontModel.h"
-#include "engine/Slicer.h"
+#include "slicing/Slicer.h"
 #include "imageio/EightBit.h"
 #include "platform/StringList.h"
 #include "ui/AboutForm.h"

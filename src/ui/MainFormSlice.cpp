@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "engine/EngineDraw.h"
-#include "engine/Slicer.h"
+#include "slicing/Slicer.h"
 #include "platform/Exceptions.h"
 #include "ui/FontText.h"
 #include "ui/MainForm.h"

@@ -18,7 +18,7 @@
 
 #include "UiTestSupport.h"
 #include "engine/EngineDraw.h"
-#include "engine/Slicer.h"
+#include "slicing/Slicer.h"
 #include "ui/ImageView.h"
 #include "ui/SliceBar.h"
 

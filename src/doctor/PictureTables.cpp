@@ -1,7 +1,7 @@
 #include <algorithm>
 
-#include "engine/DoctorCheck.h"
-#include "engine/FontDoctor.h"
+#include "doctor/DoctorCheck.h"
+#include "doctor/FontDoctor.h"
 
 namespace kalligon::engine {
 

@@ -1,4 +1,4 @@
-#include "engine/EditorReading.h"
+#include "doctor/EditorReading.h"
 
 #include <algorithm>
 #include <climits>

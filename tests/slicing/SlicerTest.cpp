@@ -1,4 +1,4 @@
-#include "engine/Slicer.h"
+#include "slicing/Slicer.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

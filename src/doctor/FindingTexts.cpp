@@ -1,4 +1,4 @@
-#include "engine/FontDoctor.h"
+#include "doctor/FontDoctor.h"
 
 #include <unordered_map>
 #include <utility>

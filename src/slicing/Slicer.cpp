@@ -1,4 +1,4 @@
-#include "engine/Slicer.h"
+#include "slicing/Slicer.h"
 
 #include <algorithm>
 

@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/EditorReading.h"
+#include "doctor/EditorReading.h"
 #include "engine/EngineFont.h"
-#include "engine/FontDoctor.h"
+#include "doctor/FontDoctor.h"
 
 namespace kalligon::engine {
 

@@ -1,4 +1,4 @@
-#include "engine/FontDoctor.h"
+#include "doctor/FontDoctor.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "document/Fnt.h"
-#include "engine/EditorReading.h"
+#include "doctor/EditorReading.h"
 #include "pcx/Pcx.h"
 #include "platform/Streams.h"
 #include "raster/Bitmap.h"

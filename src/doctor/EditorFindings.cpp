@@ -1,4 +1,4 @@
-#include "engine/DoctorCheck.h"
+#include "doctor/DoctorCheck.h"
 
 #include <algorithm>
 #include <tuple>

@@ -1,11 +1,11 @@
-#include "engine/FontDoctor.h"
+#include "doctor/FontDoctor.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
 #include <utility>
 
-#include "engine/DoctorCheck.h"
+#include "doctor/DoctorCheck.h"
 #include "pcx/Pcx.h"
 
 namespace kalligon::engine {
