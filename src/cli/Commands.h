@@ -22,7 +22,7 @@ enum class TQtUse {
 struct TCommand {
     const char* Name;
     // The usage line after "  " in --help (further lines, and the Help lines, after six spaces).
-    const char* Usage;
+    std::string Usage;
     const char* Help;
     TCommandFunction Run;
     TQtUse Qt;

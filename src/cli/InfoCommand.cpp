@@ -11,7 +11,9 @@
 #include "cli/Files.h"
 #include "cli/FontFile.h"
 #include "cli/Json.h"
+#include "document/DefinitionKeys.h"
 #include "document/FontModel.h"
+#include "platform/Text.h"
 
 namespace kalligon::cli {
 
@@ -33,10 +35,6 @@ std::string TextUpToZero(const std::uint8_t* bytes, std::size_t count) {
         text += static_cast<char>(bytes[i]);
     }
     return Printable(text);
-}
-
-std::string Pair(std::int32_t a, std::int32_t b) {
-    return std::to_string(a) + "," + std::to_string(b);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -93,11 +91,9 @@ void PrintInfoText(const TInfo& info, std::ostream& out) {
         return;
     }
     const TFontModel& m = info.Definition->Model;
-    row("size", Pair(m.FCharWidth, m.FCharHeight));
-    row("spacing", Pair(m.FSpacingX, m.FSpacingY));
-    row("colors", std::to_string(m.FColors));
-    row("offset", Pair(m.FOffsetX, m.FOffsetY));
-    row("type", m.FFontType == TFontType::Fixed ? "Fixed" : "Variable");
+    for (const TDefKeyInfo& key : kDefKeys) {
+        row(LowerAscii(key.Name).c_str(), DefValueText(key, m, m.FFontType));
+    }
     row("characters", std::to_string(m.FChars.Count()));
     for (const TDefinitionProblem& problem : info.Definition->Problems) {
         row("problem", "definition line " + std::to_string(problem.Line) + ": " + problem.Message);
@@ -143,12 +139,25 @@ void PrintInfoJson(const TInfo& info, std::ostream& out) {
         return;
     }
     const TFontModel& m = info.Definition->Model;
-    out << "  \"parameters\": {\"size\": [" << m.FCharWidth << ", " << m.FCharHeight
-        << "], \"spacing\": [" << m.FSpacingX << ", " << m.FSpacingY
-        << "], \"colors\": " << m.FColors << ", \"offset\": [" << m.FOffsetX << ", " << m.FOffsetY
-        << "]},\n";
-    out << "  \"type\": " << (m.FFontType == TFontType::Fixed ? "\"Fixed\"" : "\"Variable\"")
-        << ",\n";
+    // The numbers under "parameters", one member per key ("size": [8, 12], "colors": 16); the
+    // font type on its own.
+    out << "  \"parameters\": {";
+    bool firstKey = true;
+    for (const TDefKeyInfo& key : kDefKeys) {
+        const auto numbers = KeyParameters(key);
+        if (numbers.empty()) {
+            continue;
+        }
+        out << (firstKey ? "" : ", ") << JsonString(LowerAscii(key.Name)) << ": "
+            << (numbers.size() > 1 ? "[" : "");
+        for (std::size_t i = 0; i < numbers.size(); ++i) {
+            out << (i == 0 ? "" : ", ") << ParameterValue(m, numbers[i]);
+        }
+        out << (numbers.size() > 1 ? "]" : "");
+        firstKey = false;
+    }
+    out << "},\n";
+    out << "  \"type\": " << JsonString(FontTypeName(m.FFontType)) << ",\n";
     out << "  \"characters\": " << m.FChars.Count() << ",\n";
     out << "  \"problems\": [";
     bool first = true;

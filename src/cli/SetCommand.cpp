@@ -1,17 +1,19 @@
 // set: a font's [Def] parameters and characters edited as the editor edits them.
 
 #include <optional>
-#include <tuple>
 #include <utility>
+#include <vector>
 
 #include "cli/Args.h"
 #include "cli/Cli.h"
 #include "cli/Commands.h"
 #include "cli/FileError.h"
 #include "cli/Files.h"
+#include "document/DefinitionKeys.h"
 #include "document/Fnt.h"
 #include "document/FontModel.h"
 #include "platform/Convert.h"
+#include "platform/Text.h"
 
 namespace kalligon::cli {
 
@@ -54,6 +56,73 @@ void SetChar(TFontModel& model, const std::string& assignment) {
     model.UpdatePosition(start, width);
 }
 
+// The option that sets a [Def] key: "--" and the key's name in small letters ("--size").
+std::string KeyOption(const TDefKeyInfo& info) {
+    return "--" + LowerAscii(info.Name);
+}
+
+// What the option of a key takes, as an error about a missing value says it.
+std::string KeyNeeds(const TDefKeyInfo& info) {
+    switch (info.Value) {
+        case TDefValue::Number:
+            return "a number";
+        case TDefValue::Pair:
+            return std::string("two numbers ") + info.ValueHint;
+        case TDefValue::FontType:
+            break;
+    }
+    return "fixed or variable";
+}
+
+// The [Def] values the options set, all read before any file is.
+struct TKeyEdits {
+    TFontParameters Values;
+    std::vector<TFontParameter> Set;  // the parameters the options give, in the table's order
+    std::optional<TFontType> Type;
+
+    void Read(const TDefKeyInfo& info, const std::string& option, const std::string& value) {
+        switch (info.Value) {
+            case TDefValue::Number: {
+                const std::optional<std::int32_t> number = TryStrToInt(value);
+                if (!number) {
+                    throw EUsage(option + " takes a number, not '" + value + "'");
+                }
+                Put(info.Fields[0], *number);
+                break;
+            }
+            case TDefValue::Pair: {
+                const auto [first, second] = NumberPair(option, value);
+                Put(info.Fields[0], first);
+                Put(info.Fields[1], second);
+                break;
+            }
+            case TDefValue::FontType:
+                if (value == "fixed") {
+                    Type = TFontType::Fixed;
+                } else if (value == "variable") {
+                    Type = TFontType::Variable;
+                } else {
+                    throw EUsage(option + " takes fixed or variable, not '" + value + "'");
+                }
+                break;
+        }
+    }
+
+    void Put(TFontParameter parameter, std::int32_t value) {
+        ParameterField(Values, parameter) = value;
+        Set.push_back(parameter);
+    }
+
+    void ApplyTo(TFontModel& model) const {
+        for (const TFontParameter parameter : Set) {
+            ParameterField(model, parameter) = ParameterValue(Values, parameter);
+        }
+        if (Type) {
+            model.SetFontType(*Type);
+        }
+    }
+};
+
 int RunSet(const std::vector<std::string>& argv, std::ostream& out, std::ostream&) {
     // --char may be given many times; the other options once each.
     std::vector<std::string> rest;
@@ -74,15 +143,19 @@ int RunSet(const std::vector<std::string>& argv, std::ostream& out, std::ostream
             rest.push_back(argv[i]);
         }
     }
-    const TArgs args = ParseArgs(rest, 1,
-                                 {{"--size", "two numbers W,H"},
-                                  {"--spacing", "two numbers X,Y"},
-                                  {"--colors", "a number"},
-                                  {"--offset", "two numbers X,Y"},
-                                  {"--type", "fixed or variable"},
-                                  {"-o", kFileName},
-                                  {"--output", kFileName}},
-                                 {});
+    std::vector<std::string> names;  // each key's option
+    std::vector<std::string> needs;  // held here while `options` points at them
+    for (const TDefKeyInfo& info : kDefKeys) {
+        names.push_back(KeyOption(info));
+        needs.push_back(KeyNeeds(info));
+    }
+    std::vector<TValued> options;
+    for (std::size_t i = 0; i < kDefKeys.size(); ++i) {
+        options.push_back({names[i], needs[i].c_str()});
+    }
+    options.push_back({"-o", kFileName});
+    options.push_back({"--output", kFileName});
+    const TArgs args = ParseArgs(rest, 1, options, {});
     const auto output = OptionalOutput(args);
     if (args.Positional.size() != 1 || !output) {
         throw EUsage("set takes one font file and -o FILE");
@@ -90,31 +163,10 @@ int RunSet(const std::vector<std::string>& argv, std::ostream& out, std::ostream
     const std::string& file = args.Positional[0];
 
     // The options are all checked before any file is read.
-    std::optional<std::pair<std::int32_t, std::int32_t>> size, spacing, offset;
-    std::optional<std::int32_t> colors;
-    std::optional<TFontType> type;
-    if (const auto v = Value(args, "--size")) {
-        size = NumberPair("--size", *v);
-    }
-    if (const auto v = Value(args, "--spacing")) {
-        spacing = NumberPair("--spacing", *v);
-    }
-    if (const auto v = Value(args, "--offset")) {
-        offset = NumberPair("--offset", *v);
-    }
-    if (const auto v = Value(args, "--colors")) {
-        colors = TryStrToInt(*v);
-        if (!colors) {
-            throw EUsage("--colors takes a number, not '" + *v + "'");
-        }
-    }
-    if (const auto v = Value(args, "--type")) {
-        if (*v == "fixed") {
-            type = TFontType::Fixed;
-        } else if (*v == "variable") {
-            type = TFontType::Variable;
-        } else {
-            throw EUsage("--type takes fixed or variable, not '" + *v + "'");
+    TKeyEdits edits;
+    for (std::size_t i = 0; i < kDefKeys.size(); ++i) {
+        if (const auto value = Value(args, names[i])) {
+            edits.Read(kDefKeys[i], names[i], *value);
         }
     }
 
@@ -124,21 +176,7 @@ int RunSet(const std::vector<std::string>& argv, std::ostream& out, std::ostream
     model.New();
     LoadFont(font, file);
     ParseDefinitionOf(file, model, font.FDefinition);
-    if (size) {
-        std::tie(model.FCharWidth, model.FCharHeight) = *size;
-    }
-    if (spacing) {
-        std::tie(model.FSpacingX, model.FSpacingY) = *spacing;
-    }
-    if (offset) {
-        std::tie(model.FOffsetX, model.FOffsetY) = *offset;
-    }
-    if (colors) {
-        model.FColors = *colors;
-    }
-    if (type) {
-        model.SetFontType(*type);
-    }
+    edits.ApplyTo(model);
     if (!chars.empty() && model.FFontType == TFontType::Fixed) {
         // A fixed font has no start or width per character: each takes Size width in turn.
         throw EFileError(file,
@@ -153,12 +191,37 @@ int RunSet(const std::vector<std::string>& argv, std::ostream& out, std::ostream
     return kExitOk;
 }
 
+// "FONT.fnt [--size W,H] ... -o OUT.fnt", a line broken before a word that would pass the 80th
+// column of --help.
+std::string SetUsage() {
+    std::vector<std::string> words = {"FONT.fnt"};
+    for (const TDefKeyInfo& info : kDefKeys) {
+        words.push_back("[" + KeyOption(info) + " " + info.ValueHint + "]");
+    }
+    words.push_back("[--char GLYPH=START,WIDTH ...]");
+    words.push_back("-o OUT.fnt");
+    std::string usage;
+    std::size_t column = 6;  // "  set " comes before the first line
+    for (const std::string& word : words) {
+        if (!usage.empty()) {
+            if (column + 1 + word.size() > 80) {
+                usage += "\n";
+                column = 6;
+            } else {
+                usage += " ";
+                ++column;
+            }
+        }
+        usage += word;
+        column += word.size();
+    }
+    return usage;
+}
+
 }  // namespace
 
 extern const TCommand kSetCommand = {
-    "set",
-    "FONT.fnt [--size W,H] [--spacing X,Y] [--colors N] [--offset X,Y]\n"
-    "[--type fixed|variable] [--char GLYPH=START,WIDTH ...] -o OUT.fnt",
+    "set", SetUsage(),
     "Edits a font as the editor does: only the definition lines an option concerns are\n"
     "rewritten (a character not in the map is added at its end); comments, other lines and\n"
     "the picture stay byte for byte. Without options the text and picture are unchanged.",

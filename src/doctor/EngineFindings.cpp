@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "document/DefinitionKeys.h"
 #include "platform/Text.h"
 
 namespace kalligon::engine {
@@ -102,13 +103,15 @@ void TCheck::EngineParameters() {
     if (!FEngine.HasDef) {
         return;
     }
-    static const char* const known[] = {"size", "spacing",  "colors", "offset",
-                                        "type", "banktype", "file"};
+    // The engine reads our [Def] keys and two of its own (a v2 font's file and bank type).
+    static const char* const engineOnly[] = {"banktype", "file"};
     for (const TDefLine& line : FEngine.DefLines) {
         const int number = line.Line + 1;
-        const bool isKnown = std::find_if(std::begin(known), std::end(known), [&](const char* k) {
-                                 return line.Key == k;
-                             }) != std::end(known);
+        const bool isKnown =
+            std::any_of(kDefKeys.begin(), kDefKeys.end(),
+                        [&](const TDefKeyInfo& key) { return line.Key == LowerAscii(key.Name); }) ||
+            std::any_of(std::begin(engineOnly), std::end(engineOnly),
+                        [&](const char* key) { return line.Key == key; });
         if (!isKnown) {
             AddLine("engine-unknown-key", number, {}, {Printable(line.Key)});
         } else if (!line.HasEquals) {

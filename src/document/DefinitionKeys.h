@@ -61,6 +61,7 @@ struct TDefKeyInfo {
     TDefValue Value;
     std::array<TFontParameter, 2> Fields;  // the parameters of a Number (one) or a Pair (two)
     const char* LabelKey;                  // language key of its caption in the definitions panel
+    const char* ValueHint;                 // the value as a usage line shows it ("W,H", "N")
 };
 
 // Every key, in the order the fixed layout writes them. Readers try the rows in this order.

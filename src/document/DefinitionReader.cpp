@@ -199,6 +199,15 @@ bool TDefinitionState::SameValue(TDefKey key, const TDefinitionState& o) const {
 
 TLineReading ReadDefinitionLine(TDefinitionState& state, std::string_view line) {
     TLineReading reading;
+    const std::string_view blankless = Trim(line);
+    if (blankless.empty()) {
+        // A blank line names no section and no key and holds no character; in the map, the
+        // game still moves its position over it. (Long texts are mostly such lines.)
+        if (state.InMap) {
+            AdvanceGamePosition(state, blankless);
+        }
+        return reading;
+    }
     const std::string n(Trim(LowerAscii(line)));
     const std::string k = RemoveBlanks(n);
     const std::string t(Trim(line));  // same length and positions as n
