@@ -40,5 +40,7 @@ extern const TCommand kConvertCommand;
 extern const TCommand kCheckCommand;
 extern const TCommand kRenderCommand;
 extern const TCommand kSliceCommand;
+extern const TCommand kPaletteCommand;
+extern const TCommand kRecolourCommand;
 
 }  // namespace kalligon::cli

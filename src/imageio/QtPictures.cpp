@@ -35,9 +35,12 @@ private:
 };
 
 // Qt reads the picture; a GIF's palette indices are read too, into `gif`, when they can be.
-// False, with the error text, when Qt cannot read it.
-bool ReadImage(const QByteArray& bytes, QString* error, QImage& image,
-               std::optional<TBitmap>& gif) {
+// False, with the error text, when Qt cannot read it. `reduction`, when given, starts as Kept.
+bool ReadImage(const QByteArray& bytes, QString* error, QImage& image, std::optional<TBitmap>& gif,
+               TColourReduction* reduction = nullptr) {
+    if (reduction != nullptr) {
+        *reduction = TColourReduction::Kept;
+    }
     QByteArray copy = bytes;
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
@@ -69,12 +72,9 @@ TBitmap ReadBitmap(const QByteArray& bytes, QString* error) {
 }
 
 TBitmap ReadPaletteBitmap(const QByteArray& bytes, QString* error, TColourReduction* reduction) {
-    if (reduction != nullptr) {
-        *reduction = TColourReduction::Kept;
-    }
     QImage image;
     std::optional<TBitmap> gif;
-    if (!ReadImage(bytes, error, image, gif)) {
+    if (!ReadImage(bytes, error, image, gif, reduction)) {
         return TBitmap();
     }
     if (gif) {
@@ -87,12 +87,9 @@ std::optional<TBitmap> ReadEightBitBitmap(
     const QByteArray& bytes, QString* error,
     const std::function<std::optional<TBackgroundChoice>(QRgb topLeft)>& choose,
     TColourReduction* reduction) {
-    if (reduction != nullptr) {
-        *reduction = TColourReduction::Kept;
-    }
     QImage image;
     std::optional<TBitmap> gif;
-    if (!ReadImage(bytes, error, image, gif)) {
+    if (!ReadImage(bytes, error, image, gif, reduction)) {
         return TBitmap();
     }
     if (gif) {

@@ -43,6 +43,11 @@ void CheckBytes(const std::uint8_t* data, std::size_t size);
 // text drawn from a small fixed strip in its first banks, every alignment and two scales.
 void EngineBytes(const std::uint8_t* data, std::size_t size);
 
+// The bytes as a palette file of each format (read, written, read back), and as an 8-bit PCX
+// recoloured in its stored bytes (every pixel moved as the map says, the header kept) and given
+// its own palette again (unchanged).
+void PaletteBytes(const std::uint8_t* data, std::size_t size);
+
 struct TNamedTarget {
     std::string_view Name;
     TTarget Run;
@@ -50,7 +55,7 @@ struct TNamedTarget {
 
 inline constexpr TNamedTarget kCoreTargets[] = {
     {"pcx", PcxBytes}, {"font", FontBytes},     {"definition", DefinitionBytes},
-    {"ini", IniBytes}, {"engine", EngineBytes},
+    {"ini", IniBytes}, {"engine", EngineBytes}, {"palette", PaletteBytes},
 };
 inline constexpr TNamedTarget kQtTargets[] = {
     {"gif", GifBytes},

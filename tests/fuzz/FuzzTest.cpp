@@ -33,6 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
+// The files of a folder of tests/data/fixtures ("pcx"), or of tests/data ("../palettes").
 std::vector<fs::path> Fixtures(const char* folder) {
     std::vector<fs::path> files;
     for (const auto& entry :
@@ -103,6 +104,11 @@ void RunMutations(const char* folder, std::size_t headerEnd, int rounds,
 
 TEST(Fuzz, DamagedPcxFilesNeverCrashAndKeepTheirBytes) {
     RunMutations("pcx", 128, 1500, fuzz::PcxBytes);
+}
+
+TEST(Fuzz, DamagedPalettesAndRecolouredPicturesKeepTheirPromises) {
+    RunMutations("../palettes", 16, 300, fuzz::PaletteBytes);
+    RunMutations("pcx", 128, 300, fuzz::PaletteBytes);
 }
 
 TEST(Fuzz, DamagedFontFilesNeverCrash) {
