@@ -42,5 +42,6 @@ extern const TCommand kRenderCommand;
 extern const TCommand kSliceCommand;
 extern const TCommand kPaletteCommand;
 extern const TCommand kRecolourCommand;
+extern const TCommand kStripCommand;
 
 }  // namespace kalligon::cli
