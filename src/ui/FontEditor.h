@@ -57,8 +57,6 @@ public:
     void Rename(int column, const QString& text);
     // Commits the position group's numbers into the selected entry.
     void CommitPosition();
-    // The session of the edit that has the focus: typing steps that share it merge.
-    int Session() const { return FSession; }
 
 private:
     void ModelChanged();
@@ -76,7 +74,7 @@ private:
     TGuard FGuard;
     bool FZooming = false;
     int FLastSession = 0;
-    int FSession = 0;
+    int FSession = 0;  // of the edit that has the focus: typing steps that share it merge
     QMetaObject::Connection FFocusConnection;
 };
 

@@ -96,6 +96,22 @@ TEST_F(CommandsTest, OpensEveryFixtureFontAndSavesItsImageSectionUnchanged) {
     EXPECT_EQ(Dialogs.FileRequests.front().Filter, QStringLiteral("Mugen Font File (*.fnt)"));
 }
 
+TEST_F(CommandsTest, SaveAsKeepsTheEncodingOfTheGlyphNamesUnderTheNewName) {
+    OpenCopy("fonts/wins.fnt", "a.fnt");
+    Part<QAction>(*Form, "ShiftJisAction")->trigger();
+    Dialogs.FileAnswers.push_back(TempPath("b.fnt"));
+    Form->SpeedButton4Click();
+    ASSERT_TRUE(Dialogs.Errors.isEmpty());
+    EXPECT_TRUE(Part<QAction>(*Form, "ShiftJisAction")->isChecked());
+    // Another font has its own; the saved one is shown in Shift-JIS again.
+    OpenFont(Fixture("fonts/jg.fnt"));
+    EXPECT_TRUE(Part<QAction>(*Form, "Windows1252Action")->isChecked());
+    OpenFont(TempPath("b.fnt"));
+    ASSERT_TRUE(Dialogs.Errors.isEmpty());
+    EXPECT_TRUE(Part<QAction>(*Form, "ShiftJisAction")->isChecked());
+    EXPECT_EQ(Part<TCharGrid>(*Form, "Panel8")->Encoding(), TGlyphEncoding::ShiftJis);
+}
+
 TEST_F(CommandsTest, FailedOpenReportsAndKeepsTheWindowAsItWas) {
     OpenFont(Fixture("fonts/jg.fnt"));
     const std::int32_t count = Form->Model().FChars.Count();
