@@ -24,6 +24,7 @@
 #include <optional>
 
 #include "TourSupport.h"
+#include "WidgetParts.h"
 #include "ui/CharGrid.h"
 #include "ui/DefinitionsPanel.h"
 #include "ui/Dialogs.h"
@@ -95,16 +96,16 @@ int main(int argc, char** argv) {
     Settle();
 
     form.OpenFontFile(font);
-    form.Zoom->setValue(4);
-    form.Panel8->CharMap->setCurrentCell(0, 33);
+    test::Part<QSlider>(form, "Zoom")->setValue(4);
+    test::Part<TCharGrid>(form, "Panel8")->CharMap->setCurrentCell(0, 33);
     Settle();
     ShootNextBox("refused.png", form);
     form.OpenFontFile(notAFont);
     Settle();
 
     form.OpenFontFile(offsetFont);
-    form.Zoom->setValue(8);
-    form.Panel8->CharMap->setCurrentCell(0, 34);
+    test::Part<QSlider>(form, "Zoom")->setValue(8);
+    test::Part<TCharGrid>(form, "Panel8")->CharMap->setCurrentCell(0, 34);
     Settle();
     Shoot("offset.png", form);
 
@@ -115,13 +116,15 @@ int main(int argc, char** argv) {
     Shoot("saveas.png", form);
 
     form.OpenFontFile(font);
-    form.Zoom->setValue(4);
-    form.Panel8->CharMap->setCurrentCell(0, 33);
-    form.GroupBox3->Edit8->setText(QString::number(form.GroupBox3->Start() + 2));
+    test::Part<QSlider>(form, "Zoom")->setValue(4);
+    test::Part<TCharGrid>(form, "Panel8")->CharMap->setCurrentCell(0, 33);
+    test::Part<TPositionGroup>(form, "GroupBox3")
+        ->Edit8->setText(
+            QString::number(test::Part<TPositionGroup>(form, "GroupBox3")->Start() + 2));
     form.SpeedButton5Click();
-    form.BasePanel->Space1->setFocus();
-    form.BasePanel->Space1->setText(QStringLiteral("3"));
-    form.Panel8->CharMap->setFocus();
+    test::Part<TDefinitionsPanel>(form, "BasePanel")->Space1->setFocus();
+    test::Part<TDefinitionsPanel>(form, "BasePanel")->Space1->setText(QStringLiteral("3"));
+    test::Part<TCharGrid>(form, "Panel8")->CharMap->setFocus();
     Settle();
     Shoot("edits.png", form);
 
@@ -129,7 +132,7 @@ int main(int argc, char** argv) {
     form.close();
     Settle();
 
-    form.Panel8->CharMap->setCurrentCell(0, 33);
+    test::Part<TCharGrid>(form, "Panel8")->CharMap->setCurrentCell(0, 33);
     form.FitClick();
     Settle();
     Shoot("fit.png", form);

@@ -24,6 +24,7 @@
 #include <optional>
 
 #include "TourSupport.h"
+#include "WidgetParts.h"
 #include "ui/CharGrid.h"
 #include "ui/Dialogs.h"
 #include "ui/FindingsPanel.h"
@@ -56,14 +57,14 @@ void Shoot(const char* name) {
 }
 
 void PickLanguage(TMainForm& form, const QString& language) {
-    const int index = form.ComboBox2->findText(language);
-    form.ComboBox2->setCurrentIndex(index);
-    emit form.ComboBox2->activated(index);
+    const int index = test::Part<QComboBox>(form, "ComboBox2")->findText(language);
+    test::Part<QComboBox>(form, "ComboBox2")->setCurrentIndex(index);
+    emit test::Part<QComboBox>(form, "ComboBox2")->activated(index);
 }
 
 // Activates the first finding that names two entries, as Enter in the list does.
 void ActivateMappedTwice(TMainForm& form) {
-    QListWidget* list = form.Findings->List;
+    QListWidget* list = test::Part<TFindingsPanel>(form, "Findings")->List;
     for (int i = 0; i < list->count(); ++i) {
         if (list->item(i)->text().contains(QStringLiteral("2"))) {
             list->setCurrentRow(i);
@@ -94,7 +95,8 @@ int main(int argc, char** argv) {
     PickLanguage(form, QStringLiteral("English"));
 
     form.OpenFontFile(QString::fromLocal8Bit(argv[3]));
-    form.EngineTabs->setCurrentWidget(form.Findings);
+    test::Part<QTabWidget>(form, "EngineTabs")
+        ->setCurrentWidget(test::Part<TFindingsPanel>(form, "Findings"));
     Settle();
     ActivateMappedTwice(form);
     Settle();
@@ -110,9 +112,10 @@ int main(int argc, char** argv) {
     PickLanguage(form, QStringLiteral("English"));
     dialogs.NextFile = QString::fromLocal8Bit(argv[4]);
     form.SpeedButton8Click();  // Open image
-    form.Panel8->CharMap->setCurrentCell(0, 0);
-    form.Zoom->setValue(4);
-    form.EngineTabs->setCurrentWidget(form.Findings);
+    test::Part<TCharGrid>(form, "Panel8")->CharMap->setCurrentCell(0, 0);
+    test::Part<QSlider>(form, "Zoom")->setValue(4);
+    test::Part<QTabWidget>(form, "EngineTabs")
+        ->setCurrentWidget(test::Part<TFindingsPanel>(form, "Findings"));
     Settle();
     Shoot("import-24bit.png");
     return 0;

@@ -10,6 +10,7 @@
 
 #include "platform/Convert.h"
 #include "ui/Controls.h"
+#include "ui/FontDocument.h"
 #include "ui/LanguageTexts.h"
 
 namespace kalligon {
@@ -132,6 +133,12 @@ QLabel* TDefinitionsPanel::Caption(TDefKey key) const {
         }
     }
     return nullptr;
+}
+
+void TDefinitionsPanel::Follow(const TFontDocument& document) {
+    ShowModel(document.Model());
+    connect(&document, &TFontDocument::ModelChanged, this,
+            [this, &document] { ShowModel(document.Model()); });
 }
 
 void TDefinitionsPanel::ShowModel(const TFontModel& model) {

@@ -20,6 +20,7 @@ class QLineEdit;
 
 namespace kalligon {
 
+class TFontDocument;
 class TLanguageTexts;
 
 class TDefinitionsPanel : public TGradientPanel {
@@ -29,6 +30,8 @@ public:
 
     // Shows the type and every parameter of `model`; reports nothing.
     void ShowModel(const TFontModel& model);
+    // Shows `document`'s model now and after each of its changes.
+    void Follow(const TFontDocument& document);
     QLineEdit* Edit(TFontParameter parameter) const;
     // Takes its captions and the font type names from `texts`; the selected type stays.
     void Retranslate(const TLanguageTexts& texts);

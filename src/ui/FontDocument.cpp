@@ -79,6 +79,20 @@ bool TFontDocument::Modified() const {
     return !FHistory->isClean();
 }
 
+TGlyphEncoding TFontDocument::GlyphEncoding() const {
+    const auto found = FGlyphEncodings.find(FModel->FFileName);
+    return found == FGlyphEncodings.end() ? TGlyphEncoding::Windows1252 : found->second;
+}
+
+void TFontDocument::SetGlyphEncoding(TGlyphEncoding encoding) {
+    FGlyphEncodings[FModel->FFileName] = encoding;
+}
+
+void TFontDocument::Rename(const std::string& path) {
+    FGlyphEncodings[path] = GlyphEncoding();
+    FModel->FFileName = path;
+}
+
 void TFontDocument::SetParameter(TFontParameter parameter, std::int32_t value, int session) {
     if (ParameterValue(*FModel, parameter) != value) {
         FHistory->push(new TSetParameterCommand(*this, parameter, value, session));

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,8 +20,9 @@
 #include "document/DefinitionText.h"
 #include "document/Fnt.h"
 #include "document/FontModel.h"
-#include "slicing/Slicer.h"
 #include "platform/StringList.h"
+#include "slicing/Slicer.h"
+#include "ui/FontText.h"
 
 class QUndoStack;
 
@@ -52,6 +54,14 @@ public:
     bool ModelChangeFollows() const { return FModelChangeFollows; }
     // True while PictureChanged tells that the picture was set aside (SetPictureAside).
     bool PictureSetAside() const { return FPictureSetAside; }
+
+    // The encoding the font's glyph names are shown and typed in: the one chosen for its file
+    // in this session, Windows-1252 until one is. Choosing one changes no byte of the font.
+    TGlyphEncoding GlyphEncoding() const;
+    void SetGlyphEncoding(TGlyphEncoding encoding);
+    // Save As wrote the font to `path`: it is the font's file from now on, and its names keep
+    // their encoding.
+    void Rename(const std::string& path);
 
     // --- Edits: each one step of the history ---
     // Typing steps that share `session` (not 0) with the step before merge into it, so one
@@ -99,6 +109,7 @@ private:
     bool FModelChangeFollows = false;
     bool FPictureSetAside = false;
     TDefinitionText FText;
+    std::map<std::string, TGlyphEncoding> FGlyphEncodings;  // by font file ("": untitled)
 };
 
 }  // namespace kalligon

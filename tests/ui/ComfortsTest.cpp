@@ -21,7 +21,7 @@ namespace {
 
 class ComfortsTest : public FileWindowTest {
 protected:
-    QTableWidget* Map() { return Form->Panel8->CharMap; }
+    QTableWidget* Map() { return Part<TCharGrid>(*Form, "Panel8")->CharMap; }
     bool Renaming() {
         auto* editor = Map()->findChild<QLineEdit*>();
         return editor != nullptr && editor->isVisible();
@@ -37,7 +37,7 @@ TEST_F(ComfortsTest, GridKeysMoveDeleteAndInsertWithoutStartingToRename) {
 
     QTest::keyClick(Map(), Qt::Key_Right);
     EXPECT_EQ(Form->Model().FCurrentChar, 2);
-    EXPECT_EQ(Form->GroupBox3->Edit8->text().toInt(), third.StartX);
+    EXPECT_EQ(Part<TPositionGroup>(*Form, "GroupBox3")->Edit8->text().toInt(), third.StartX);
     QTest::keyClick(Map(), Qt::Key_A);  // a letter does not start renaming either
     EXPECT_FALSE(Renaming());
     EXPECT_EQ(Form->Model().FChars[2], third);
@@ -64,56 +64,59 @@ TEST_F(ComfortsTest, GridKeysMoveDeleteAndInsertWithoutStartingToRename) {
 
 TEST_F(ComfortsTest, ClickingAGlyphInThePictureSelectsItsCharacter) {
     OpenFont(Fixture("fonts/f-4x6.fnt"));
-    Form->Zoom->setValue(3);
+    Part<QSlider>(*Form, "Zoom")->setValue(3);
     const TfntChar sixth = Form->Model().FChars[5];
     ASSERT_GT(sixth.Width, 1);
-    QTest::mouseClick(Form->ScrollBox1->Image1, Qt::LeftButton, {},
+    QTest::mouseClick(Part<TPictureView>(*Form, "ScrollBox1")->Image1, Qt::LeftButton, {},
                       QPoint(3 * (sixth.StartX + sixth.Width - 1) + 1, 4));
     EXPECT_EQ(Form->Model().FCurrentChar, 5);
     EXPECT_EQ(Map()->currentColumn(), 5);
-    EXPECT_EQ(Form->ScrollBox1->SelChar->x(), 3 * sixth.StartX);
+    EXPECT_EQ(Part<TPictureView>(*Form, "ScrollBox1")->SelChar->x(), 3 * sixth.StartX);
     EXPECT_EQ(Form->Document().History().count(), 0);  // selecting is no edit
 }
 
 TEST_F(ComfortsTest, ZoomReachesOneToTenFitsTheStripAndFollowsTheWheel) {
     OpenFont(Fixture("fonts/il_combo.fnt"));  // 720 x 80
-    Form->Zoom->setValue(0);
-    EXPECT_EQ(Form->Zoom->value(), 1);
-    EXPECT_EQ(Form->ScrollBox1->Image1->size(), QSize(720, 80));
+    Part<QSlider>(*Form, "Zoom")->setValue(0);
+    EXPECT_EQ(Part<QSlider>(*Form, "Zoom")->value(), 1);
+    EXPECT_EQ(Part<TPictureView>(*Form, "ScrollBox1")->Image1->size(), QSize(720, 80));
 
     Form->FitClick();
-    const int fit = Form->Zoom->value();
-    const int viewHeight = Form->ScrollBox1->viewport()->height();
+    const int fit = Part<QSlider>(*Form, "Zoom")->value();
+    const int viewHeight = Part<TPictureView>(*Form, "ScrollBox1")->viewport()->height();
     EXPECT_LE(80 * fit, viewHeight);
-    EXPECT_GT(80 * (fit + 1) + Form->ScrollBox1->horizontalScrollBar()->sizeHint().height(),
-              viewHeight);
+    EXPECT_GT(
+        80 * (fit + 1) +
+            Part<TPictureView>(*Form, "ScrollBox1")->horizontalScrollBar()->sizeHint().height(),
+        viewHeight);
 
     // Ctrl+wheel zooms in one step, keeping the picture pixel under the mouse where it was.
-    Form->Zoom->setValue(3);
-    QScrollBar* bar = Form->ScrollBox1->horizontalScrollBar();
+    Part<QSlider>(*Form, "Zoom")->setValue(3);
+    QScrollBar* bar = Part<TPictureView>(*Form, "ScrollBox1")->horizontalScrollBar();
     bar->setValue(30);
     const QPoint at(60, 10);  // in the viewport: picture column (30 + 60) / 3 = 30
     QWheelEvent wheel(QPointF(at), QPointF(), QPoint(), QPoint(0, 120), Qt::NoButton,
                       Qt::ControlModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(Form->ScrollBox1->viewport(), &wheel);
-    EXPECT_EQ(Form->Zoom->value(), 4);
+    QApplication::sendEvent(Part<TPictureView>(*Form, "ScrollBox1")->viewport(), &wheel);
+    EXPECT_EQ(Part<QSlider>(*Form, "Zoom")->value(), 4);
     EXPECT_EQ(bar->value(), 30 * 4 - 60);
     // Without Ctrl the wheel scrolls as ever.
     QWheelEvent plain(QPointF(at), QPointF(), QPoint(), QPoint(0, -120), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(Form->ScrollBox1->viewport(), &plain);
-    EXPECT_EQ(Form->Zoom->value(), 4);
+    QApplication::sendEvent(Part<TPictureView>(*Form, "ScrollBox1")->viewport(), &plain);
+    EXPECT_EQ(Part<QSlider>(*Form, "Zoom")->value(), 4);
 }
 
 TEST_F(ComfortsTest, EveryCharacterCellIsOutlined) {
     OpenFont(Fixture("fonts/f-4x6.fnt"));
-    const auto& cells = Form->ScrollBox1->Outlines->Cells();
+    const auto& cells = Part<TPictureView>(*Form, "ScrollBox1")->Outlines->Cells();
     ASSERT_EQ(static_cast<int>(cells.size()), Form->Model().FChars.Count());
     EXPECT_EQ(cells[3].Start, Form->Model().FChars[3].StartX);
     EXPECT_EQ(cells[3].Width, Form->Model().FChars[3].Width);
-    EXPECT_EQ(Form->ScrollBox1->Outlines->geometry(), Form->ScrollBox1->Image1->geometry());
+    EXPECT_EQ(Part<TPictureView>(*Form, "ScrollBox1")->Outlines->geometry(),
+              Part<TPictureView>(*Form, "ScrollBox1")->Image1->geometry());
     Form->SpeedButton5Click();
-    EXPECT_EQ(static_cast<int>(Form->ScrollBox1->Outlines->Cells().size()),
+    EXPECT_EQ(static_cast<int>(Part<TPictureView>(*Form, "ScrollBox1")->Outlines->Cells().size()),
               Form->Model().FChars.Count());
 }
 
@@ -121,30 +124,31 @@ TEST_F(ComfortsTest, StatusBarShowsTheFileThePictureAndThePixelUnderTheMouse) {
     const QString path = TempPath("a-font-with-a-rather-long-name-that-does-not-fit-the-bar.fnt");
     ASSERT_TRUE(QFile::copy(Fixture("fonts/f-4x6.fnt"), path));
     OpenFont(path);
-    const QString shown = Form->StatusPanel0->text();
+    const QString shown = Part<QLabel>(*Form, "StatusPanel0")->text();
     EXPECT_TRUE(shown.startsWith(QStringLiteral("a-font"))) << shown.toStdString();
     EXPECT_TRUE(shown.endsWith(QStringLiteral(".fnt"))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();  // "..." in the middle
-    EXPECT_EQ(Form->StatusPanel0->toolTip(), path);
-    EXPECT_EQ(Form->StatusPanel1->text(), QStringLiteral("280 x 6, 8 bit"));
+    EXPECT_EQ(Part<QLabel>(*Form, "StatusPanel0")->toolTip(), path);
+    EXPECT_EQ(Part<QLabel>(*Form, "StatusPanel1")->text(), QStringLiteral("280 x 6, 8 bit"));
 
-    Form->Zoom->setValue(2);
+    Part<QSlider>(*Form, "Zoom")->setValue(2);
     const TPCX& picture = Form->Fnt().FPCX;
     const int index =
         picture.Data()[static_cast<std::size_t>(picture.Height() - 1 - 3) * picture.RowBytes() + 5];
-    QTest::mouseMove(Form->ScrollBox1->Image1, QPoint(11, 7));  // pixel 5, 3
-    EXPECT_EQ(Form->StatusPanel2->text(), QStringLiteral("5, 3: index %1").arg(index));
+    QTest::mouseMove(Part<TPictureView>(*Form, "ScrollBox1")->Image1, QPoint(11, 7));  // pixel 5, 3
+    EXPECT_EQ(Part<QLabel>(*Form, "StatusPanel2")->text(),
+              QStringLiteral("5, 3: index %1").arg(index));
 
     // Over the marker of the selected character too, though the marker takes the mouse.
     Form->CharMapSelectCell(1);
-    const QWidget* marker = Form->ScrollBox1->SelChar;
+    const QWidget* marker = Part<TPictureView>(*Form, "ScrollBox1")->SelChar;
     ASSERT_TRUE(marker->isVisible());
     const QPoint pixel((marker->x() + 3) / 2, (marker->y() + 7) / 2);
     const int under = picture.Data()[static_cast<std::size_t>(picture.Height() - 1 - pixel.y()) *
                                          picture.RowBytes() +
                                      static_cast<std::size_t>(pixel.x())];
-    QTest::mouseMove(Form->ScrollBox1->SelChar, QPoint(3, 7));
-    EXPECT_EQ(Form->StatusPanel2->text(),
+    QTest::mouseMove(Part<TPictureView>(*Form, "ScrollBox1")->SelChar, QPoint(3, 7));
+    EXPECT_EQ(Part<QLabel>(*Form, "StatusPanel2")->text(),
               QStringLiteral("%1, %2: index %3").arg(pixel.x()).arg(pixel.y()).arg(under));
 }
 

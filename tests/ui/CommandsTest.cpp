@@ -44,8 +44,8 @@ class CommandsTest : public FileWindowTest {
 protected:
     QStringList Cells() const {
         QStringList cells;
-        for (int i = 0; i < Form->Panel8->CharMap->columnCount(); ++i) {
-            const QTableWidgetItem* item = Form->Panel8->CharMap->item(0, i);
+        for (int i = 0; i < Part<TCharGrid>(*Form, "Panel8")->CharMap->columnCount(); ++i) {
+            const QTableWidgetItem* item = Part<TCharGrid>(*Form, "Panel8")->CharMap->item(0, i);
             cells << (item != nullptr ? item->text() : QString());
         }
         return cells;
@@ -64,14 +64,17 @@ TEST_F(CommandsTest, OpensEveryFixtureFontAndSavesItsImageSectionUnchanged) {
         const QString original = Fixture((std::string("fonts/") + name).c_str());
         OpenFont(original);
         ASSERT_TRUE(Dialogs.Errors.isEmpty()) << Dialogs.Errors.join(u'\n').toStdString();
-        EXPECT_EQ(Form->StatusPanel0->text(), QString::fromLatin1(name));
+        EXPECT_EQ(Part<QLabel>(*Form, "StatusPanel0")->text(), QString::fromLatin1(name));
         EXPECT_EQ(Form->Model().FFileName, QFile::encodeName(original).toStdString());
-        const TDisplayBitmap& bitmap = Form->ScrollBox1->Image1->Bitmap();
+        const TDisplayBitmap& bitmap = Part<TPictureView>(*Form, "ScrollBox1")->Image1->Bitmap();
         ASSERT_FALSE(bitmap.Empty());
-        EXPECT_EQ(Form->ScrollBox1->Image1->size(), QSize(bitmap.Width() * 3, bitmap.Height() * 3));
+        EXPECT_EQ(Part<TPictureView>(*Form, "ScrollBox1")->Image1->size(),
+                  QSize(bitmap.Width() * 3, bitmap.Height() * 3));
         EXPECT_GT(Form->Model().FChars.Count(), 0);
-        EXPECT_EQ(Form->Panel8->CharMap->columnCount(), Form->Model().FChars.Count());
-        EXPECT_EQ(Form->BasePanel->CharWidth->text().toInt(), Form->Model().FCharWidth);
+        EXPECT_EQ(Part<TCharGrid>(*Form, "Panel8")->CharMap->columnCount(),
+                  Form->Model().FChars.Count());
+        EXPECT_EQ(Part<TDefinitionsPanel>(*Form, "BasePanel")->CharWidth->text().toInt(),
+                  Form->Model().FCharWidth);
 
         const QString saved = TempPath(name);
         Dialogs.FileAnswers.push_back(saved);
@@ -79,7 +82,7 @@ TEST_F(CommandsTest, OpensEveryFixtureFontAndSavesItsImageSectionUnchanged) {
         ASSERT_TRUE(Dialogs.Errors.isEmpty()) << Dialogs.Errors.join(u'\n').toStdString();
         EXPECT_EQ(ImageSection(saved), ImageSection(original));
         EXPECT_EQ(Form->Model().FFileName, QFile::encodeName(saved).toStdString());
-        EXPECT_EQ(Form->StatusPanel0->text(), QString::fromLatin1(name));
+        EXPECT_EQ(Part<QLabel>(*Form, "StatusPanel0")->text(), QString::fromLatin1(name));
         EXPECT_EQ(Form->windowTitle(), QString::fromLatin1(name) + QStringLiteral(" - Kalligon"));
 
         // The text section is the definition of the model as it stood.
@@ -93,6 +96,22 @@ TEST_F(CommandsTest, OpensEveryFixtureFontAndSavesItsImageSectionUnchanged) {
     EXPECT_EQ(Dialogs.FileRequests.front().Filter, QStringLiteral("Mugen Font File (*.fnt)"));
 }
 
+TEST_F(CommandsTest, SaveAsKeepsTheEncodingOfTheGlyphNamesUnderTheNewName) {
+    OpenCopy("fonts/wins.fnt", "a.fnt");
+    Part<QAction>(*Form, "ShiftJisAction")->trigger();
+    Dialogs.FileAnswers.push_back(TempPath("b.fnt"));
+    Form->SpeedButton4Click();
+    ASSERT_TRUE(Dialogs.Errors.isEmpty());
+    EXPECT_TRUE(Part<QAction>(*Form, "ShiftJisAction")->isChecked());
+    // Another font has its own; the saved one is shown in Shift-JIS again.
+    OpenFont(Fixture("fonts/jg.fnt"));
+    EXPECT_TRUE(Part<QAction>(*Form, "Windows1252Action")->isChecked());
+    OpenFont(TempPath("b.fnt"));
+    ASSERT_TRUE(Dialogs.Errors.isEmpty());
+    EXPECT_TRUE(Part<QAction>(*Form, "ShiftJisAction")->isChecked());
+    EXPECT_EQ(Part<TCharGrid>(*Form, "Panel8")->Encoding(), TGlyphEncoding::ShiftJis);
+}
+
 TEST_F(CommandsTest, FailedOpenReportsAndKeepsTheWindowAsItWas) {
     OpenFont(Fixture("fonts/jg.fnt"));
     const std::int32_t count = Form->Model().FChars.Count();
@@ -100,16 +119,16 @@ TEST_F(CommandsTest, FailedOpenReportsAndKeepsTheWindowAsItWas) {
     ASSERT_EQ(Dialogs.Errors.size(), 1);
     EXPECT_TRUE(Dialogs.Errors[0].contains(QStringLiteral("missing.fnt")));
     EXPECT_EQ(Form->Model().FChars.Count(), count);
-    EXPECT_EQ(Form->StatusPanel0->text(), QStringLiteral("jg.fnt"));
-    EXPECT_FALSE(Form->ScrollBox1->Image1->Bitmap().Empty());
+    EXPECT_EQ(Part<QLabel>(*Form, "StatusPanel0")->text(), QStringLiteral("jg.fnt"));
+    EXPECT_FALSE(Part<TPictureView>(*Form, "ScrollBox1")->Image1->Bitmap().Empty());
 }
 
 TEST_F(CommandsTest, OpeningAFileNamedOnTheCommandLineReportsErrorsInTheBox) {
     Form->OpenFontFile(TempPath("missing.fnt"));
     EXPECT_EQ(Dialogs.Errors.size(), 1);
-    EXPECT_EQ(Form->StatusPanel0->text(), QString());
+    EXPECT_EQ(Part<QLabel>(*Form, "StatusPanel0")->text(), QString());
     Form->OpenFontFile(Fixture("fonts/wins.fnt"));
-    EXPECT_EQ(Form->StatusPanel0->text(), QStringLiteral("wins.fnt"));
+    EXPECT_EQ(Part<QLabel>(*Form, "StatusPanel0")->text(), QStringLiteral("wins.fnt"));
 }
 
 TEST_F(CommandsTest, AFontFileDroppedOnTheWindowOpens) {
@@ -117,9 +136,9 @@ TEST_F(CommandsTest, AFontFileDroppedOnTheWindowOpens) {
     QMimeData font;
     font.setUrls({QUrl::fromLocalFile(Fixture("fonts/name1.fnt"))});
     ASSERT_TRUE(DragAndDrop(Form, font));
-    EXPECT_EQ(Form->StatusPanel0->text(), QStringLiteral("name1.fnt"));
+    EXPECT_EQ(Part<QLabel>(*Form, "StatusPanel0")->text(), QStringLiteral("name1.fnt"));
     EXPECT_EQ(Form->Model().FChars.Count(), 63);
-    EXPECT_FALSE(Form->ScrollBox1->Image1->Bitmap().Empty());
+    EXPECT_FALSE(Part<TPictureView>(*Form, "ScrollBox1")->Image1->Bitmap().Empty());
 
     // Anything but one local font file is refused before it is dropped.
     QMimeData picture;
@@ -134,14 +153,14 @@ TEST_F(CommandsTest, AFontFileDroppedOnTheWindowOpens) {
     for (const QMimeData* refused : {&picture, &two, &remote, &text}) {
         EXPECT_FALSE(DragAndDrop(Form, *refused));
     }
-    EXPECT_EQ(Form->StatusPanel0->text(), QStringLiteral("name1.fnt"));
+    EXPECT_EQ(Part<QLabel>(*Form, "StatusPanel0")->text(), QStringLiteral("name1.fnt"));
 
     // A dropped file that cannot be read is reported like a failed Open.
     QMimeData missing;
     missing.setUrls({QUrl::fromLocalFile(TempPath("missing.fnt"))});
     ASSERT_TRUE(DragAndDrop(Form, missing));
     EXPECT_EQ(Dialogs.Errors.size(), 1);
-    EXPECT_EQ(Form->StatusPanel0->text(), QStringLiteral("name1.fnt"));
+    EXPECT_EQ(Part<QLabel>(*Form, "StatusPanel0")->text(), QStringLiteral("name1.fnt"));
 }
 
 // A font file of `pictureFixture` (a PCX under fixtures/) and the definition `lines`.
@@ -174,11 +193,11 @@ struct TWindowState {
                 model.FFontType,
                 model.FFileName,
                 form.Fnt().FPCX.PCXData().Bytes(),
-                form.ScrollBox1->Image1->size(),
-                form.StatusPanel0->text(),
+                Part<TPictureView>(form, "ScrollBox1")->Image1->size(),
+                Part<QLabel>(form, "StatusPanel0")->text(),
                 form.windowTitle(),
-                form.GroupBox3->Edit8->text(),
-                form.Panel8->CharMap->currentColumn()};
+                Part<TPositionGroup>(form, "GroupBox3")->Edit8->text(),
+                Part<TCharGrid>(form, "Panel8")->CharMap->currentColumn()};
     }
     bool operator==(const TWindowState&) const = default;
 };
@@ -202,8 +221,8 @@ TEST_F(CommandsTest, AFailedOpenLeavesTheFontAsItWasAndNamesTheFile) {
          "'\xC3\xA9' is not a valid integer value"},  // the font's byte shown as Windows-1252
     };
     OpenFont(Fixture("fonts/f-4x6.fnt"));
-    Form->Panel8->CharMap->setCurrentCell(0, 5);
-    Form->Zoom->setValue(4);
+    Part<TCharGrid>(*Form, "Panel8")->CharMap->setCurrentCell(0, 5);
+    Part<QSlider>(*Form, "Zoom")->setValue(4);
     const TWindowState before = TWindowState::Of(*Form);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -261,8 +280,8 @@ TEST_F(CommandsTest, OpenLetsGoOfThePictureShownBeforeReading) {
     const TBitmap after = BitmapFromRaster(Form->Fnt().FPCX);
     EXPECT_EQ(after.Bits(), picture.Bits());
     EXPECT_EQ(after.Palette(), picture.Palette());
-    EXPECT_EQ(Form->Preview->Picture().Width, picture.Width());
-    EXPECT_EQ(Form->ScrollBox1->Image1->Bitmap().Width(), picture.Width());
+    EXPECT_EQ(Part<TPreviewPanel>(*Form, "Preview")->Picture().Width, picture.Width());
+    EXPECT_EQ(Part<TPictureView>(*Form, "ScrollBox1")->Image1->Bitmap().Width(), picture.Width());
 }
 
 TEST_F(CommandsTest, OpenReadsIntoANewFontAndSelectsItsFirstCharacter) {
@@ -271,41 +290,43 @@ TEST_F(CommandsTest, OpenReadsIntoANewFontAndSelectsItsFirstCharacter) {
                FontBytes(Fixture("pcx/icon-8x1.pcx"), {"[Map]", "a", "b"}, TempPath("x")));
     OpenFont(Fixture("fonts/f-4x6.fnt"));
     ASSERT_EQ(Form->Model().FFontType, TFontType::Variable);
-    Form->Panel8->CharMap->setCurrentCell(0, 7);
+    Part<TCharGrid>(*Form, "Panel8")->CharMap->setCurrentCell(0, 7);
     ASSERT_EQ(Form->Model().FCurrentChar, 7);
 
     OpenFont(TempPath("bare.fnt"));
     ASSERT_TRUE(Dialogs.Errors.isEmpty());
     EXPECT_EQ(Form->Model().FFontType, TFontType::Fixed);
-    EXPECT_EQ(Form->BasePanel->ComboBox1->currentIndex(), 0);
+    EXPECT_EQ(Part<TDefinitionsPanel>(*Form, "BasePanel")->ComboBox1->currentIndex(), 0);
     EXPECT_EQ(Form->Model().FCharWidth, 0);
-    EXPECT_EQ(Form->BasePanel->CharWidth->text(), QStringLiteral("0"));
+    EXPECT_EQ(Part<TDefinitionsPanel>(*Form, "BasePanel")->CharWidth->text(), QStringLiteral("0"));
     EXPECT_EQ(Form->Model().FCurrentChar, 0);
-    EXPECT_EQ(Form->Panel8->CharMap->currentColumn(), 0);
+    EXPECT_EQ(Part<TCharGrid>(*Form, "Panel8")->CharMap->currentColumn(), 0);
 
     // The first character of a variable font is shown in the fields and the marker.
     OpenFont(Fixture("fonts/f-4x6.fnt"));
     const TfntChar first = Form->Model().FChars[0];
-    EXPECT_EQ(Form->Panel8->CharMap->currentColumn(), 0);
-    EXPECT_EQ(Form->GroupBox3->Edit8->text().toInt(), first.StartX);
-    EXPECT_EQ(Form->GroupBox3->Edit9->text().toInt(), first.Width);
-    EXPECT_EQ(Form->ScrollBox1->SelChar->x(), 3 * first.StartX);
-    EXPECT_TRUE(Form->ScrollBox1->SelChar->isVisible());
+    EXPECT_EQ(Part<TCharGrid>(*Form, "Panel8")->CharMap->currentColumn(), 0);
+    EXPECT_EQ(Part<TPositionGroup>(*Form, "GroupBox3")->Edit8->text().toInt(), first.StartX);
+    EXPECT_EQ(Part<TPositionGroup>(*Form, "GroupBox3")->Edit9->text().toInt(), first.Width);
+    EXPECT_EQ(Part<TPictureView>(*Form, "ScrollBox1")->SelChar->x(), 3 * first.StartX);
+    EXPECT_TRUE(Part<TPictureView>(*Form, "ScrollBox1")->SelChar->isVisible());
 }
 
 TEST_F(CommandsTest, CancelledOpenChangesNothing) {
     Form->SpeedButton2Click();
     EXPECT_EQ(Dialogs.FileRequests.size(), 1u);
-    EXPECT_TRUE(Form->ScrollBox1->Image1->Bitmap().Empty());
-    EXPECT_EQ(Form->StatusPanel0->text(), QString());
+    EXPECT_TRUE(Part<TPictureView>(*Form, "ScrollBox1")->Image1->Bitmap().Empty());
+    EXPECT_EQ(Part<QLabel>(*Form, "StatusPanel0")->text(), QString());
 }
 
 TEST_F(CommandsTest, SaveCommandsWithoutAPictureAreOffAndSayWhy) {
     const auto saveEnabled = [this] {
-        return std::vector<bool>{
-            Form->SaveAction->isEnabled(),      Form->SaveAsAction->isEnabled(),
-            Form->SaveImageAction->isEnabled(), Form->SpeedButton3->isEnabled(),
-            Form->SpeedButton4->isEnabled(),    Form->SpeedButton9->isEnabled()};
+        return std::vector<bool>{Part<QAction>(*Form, "SaveAction")->isEnabled(),
+                                 Part<QAction>(*Form, "SaveAsAction")->isEnabled(),
+                                 Part<QAction>(*Form, "SaveImageAction")->isEnabled(),
+                                 Part<QToolButton>(*Form, "SpeedButton3")->isEnabled(),
+                                 Part<QToolButton>(*Form, "SpeedButton4")->isEnabled(),
+                                 Part<QToolButton>(*Form, "SpeedButton9")->isEnabled()};
     };
     EXPECT_EQ(saveEnabled(), std::vector<bool>(6, false));
     // Run all the same (the close question's Save), they ask for no file and say why.
@@ -325,7 +346,7 @@ TEST_F(CommandsTest, SaveCommandsWithoutAPictureAreOffAndSayWhy) {
 TEST_F(CommandsTest, SaveWritesTheCurrentFileWithoutAsking) {
     const QString path = OpenCopy("fonts/wins.fnt", "wins.fnt");
     const std::size_t requests = Dialogs.FileRequests.size();
-    Form->BasePanel->Cores->setText(QStringLiteral("77"));
+    Part<TDefinitionsPanel>(*Form, "BasePanel")->Cores->setText(QStringLiteral("77"));
     Form->SpeedButton3Click();
     EXPECT_EQ(Dialogs.FileRequests.size(), requests);
     EXPECT_TRUE(Dialogs.Questions.empty());
@@ -348,7 +369,7 @@ TEST_F(CommandsTest, SaveOfADeletedFileAsksForANameAndAddsTheExtension) {
     EXPECT_TRUE(QFile::exists(TempPath("renamed.fnt")));
     EXPECT_FALSE(QFile::exists(TempPath("renamed")));
     EXPECT_EQ(Form->Model().FFileName, QFile::encodeName(TempPath("renamed.fnt")).toStdString());
-    EXPECT_EQ(Form->StatusPanel0->text(), QStringLiteral("renamed.fnt"));
+    EXPECT_EQ(Part<QLabel>(*Form, "StatusPanel0")->text(), QStringLiteral("renamed.fnt"));
     EXPECT_EQ(Form->windowTitle(), QStringLiteral("renamed.fnt - Kalligon"));
 }
 
@@ -403,18 +424,18 @@ TEST_F(CommandsTest, FailedSaveAsReportsAndKeepsTheFileName) {
 
 TEST_F(CommandsTest, NewStartsAnEmptyFontAndKeepsTheZoom) {
     OpenFont(Fixture("fonts/jg.fnt"));
-    Form->Zoom->setValue(5);
+    Part<QSlider>(*Form, "Zoom")->setValue(5);
     Form->SpeedButton1Click();
-    EXPECT_TRUE(Form->ScrollBox1->Image1->Bitmap().Empty());
+    EXPECT_TRUE(Part<TPictureView>(*Form, "ScrollBox1")->Image1->Bitmap().Empty());
     EXPECT_EQ(Form->Model().FChars.Count(), 1);
     EXPECT_EQ(Form->Model().FFileName, "");
-    EXPECT_EQ(Form->StatusPanel0->text(), QString());
-    EXPECT_EQ(Form->BasePanel->CharWidth->text(), QStringLiteral("0"));
-    EXPECT_EQ(Form->BasePanel->ComboBox1->currentIndex(), 0);
-    EXPECT_EQ(Form->Panel8->CharMap->columnCount(), 1);
-    EXPECT_EQ(Form->Zoom->value(), 5);
-    EXPECT_EQ(Form->ScrollBox1->Image1->size(), QSize(0, 0));
-    EXPECT_FALSE(Form->ScrollBox1->SelChar->isVisible());
+    EXPECT_EQ(Part<QLabel>(*Form, "StatusPanel0")->text(), QString());
+    EXPECT_EQ(Part<TDefinitionsPanel>(*Form, "BasePanel")->CharWidth->text(), QStringLiteral("0"));
+    EXPECT_EQ(Part<TDefinitionsPanel>(*Form, "BasePanel")->ComboBox1->currentIndex(), 0);
+    EXPECT_EQ(Part<TCharGrid>(*Form, "Panel8")->CharMap->columnCount(), 1);
+    EXPECT_EQ(Part<QSlider>(*Form, "Zoom")->value(), 5);
+    EXPECT_EQ(Part<TPictureView>(*Form, "ScrollBox1")->Image1->size(), QSize(0, 0));
+    EXPECT_FALSE(Part<TPictureView>(*Form, "ScrollBox1")->SelChar->isVisible());
     // A new font: neither the old definition lines nor the old picture stay behind to be saved.
     EXPECT_TRUE(Form->Fnt().FDefinition.Empty());
     EXPECT_TRUE(Form->Fnt().FPCX.PCXData().Bytes().empty());
@@ -425,44 +446,44 @@ TEST_F(CommandsTest, AddDeleteAndClearKeepTheGridInStep) {
     ASSERT_EQ(Cells(), (QStringList{"A", "B", "C"}));
 
     // Deleting the rightmost entry makes the new rightmost one current.
-    Form->Panel8->CharMap->setCurrentCell(0, 2);
+    Part<TCharGrid>(*Form, "Panel8")->CharMap->setCurrentCell(0, 2);
     Form->SpeedButton6Click();
     EXPECT_EQ(Cells(), (QStringList{"A", "B"}));
     EXPECT_EQ(Form->Model().FCurrentChar, 1);
-    EXPECT_EQ(Form->Panel8->CharMap->currentColumn(), 1);
-    EXPECT_EQ(Form->GroupBox3->Edit8->text(), QStringLiteral("4"));
-    EXPECT_EQ(Form->GroupBox3->Edit9->text(), QStringLiteral("5"));
+    EXPECT_EQ(Part<TCharGrid>(*Form, "Panel8")->CharMap->currentColumn(), 1);
+    EXPECT_EQ(Part<TPositionGroup>(*Form, "GroupBox3")->Edit8->text(), QStringLiteral("4"));
+    EXPECT_EQ(Part<TPositionGroup>(*Form, "GroupBox3")->Edit9->text(), QStringLiteral("5"));
 
     // Deleting another entry keeps the index: the following entry becomes current, and the
     // edits and the marker show it; Enter then commits it unchanged.
     Form->SpeedButton5Click();
     Form->CharMapSetEditText(2, QStringLiteral("D"));
-    Form->Panel8->CharMap->setCurrentCell(0, 0);
+    Part<TCharGrid>(*Form, "Panel8")->CharMap->setCurrentCell(0, 0);
     Form->SpeedButton6Click();
     EXPECT_EQ(Form->Model().FChars.Count(), 2);
     EXPECT_EQ(Form->Model().FChars[0].Glyph, "B");
     EXPECT_EQ(Form->Model().FCurrentChar, 0);
-    EXPECT_EQ(Form->Panel8->CharMap->currentColumn(), 0);
-    EXPECT_EQ(Form->GroupBox3->Edit8->text(), QStringLiteral("4"));
-    EXPECT_EQ(Form->GroupBox3->Edit9->text(), QStringLiteral("5"));
-    EXPECT_EQ(Form->ScrollBox1->SelChar->x(), 12);
-    EXPECT_EQ(Form->ScrollBox1->SelChar->width(), 15);
+    EXPECT_EQ(Part<TCharGrid>(*Form, "Panel8")->CharMap->currentColumn(), 0);
+    EXPECT_EQ(Part<TPositionGroup>(*Form, "GroupBox3")->Edit8->text(), QStringLiteral("4"));
+    EXPECT_EQ(Part<TPositionGroup>(*Form, "GroupBox3")->Edit9->text(), QStringLiteral("5"));
+    EXPECT_EQ(Part<TPictureView>(*Form, "ScrollBox1")->SelChar->x(), 12);
+    EXPECT_EQ(Part<TPictureView>(*Form, "ScrollBox1")->SelChar->width(), 15);
     EXPECT_EQ(Cells(), (QStringList{"B", "D"}));
-    Form->GroupBox3->Edit8->setFocus();
-    QTest::keyClick(Form->GroupBox3->Edit8, Qt::Key_Return);
+    Part<TPositionGroup>(*Form, "GroupBox3")->Edit8->setFocus();
+    QTest::keyClick(Part<TPositionGroup>(*Form, "GroupBox3")->Edit8, Qt::Key_Return);
     EXPECT_EQ(Form->Model().FChars[0], (TfntChar{"B", 4, 5}));
     EXPECT_EQ(Form->Model().FChars[1], (TfntChar{"D", 0, 0}));
 
     Form->SpeedButton7Click();
     EXPECT_EQ(Form->Model().FChars.Count(), 1);
     EXPECT_EQ(Form->Model().FChars[0], TfntChar{});
-    EXPECT_EQ(Form->Panel8->CharMap->columnCount(), 1);
+    EXPECT_EQ(Part<TCharGrid>(*Form, "Panel8")->CharMap->columnCount(), 1);
 
     // The last entry deleted: one column stays, the table is empty, and Delete does nothing more.
     Form->SpeedButton6Click();
     Form->SpeedButton6Click();
     EXPECT_EQ(Form->Model().FChars.Count(), 0);
-    EXPECT_EQ(Form->Panel8->CharMap->columnCount(), 1);
+    EXPECT_EQ(Part<TCharGrid>(*Form, "Panel8")->CharMap->columnCount(), 1);
     EXPECT_TRUE(Dialogs.Errors.isEmpty());
     Form->SpeedButton7Click();
     EXPECT_EQ(Form->Model().FChars.Count(), 1);
@@ -476,11 +497,11 @@ TEST_F(CommandsTest, OpenImageShowsThePictureAndSaveImageWritesItsBytes) {
     // Every picture it takes is listed at first.
     EXPECT_TRUE(Dialogs.FileRequests.back().Filter.startsWith(
         QStringLiteral("All pictures (*.pcx *.png *.bmp *.gif);;ZSoft PaintBrush (*.pcx)")));
-    EXPECT_FALSE(Form->ScrollBox1->Image1->Bitmap().Empty());
-    EXPECT_EQ(Form->StatusPanel0->text(), QString());
+    EXPECT_FALSE(Part<TPictureView>(*Form, "ScrollBox1")->Image1->Bitmap().Empty());
+    EXPECT_EQ(Part<QLabel>(*Form, "StatusPanel0")->text(), QString());
 
     // Edits do not reach the image: the exported bytes are the loaded file's.
-    Form->BasePanel->CharWidth->setText(QStringLiteral("9"));
+    Part<TDefinitionsPanel>(*Form, "BasePanel")->CharWidth->setText(QStringLiteral("9"));
     Dialogs.FileAnswers.push_back(TempPath("out"));
     Form->SpeedButton9Click();
     EXPECT_EQ(Dialogs.FileRequests.back().Title, QStringLiteral("Salvar PCX"));
@@ -491,7 +512,7 @@ TEST_F(CommandsTest, OpenImageShowsThePictureAndSaveImageWritesItsBytes) {
     Dialogs.FileAnswers.push_back(TempPath("font.fnt"));
     Form->SpeedButton4Click();
     EXPECT_EQ(ImageSection(TempPath("font.fnt")), ReadBytes(Fixture("pcx/icon-8x1.pcx")));
-    EXPECT_EQ(Form->StatusPanel0->text(), QStringLiteral("font.fnt"));
+    EXPECT_EQ(Part<QLabel>(*Form, "StatusPanel0")->text(), QStringLiteral("font.fnt"));
 }
 
 // A PCX header of 2 bits per pixel, one plane: read and kept, but no picture to show.
@@ -537,14 +558,15 @@ TEST_F(CommandsTest, OpenImageRefusesAPictureItCannotShowAndKeepsTheFont) {
 
 TEST_F(CommandsTest, OpenImageTakesTheNewPictureSizeAtTheCurrentZoom) {
     OpenFont(Fixture("fonts/jg.fnt"));
-    Form->Zoom->setValue(4);
+    Part<QSlider>(*Form, "Zoom")->setValue(4);
     Dialogs.FileAnswers.push_back(Fixture("pcx/icon-8x1.pcx"));
     Form->SpeedButton8Click();
     ASSERT_TRUE(Dialogs.Errors.isEmpty());
-    const TDisplayBitmap& bitmap = Form->ScrollBox1->Image1->Bitmap();
+    const TDisplayBitmap& bitmap = Part<TPictureView>(*Form, "ScrollBox1")->Image1->Bitmap();
     ASSERT_NE(bitmap.Width(), 0);
-    EXPECT_EQ(Form->ScrollBox1->Image1->size(), QSize(4 * bitmap.Width(), 4 * bitmap.Height()));
-    EXPECT_GE(Form->ScrollBox1->ScrollContent->width(), 4 * bitmap.Width());
+    EXPECT_EQ(Part<TPictureView>(*Form, "ScrollBox1")->Image1->size(),
+              QSize(4 * bitmap.Width(), 4 * bitmap.Height()));
+    EXPECT_GE(Part<TPictureView>(*Form, "ScrollBox1")->ScrollContent->width(), 4 * bitmap.Width());
 }
 
 TEST_F(CommandsTest, SaveImageAsksBeforeReplacingAFile) {
@@ -570,10 +592,10 @@ TEST_F(CommandsTest, SaveAsMakesTheNewFileCurrentInTheStatusBarAndTitle) {
     EXPECT_EQ(Form->windowTitle(), QStringLiteral("wins.fnt - Kalligon"));
     Dialogs.FileAnswers.push_back(TempPath("copy"));
     Form->SpeedButton4Click();
-    EXPECT_EQ(Form->StatusPanel0->text(), QStringLiteral("copy.fnt"));
+    EXPECT_EQ(Part<QLabel>(*Form, "StatusPanel0")->text(), QStringLiteral("copy.fnt"));
     EXPECT_EQ(Form->windowTitle(), QStringLiteral("copy.fnt - Kalligon"));
     // Save now writes the new file.
-    Form->BasePanel->Cores->setText(QStringLiteral("33"));
+    Part<TDefinitionsPanel>(*Form, "BasePanel")->Cores->setText(QStringLiteral("33"));
     Form->SpeedButton3Click();
     TFNT saved;
     saved.LoadFromFile(QFile::encodeName(TempPath("copy.fnt")).toStdString());
@@ -656,8 +678,8 @@ TEST_F(CommandsTest, DefinitionTextOkAppliesAndCancelDiscards) {
     Form->SpeedButton10Click();
     EXPECT_TRUE(shown.startsWith(QStringLiteral("[Def]\nSize = 8,10\n")));
     EXPECT_EQ(Form->Model().FCharWidth, 4);
-    EXPECT_EQ(Form->BasePanel->CharWidth->text(), QStringLiteral("4"));
-    EXPECT_EQ(Form->BasePanel->ComboBox1->currentIndex(), 0);
+    EXPECT_EQ(Part<TDefinitionsPanel>(*Form, "BasePanel")->CharWidth->text(), QStringLiteral("4"));
+    EXPECT_EQ(Part<TDefinitionsPanel>(*Form, "BasePanel")->ComboBox1->currentIndex(), 0);
     EXPECT_EQ(Cells(), (QStringList{"q", "r"}));
     EXPECT_EQ(Form->Model().FColors, 256);  // not named: kept
     EXPECT_EQ(Form->Fnt().FDefinition.Count(), 6);
@@ -676,7 +698,7 @@ TEST_F(CommandsTest, DefinitionTextWithABadNumberReportsAndChangesNothing) {
     EXPECT_EQ(Dialogs.Errors, QStringList{QStringLiteral("'x' is not a valid integer value")});
     EXPECT_EQ(Form->Model().FChars.Count(), 3);
     EXPECT_EQ(Cells(), (QStringList{"a", "b", "c"}));
-    EXPECT_EQ(Form->BasePanel->CharWidth->text(), QStringLiteral("8"));
+    EXPECT_EQ(Part<TDefinitionsPanel>(*Form, "BasePanel")->CharWidth->text(), QStringLiteral("8"));
     EXPECT_EQ(Form->Fnt().FDefinition[1], "Size = 8,10");
 
     // An empty text empties the table and keeps the parameters.
@@ -687,7 +709,7 @@ TEST_F(CommandsTest, DefinitionTextWithABadNumberReportsAndChangesNothing) {
     Form->SpeedButton10Click();
     EXPECT_EQ(Form->Fnt().FDefinition.Count(), 0);
     EXPECT_EQ(Form->Model().FCharWidth, 8);
-    EXPECT_EQ(Form->Panel8->CharMap->columnCount(), 1);
+    EXPECT_EQ(Part<TCharGrid>(*Form, "Panel8")->CharMap->columnCount(), 1);
 }
 
 TEST_F(CommandsTest, AboutShowsTheAboutForm) {

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
+#include <QUndoStack>
 
 #include <gtest/gtest.h>
 
@@ -41,12 +42,12 @@ protected:
     }
 
     QString Cell(int column) const {
-        const QTableWidgetItem* item = Form->Panel8->CharMap->item(0, column);
+        const QTableWidgetItem* item = Part<TCharGrid>(*Form, "Panel8")->CharMap->item(0, column);
         return item != nullptr ? item->text() : QString();
     }
 
     void Select(int column) {
-        Form->Panel8->CharMap->setCurrentCell(0, column);
+        Part<TCharGrid>(*Form, "Panel8")->CharMap->setCurrentCell(0, column);
         QCoreApplication::processEvents();
     }
 
@@ -65,13 +66,14 @@ TEST_F(DefinitionEditsTest, OneFieldLinesShowTheirNamesAndTheGamesPlaces) {
     EXPECT_EQ(Cell(0), QStringLiteral("A"));
     EXPECT_EQ(Cell(2), QStringLiteral("C"));
     Select(2);
-    EXPECT_EQ(Form->GroupBox3->Edit8->text(), QStringLiteral("12"));  // the comment line counts
-    EXPECT_EQ(Form->GroupBox3->Edit9->text(), QStringLiteral("4"));
+    EXPECT_EQ(Part<TPositionGroup>(*Form, "GroupBox3")->Edit8->text(),
+              QStringLiteral("12"));  // the comment line counts
+    EXPECT_EQ(Part<TPositionGroup>(*Form, "GroupBox3")->Edit9->text(), QStringLiteral("4"));
 
     // Saved untouched: the same text; one width edited: only its line.
     Form->SpeedButton3Click();
     EXPECT_EQ(SavedText(path), text);
-    Commit(Form->GroupBox3->Edit9, "3");
+    Commit(Part<TPositionGroup>(*Form, "GroupBox3")->Edit9, "3");
     Form->SpeedButton3Click();
     EXPECT_EQ(SavedText(path),
               "[Def]\r\nSize = 4,6\r\nType = Variable\r\n[Map]\r\nA\r\nB\r\n; gap\r\nC 12 3\r\n");
@@ -84,7 +86,7 @@ TEST_F(DefinitionEditsTest, ValuesBeforeACommentOpenAndKeepTheComment) {
     EXPECT_EQ(Form->Model().FCharWidth, 3);
     EXPECT_EQ(Form->Model().FSpacingX, -200);
     EXPECT_EQ(Form->Model().FColors, 16);
-    Commit(Form->BasePanel->Cores, "32");
+    Commit(Part<TDefinitionsPanel>(*Form, "BasePanel")->Cores, "32");
     Form->SpeedButton3Click();
     EXPECT_EQ(SavedText(path),
               "[Def]\r\nSize = 3,6 ;size in pixels\r\nSpacing = -200\r\nColors = 32 ; note\r\n"
@@ -99,7 +101,7 @@ TEST_F(DefinitionEditsTest, MakingAFixedFontVariableKeepsEveryCellAndUndoes) {
     const std::string original = SavedText(path);
     const TFontModel before = Form->Model();
 
-    Form->BasePanel->ComboBox1->setCurrentIndex(1);  // Variable
+    Part<TDefinitionsPanel>(*Form, "BasePanel")->ComboBox1->setCurrentIndex(1);  // Variable
     ASSERT_EQ(Form->Model().FFontType, TFontType::Variable);
     for (int i = 0; i < before.FChars.Count(); ++i) {
         EXPECT_EQ(Form->Model().CharCell(i).Start, before.CharCell(i).Start) << i;
@@ -130,7 +132,7 @@ TEST_F(DefinitionEditsTest, AnEntryIsWrittenOnceItHasAName) {
     Form->SpeedButton7Click();  // Clear characters
     Form->SpeedButton3Click();
     EXPECT_EQ(SavedText(path), "[Def]\r\nSize = 3,6\r\nType = Variable\r\n[Map]\r\n");
-    QTableWidget* map = Form->Panel8->CharMap;
+    QTableWidget* map = Part<TCharGrid>(*Form, "Panel8")->CharMap;
     map->setFocus();
     map->setCurrentCell(0, 0);
     QTest::keyClick(map, Qt::Key_F2);

@@ -33,35 +33,36 @@ class EngineViewsTest : public FileWindowTest {};
 TEST_F(EngineViewsTest, PreviewRedrawsOnEveryEditAndUndo) {
     OpenFont(Fixture("fonts/f-4x6.fnt"));
     ASSERT_TRUE(Dialogs.Errors.isEmpty());
-    Form->Preview->Scale->setValue(1);
-    const std::int32_t width = Form->Preview->Raster().Width;
+    Part<TPreviewPanel>(*Form, "Preview")->Scale->setValue(1);
+    const std::int32_t width = Part<TPreviewPanel>(*Form, "Preview")->Raster().Width;
     ASSERT_GT(width, 0);
-    EXPECT_EQ(Form->Preview->BankCount(), 15);
+    EXPECT_EQ(Part<TPreviewPanel>(*Form, "Preview")->BankCount(), 15);
 
     // Spacing x from 1 to 3: every character of the sample but the last advances two pixels
     // more (the box ends with the last glyph).
-    QLineEdit* spacing = Form->BasePanel->Space1;
+    QLineEdit* spacing = Part<TDefinitionsPanel>(*Form, "BasePanel")->Space1;
     spacing->setText(QStringLiteral("3"));
     SettleTyping(*Form);
-    const int characters = Form->Preview->SampleText().size();
-    EXPECT_EQ(Form->Preview->Raster().Width, width + 2 * (characters - 1));
+    const int characters = Part<TPreviewPanel>(*Form, "Preview")->SampleText().size();
+    EXPECT_EQ(Part<TPreviewPanel>(*Form, "Preview")->Raster().Width, width + 2 * (characters - 1));
 
     Form->UndoClick();
-    EXPECT_EQ(Form->Preview->Raster().Width, width);
+    EXPECT_EQ(Part<TPreviewPanel>(*Form, "Preview")->Raster().Width, width);
 }
 
 // Each change draws the preview once, however many parts of the font it touches: an open
 // brings a picture and a text, an import a picture.
 TEST_F(EngineViewsTest, EachChangeDrawsThePreviewOnce) {
     int drawings = 0;
-    const QMetaObject::Connection counting = QObject::connect(
-        Form->Preview, &TPreviewPanel::Redrawn, Form->Preview, [&drawings] { ++drawings; });
+    const QMetaObject::Connection counting =
+        QObject::connect(Part<TPreviewPanel>(*Form, "Preview"), &TPreviewPanel::Redrawn,
+                         Part<TPreviewPanel>(*Form, "Preview"), [&drawings] { ++drawings; });
     const std::vector<std::pair<const char*, std::function<void()>>> steps = {
         {"open", [this] { OpenFont(Fixture("fonts/f-4x6.fnt")); }},
         // Three keys typed: drawn once they settle.
         {"typing",
          [this, &drawings] {
-             QLineEdit* spacing = Form->BasePanel->Space1;
+             QLineEdit* spacing = Part<TDefinitionsPanel>(*Form, "BasePanel")->Space1;
              for (const char* text : {"1", "12", "3"}) {
                  spacing->setText(QString::fromLatin1(text));
              }
@@ -71,10 +72,11 @@ TEST_F(EngineViewsTest, EachChangeDrawsThePreviewOnce) {
         // The position of a character typed.
         {"position",
          [this, &drawings] {
-             Form->BasePanel->ComboBox1->setCurrentIndex(1);
+             Part<TDefinitionsPanel>(*Form, "BasePanel")->ComboBox1->setCurrentIndex(1);
              drawings = 0;
              const TfntChar before = Form->Model().FChars[Form->Model().FCurrentChar];
-             Form->GroupBox3->Edit8->setText(QString::number(before.StartX + 1));
+             Part<TPositionGroup>(*Form, "GroupBox3")
+                 ->Edit8->setText(QString::number(before.StartX + 1));
              ASSERT_EQ(Form->Model().FChars[Form->Model().FCurrentChar].StartX, before.StartX + 1);
              SettleTyping(*Form);
          }},
@@ -108,7 +110,7 @@ TEST_F(EngineViewsTest, TheSampleWithItsLinesSurvivesARestart) {
         TScriptedDialogs dialogs;
         TKalligonForms forms = CreateFormsAtHome(dialogs);
         forms.MainForm->show();
-        forms.MainForm->Preview->SetSampleText(sample);
+        Part<TPreviewPanel>(*forms.MainForm, "Preview")->SetSampleText(sample);
         ASSERT_TRUE(forms.MainForm->close());
         EXPECT_TRUE(dialogs.Errors.isEmpty())
             << dialogs.Errors.join(QLatin1Char('\n')).toStdString();
@@ -116,7 +118,7 @@ TEST_F(EngineViewsTest, TheSampleWithItsLinesSurvivesARestart) {
         TScriptedDialogs nextDialogs;
         TKalligonForms next = CreateFormsAtHome(nextDialogs);
         next.MainForm->show();
-        EXPECT_EQ(next.MainForm->Preview->SampleText(), sample);
+        EXPECT_EQ(Part<TPreviewPanel>(*next.MainForm, "Preview")->SampleText(), sample);
     }
 }
 
@@ -131,19 +133,20 @@ TEST_F(EngineViewsTest, PreviewFollowsTheMarkerWhileItIsDragged) {
         }
     }
     ASSERT_GE(index, 0);
-    Form->Preview->Scale->setValue(1);
-    Form->Preview->SetSampleText(QStringLiteral("AA"));
-    Form->Panel8->CharMap->setCurrentCell(0, index);
-    const std::vector<std::uint8_t> still = Form->Preview->Raster().Pixels;
+    Part<TPreviewPanel>(*Form, "Preview")->Scale->setValue(1);
+    Part<TPreviewPanel>(*Form, "Preview")->SetSampleText(QStringLiteral("AA"));
+    Part<TCharGrid>(*Form, "Panel8")->CharMap->setCurrentCell(0, index);
+    const std::vector<std::uint8_t> still = Part<TPreviewPanel>(*Form, "Preview")->Raster().Pixels;
     ASSERT_FALSE(still.empty());
     const int steps = Form->Document().History().count();
     const std::int32_t start = model.FChars[index].StartX;
 
     // Pressed and moved two picture pixels to the right (zoom 3), not yet released.
-    TGlyphMarker* marker = Form->ScrollBox1->SelChar;
+    TGlyphMarker* marker = Part<TPictureView>(*Form, "ScrollBox1")->SelChar;
     QTest::mousePress(marker, Qt::LeftButton, {}, QPoint(2, 2));
     QTest::mouseMove(marker, QPoint(8, 2));
-    const std::vector<std::uint8_t> dragged = Form->Preview->Raster().Pixels;
+    const std::vector<std::uint8_t> dragged =
+        Part<TPreviewPanel>(*Form, "Preview")->Raster().Pixels;
     EXPECT_NE(dragged, still);
     EXPECT_EQ(Form->Document().History().count(), steps);
     EXPECT_EQ(model.FChars[index].StartX, start);
@@ -151,24 +154,26 @@ TEST_F(EngineViewsTest, PreviewFollowsTheMarkerWhileItIsDragged) {
     // Released there: one step, and the preview shows what it showed during the drag.
     QTest::mouseRelease(marker, Qt::LeftButton, {}, QPoint(2, 2));
     EXPECT_EQ(Form->Document().History().count(), steps + 1);
-    EXPECT_EQ(Form->Preview->Raster().Pixels, dragged);
+    EXPECT_EQ(Part<TPreviewPanel>(*Form, "Preview")->Raster().Pixels, dragged);
 
     // Dragged away and dropped back where it began: no step, and the preview is the font's.
     QTest::mousePress(marker, Qt::LeftButton, {}, QPoint(2, 2));
     QTest::mouseMove(marker, QPoint(11, 2));
-    EXPECT_NE(Form->Preview->Raster().Pixels, dragged);
+    EXPECT_NE(Part<TPreviewPanel>(*Form, "Preview")->Raster().Pixels, dragged);
     QTest::mouseRelease(marker, Qt::LeftButton, {}, QPoint(-7, 2));
     EXPECT_EQ(Form->Document().History().count(), steps + 1);
-    EXPECT_EQ(Form->Preview->Raster().Pixels, dragged);
+    EXPECT_EQ(Part<TPreviewPanel>(*Form, "Preview")->Raster().Pixels, dragged);
 }
 
 TEST_F(EngineViewsTest, FindingsListTheFontsProblemsAndSelectTheirCharacter) {
     // jg.fnt maps "]" twice: the doctor says so, naming the character.
     OpenFont(Fixture("fonts/jg.fnt"));
     ASSERT_TRUE(Dialogs.Errors.isEmpty());
-    const auto& findings = Form->Findings->Findings();
+    const auto& findings = Part<TFindingsPanel>(*Form, "Findings")->Findings();
     ASSERT_FALSE(findings.empty());
-    EXPECT_TRUE(Form->EngineTabs->tabText(1).contains(QString::number(findings.size())));
+    EXPECT_TRUE(Part<QTabWidget>(*Form, "EngineTabs")
+                    ->tabText(1)
+                    .contains(QString::number(findings.size())));
 
     int row = -1;
     for (std::size_t i = 0; i < findings.size(); ++i) {
@@ -178,7 +183,8 @@ TEST_F(EngineViewsTest, FindingsListTheFontsProblemsAndSelectTheirCharacter) {
         }
     }
     ASSERT_GE(row, 0);
-    emit Form->Findings->List->itemActivated(Form->Findings->List->item(row));
+    emit Part<TFindingsPanel>(*Form, "Findings")
+        ->List->itemActivated(Part<TFindingsPanel>(*Form, "Findings")->List->item(row));
     const int selected = Form->Model().FCurrentChar;
     EXPECT_EQ(Form->Model().FChars[selected].Glyph, "]");
 }
@@ -201,12 +207,14 @@ TEST_F(EngineViewsTest, FindingsNameAPictureTheGameCannotRead) {
         OpenFont(path);
         ASSERT_TRUE(Dialogs.Errors.isEmpty()) << Dialogs.Errors.join(u'\n').toStdString();
         std::vector<std::string> kinds;
-        for (const engine::TFinding& finding : Form->Findings->Findings()) {
+        for (const engine::TFinding& finding :
+             Part<TFindingsPanel>(*Form, "Findings")->Findings()) {
             kinds.push_back(finding.Kind);
         }
         EXPECT_EQ(kinds, bits == 8 ? std::vector<std::string>{}
                                    : std::vector<std::string>{"picture-not-8-bit"});
-        EXPECT_EQ(Form->Findings->List->count(), static_cast<int>(kinds.size()));
+        EXPECT_EQ(Part<TFindingsPanel>(*Form, "Findings")->List->count(),
+                  static_cast<int>(kinds.size()));
     }
 }
 
@@ -226,7 +234,8 @@ TEST_F(EngineViewsTest, FindingsFollowAReplacedPicture) {
     ASSERT_TRUE(Dialogs.Errors.isEmpty()) << Dialogs.Errors.join(u'\n').toStdString();
     const auto bankFindings = [this] {
         int count = 0;
-        for (const engine::TFinding& finding : Form->Findings->Findings()) {
+        for (const engine::TFinding& finding :
+             Part<TFindingsPanel>(*Form, "Findings")->Findings()) {
             count += finding.Kind == "engine-bank-colours" ? 1 : 0;
         }
         return count;
@@ -261,9 +270,9 @@ TEST_F(EngineViewsTest, AFindingSelectsTheEntryOnItsLineInTheGridToo) {
     std::vector<TfntChar> expected(model.FChars.begin(), model.FChars.end());
     expected.erase(expected.begin() + 60);
 
-    Form->Panel8->CharMap->setCurrentCell(0, 3);
+    Part<TCharGrid>(*Form, "Panel8")->CharMap->setCurrentCell(0, 3);
     ASSERT_EQ(model.FCurrentChar, 3);
-    const auto& findings = Form->Findings->Findings();
+    const auto& findings = Part<TFindingsPanel>(*Form, "Findings")->Findings();
     int row = -1;
     for (std::size_t i = 0; i < findings.size(); ++i) {
         if (findings[i].Kind == "mapped-twice") {
@@ -271,20 +280,21 @@ TEST_F(EngineViewsTest, AFindingSelectsTheEntryOnItsLineInTheGridToo) {
         }
     }
     ASSERT_GE(row, 0);
-    QListWidget* list = Form->Findings->List;
+    QListWidget* list = Part<TFindingsPanel>(*Form, "Findings")->List;
     list->setFocus();
     list->setCurrentRow(row);
     QTest::keyClick(list, Qt::Key_Return);  // activates the current finding
 
     EXPECT_EQ(model.FCurrentChar, 60);
-    EXPECT_EQ(Form->Panel8->CharMap->currentColumn(), 60);
-    EXPECT_EQ(Form->Panel8->SelectionLeftColumn(), 60);
-    EXPECT_EQ(Form->GroupBox3->Edit8->text(), QString::number(cell.Start));
-    EXPECT_EQ(Form->GroupBox3->Edit9->text(), QString::number(cell.Width));
-    EXPECT_EQ(Form->ScrollBox1->SelChar->x(), cell.Start * Form->Zoom->value());
+    EXPECT_EQ(Part<TCharGrid>(*Form, "Panel8")->CharMap->currentColumn(), 60);
+    EXPECT_EQ(Part<TCharGrid>(*Form, "Panel8")->SelectionLeftColumn(), 60);
+    EXPECT_EQ(Part<TPositionGroup>(*Form, "GroupBox3")->Edit8->text(), QString::number(cell.Start));
+    EXPECT_EQ(Part<TPositionGroup>(*Form, "GroupBox3")->Edit9->text(), QString::number(cell.Width));
+    EXPECT_EQ(Part<TPictureView>(*Form, "ScrollBox1")->SelChar->x(),
+              cell.Start * Part<QSlider>(*Form, "Zoom")->value());
 
-    Form->Panel8->CharMap->setFocus();
-    QTest::keyClick(Form->Panel8->CharMap, Qt::Key_Delete);
+    Part<TCharGrid>(*Form, "Panel8")->CharMap->setFocus();
+    QTest::keyClick(Part<TCharGrid>(*Form, "Panel8")->CharMap, Qt::Key_Delete);
     EXPECT_EQ(std::vector<TfntChar>(model.FChars.begin(), model.FChars.end()), expected);
     EXPECT_TRUE(Dialogs.Errors.isEmpty());
 }

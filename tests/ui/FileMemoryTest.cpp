@@ -23,7 +23,7 @@ protected:
     // The recent list as the menu shows it: the entries before the separator.
     static QList<QAction*> Entries(const TMainForm& form) {
         QList<QAction*> entries;
-        for (QAction* action : form.RecentMenu->actions()) {
+        for (QAction* action : Part<QMenu>(form, "RecentMenu")->actions()) {
             if (action->isSeparator()) {
                 break;
             }
@@ -49,8 +49,9 @@ protected:
 
 TEST_F(FileMemoryTest, OpenedFontsAreListedMostRecentFirstOnceEachAndSurviveARestart) {
     EXPECT_TRUE(Entries(*Form).isEmpty());
-    EXPECT_EQ(Form->SpeedButton2->menu(), nullptr);  // no drop-down without a list
-    EXPECT_FALSE(Form->RecentMenu->menuAction()->isEnabled());
+    EXPECT_EQ(Part<QToolButton>(*Form, "SpeedButton2")->menu(),
+              nullptr);  // no drop-down without a list
+    EXPECT_FALSE(Part<QMenu>(*Form, "RecentMenu")->menuAction()->isEnabled());
 
     const QString a = Copy("a.fnt");
     const QString b = Copy("b & c.fnt");  // '&' is no accelerator in the menu
@@ -62,8 +63,8 @@ TEST_F(FileMemoryTest, OpenedFontsAreListedMostRecentFirstOnceEachAndSurviveARes
               (QStringList{QStringLiteral("&1 ") + a,
                            QStringLiteral("&2 ") +
                                QString(b).replace(QStringLiteral("&"), QStringLiteral("&&"))}));
-    EXPECT_EQ(Form->SpeedButton2->menu(), Form->RecentMenu);
-    EXPECT_TRUE(Form->RecentMenu->menuAction()->isEnabled());
+    EXPECT_EQ(Part<QToolButton>(*Form, "SpeedButton2")->menu(), Part<QMenu>(*Form, "RecentMenu"));
+    EXPECT_TRUE(Part<QMenu>(*Form, "RecentMenu")->menuAction()->isEnabled());
 
     // A second window on the same settings file, as after a restart.
     TScriptedDialogs otherDialogs;
@@ -143,10 +144,10 @@ TEST_F(FileMemoryTest, AFontOpenedByARelativeNameIsListedWithItsFullPath) {
 TEST_F(FileMemoryTest, ClearListEmptiesTheMenuAndTheSettings) {
     OpenFont(Copy("a.fnt"));
     ASSERT_EQ(Entries(*Form).size(), 1);
-    Form->ClearRecentAction->trigger();
+    Part<QAction>(*Form, "ClearRecentAction")->trigger();
     EXPECT_TRUE(Entries(*Form).isEmpty());
     EXPECT_TRUE(Form->RecentFiles().empty());
-    EXPECT_EQ(Form->SpeedButton2->menu(), nullptr);
+    EXPECT_EQ(Part<QToolButton>(*Form, "SpeedButton2")->menu(), nullptr);
 }
 
 TEST_F(FileMemoryTest, FileDialogsStartInTheFontsFolderElseTheLastFolderUsed) {

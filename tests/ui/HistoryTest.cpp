@@ -69,44 +69,51 @@ TEST_F(HistoryTest, EveryKindOfEditIsOneStepThatUndoesToTheSavedBytes) {
     const Case cases[] = {
         {"typed start",
          [this](TMainForm& f) {
-             f.Panel8->CharMap->setCurrentCell(0, 2);
-             Type(f.GroupBox3->Edit8, "40");
-             QTest::keyClick(f.GroupBox3->Edit8, Qt::Key_Return);
+             Part<TCharGrid>(f, "Panel8")->CharMap->setCurrentCell(0, 2);
+             Type(Part<TPositionGroup>(f, "GroupBox3")->Edit8, "40");
+             QTest::keyClick(Part<TPositionGroup>(f, "GroupBox3")->Edit8, Qt::Key_Return);
          },
          nullptr},
         {"drag",
          [](TMainForm& f) {
-             f.Panel8->CharMap->setCurrentCell(0, 2);
-             TGlyphMarker* marker = f.ScrollBox1->SelChar;
+             Part<TCharGrid>(f, "Panel8")->CharMap->setCurrentCell(0, 2);
+             TGlyphMarker* marker = Part<TPictureView>(f, "ScrollBox1")->SelChar;
              QTest::mousePress(marker, Qt::LeftButton, {}, QPoint(2, 2));
              QTest::mouseMove(marker, QPoint(8, 2));
              QTest::mouseMove(marker, QPoint(14, 2));
              QTest::mouseRelease(marker, Qt::LeftButton, {}, QPoint(5, 2));
          },
          nullptr},
-        {"width", [this](TMainForm& f) { Type(f.BasePanel->CharWidth, "17"); },
+        {"width",
+         [this](TMainForm& f) { Type(Part<TDefinitionsPanel>(f, "BasePanel")->CharWidth, "17"); },
          "change of the character width"},
-        {"offset", [this](TMainForm& f) { Type(f.BasePanel->Off1, "-3"); }, "change of the offset"},
-        {"colours", [this](TMainForm& f) { Type(f.BasePanel->Cores, "77"); },
+        {"offset",
+         [this](TMainForm& f) { Type(Part<TDefinitionsPanel>(f, "BasePanel")->Off1, "-3"); },
+         "change of the offset"},
+        {"colours",
+         [this](TMainForm& f) { Type(Part<TDefinitionsPanel>(f, "BasePanel")->Cores, "77"); },
          "change of the number of colours"},
-        {"type", [](TMainForm& f) { f.BasePanel->ComboBox1->setCurrentIndex(0); },
+        {"type",
+         [](TMainForm& f) {
+             Part<TDefinitionsPanel>(f, "BasePanel")->ComboBox1->setCurrentIndex(0);
+         },
          "change of the font type"},
         {"add", [](TMainForm& f) { f.SpeedButton5Click(); }, "adding a character"},
         {"insert",
          [](TMainForm& f) {
-             f.Panel8->CharMap->setCurrentCell(0, 1);
+             Part<TCharGrid>(f, "Panel8")->CharMap->setCurrentCell(0, 1);
              f.InsertClick();
          },
          nullptr},
         {"delete",
          [](TMainForm& f) {
-             f.Panel8->CharMap->setCurrentCell(0, 1);
+             Part<TCharGrid>(f, "Panel8")->CharMap->setCurrentCell(0, 1);
              f.SpeedButton6Click();
          },
          nullptr},
         {"rename",
          [](TMainForm& f) {
-             QTableWidget* map = f.Panel8->CharMap;
+             QTableWidget* map = Part<TCharGrid>(f, "Panel8")->CharMap;
              map->setFocus();
              map->setCurrentCell(0, 1);
              QTest::keyClick(map, Qt::Key_F2);
@@ -143,7 +150,7 @@ TEST_F(HistoryTest, EveryKindOfEditIsOneStepThatUndoesToTheSavedBytes) {
         Form->SpeedButton3Click();  // the bytes this editor writes for the unedited font
         const std::vector<std::uint8_t> saved = ReadBytes(path);
         const TDocumentState before = TDocumentState::Of(*Form);
-        ASSERT_FALSE(Form->UndoButton->isEnabled());
+        ASSERT_FALSE(Part<QToolButton>(*Form, "UndoButton")->isEnabled());
 
         c.edit(*Form);
         ASSERT_TRUE(Dialogs.Errors.isEmpty()) << Dialogs.Errors.join(u'\n').toStdString();
@@ -151,17 +158,18 @@ TEST_F(HistoryTest, EveryKindOfEditIsOneStepThatUndoesToTheSavedBytes) {
         EXPECT_FALSE(after == before);
         EXPECT_EQ(History().count(), 1);
         EXPECT_EQ(Form->windowTitle(), QStringLiteral("font.fnt* - Kalligon"));
-        EXPECT_TRUE(Form->UndoButton->isEnabled());
-        EXPECT_FALSE(Form->RedoButton->isEnabled());
+        EXPECT_TRUE(Part<QToolButton>(*Form, "UndoButton")->isEnabled());
+        EXPECT_FALSE(Part<QToolButton>(*Form, "RedoButton")->isEnabled());
         if (c.step != nullptr) {
-            EXPECT_EQ(Form->UndoButton->toolTip(), QStringLiteral("Undo ") + c.step);
+            EXPECT_EQ(Part<QToolButton>(*Form, "UndoButton")->toolTip(),
+                      QStringLiteral("Undo ") + c.step);
         }
 
         Form->UndoClick();
         EXPECT_TRUE(TDocumentState::Of(*Form) == before);
         EXPECT_EQ(Form->windowTitle(), QStringLiteral("font.fnt - Kalligon"));
-        EXPECT_FALSE(Form->UndoButton->isEnabled());
-        EXPECT_TRUE(Form->RedoButton->isEnabled());
+        EXPECT_FALSE(Part<QToolButton>(*Form, "UndoButton")->isEnabled());
+        EXPECT_TRUE(Part<QToolButton>(*Form, "RedoButton")->isEnabled());
         Form->SpeedButton3Click();
         EXPECT_EQ(ReadBytes(path), saved);
 
@@ -177,10 +185,10 @@ TEST_F(HistoryTest, ManyStepsUndoBackToTheOpenedFontThroughTheKeys) {
     Form->SpeedButton3Click();
     const std::vector<std::uint8_t> saved = ReadBytes(path);
     const TDocumentState opened = TDocumentState::Of(*Form);
-    Form->Panel8->CharMap->setCurrentCell(0, 4);
-    Type(Form->GroupBox3->Edit9, "9");
+    Part<TCharGrid>(*Form, "Panel8")->CharMap->setCurrentCell(0, 4);
+    Type(Part<TPositionGroup>(*Form, "GroupBox3")->Edit9, "9");
     Form->SpeedButton6Click();
-    Type(Form->BasePanel->Space1, "2");
+    Type(Part<TDefinitionsPanel>(*Form, "BasePanel")->Space1, "2");
     Form->SpeedButton5Click();
     Form->SpeedButton7Click();
     ASSERT_EQ(History().count(), 5);
@@ -206,20 +214,22 @@ TEST_F(HistoryTest, ManyStepsUndoBackToTheOpenedFontThroughTheKeys) {
 TEST_F(HistoryTest, UndoSelectsTheCharacterItChangedAndShowsIt) {
     OpenFont(Fixture("fonts/f-4x6.fnt"));
     const TfntChar third = Form->Model().FChars[3];
-    Form->Panel8->CharMap->setCurrentCell(0, 3);
+    Part<TCharGrid>(*Form, "Panel8")->CharMap->setCurrentCell(0, 3);
     Form->SpeedButton6Click();
-    Form->Panel8->CharMap->setCurrentCell(0, 0);
+    Part<TCharGrid>(*Form, "Panel8")->CharMap->setCurrentCell(0, 0);
     Form->UndoClick();
     EXPECT_EQ(Form->Model().FChars[3], third);
     EXPECT_EQ(Form->Model().FCurrentChar, 3);
-    EXPECT_EQ(Form->Panel8->CharMap->currentColumn(), 3);
-    EXPECT_EQ(Form->GroupBox3->Edit8->text().toInt(), third.StartX);
-    EXPECT_EQ(Form->GroupBox3->Edit9->text().toInt(), third.Width);
-    EXPECT_EQ(Form->ScrollBox1->SelChar->x(), 3 * third.StartX);
-    EXPECT_EQ(Form->UndoButton->toolTip(), QStringLiteral("Undo"));  // nothing left to name
-    EXPECT_EQ(Form->RedoButton->toolTip(), QStringLiteral("Redo deletion of '") +
-                                               Form->Panel8->CharMap->item(0, 3)->text() +
-                                               QLatin1Char('\''));
+    EXPECT_EQ(Part<TCharGrid>(*Form, "Panel8")->CharMap->currentColumn(), 3);
+    EXPECT_EQ(Part<TPositionGroup>(*Form, "GroupBox3")->Edit8->text().toInt(), third.StartX);
+    EXPECT_EQ(Part<TPositionGroup>(*Form, "GroupBox3")->Edit9->text().toInt(), third.Width);
+    EXPECT_EQ(Part<TPictureView>(*Form, "ScrollBox1")->SelChar->x(), 3 * third.StartX);
+    EXPECT_EQ(Part<QToolButton>(*Form, "UndoButton")->toolTip(),
+              QStringLiteral("Undo"));  // nothing left to name
+    EXPECT_EQ(Part<QToolButton>(*Form, "RedoButton")->toolTip(),
+              QStringLiteral("Redo deletion of '") +
+                  Part<TCharGrid>(*Form, "Panel8")->CharMap->item(0, 3)->text() +
+                  QLatin1Char('\''));
 }
 
 TEST_F(HistoryTest, OpenAndNewStartAFreshHistorySaveAsKeepsIt) {
@@ -254,7 +264,7 @@ TEST_F(HistoryTest, OpenAndNewStartAFreshHistorySaveAsKeepsIt) {
     Dialogs.SaveAnswers.push_back(TSaveAnswer::Discard);
     Form->SpeedButton1Click();
     EXPECT_EQ(History().count(), 0);
-    EXPECT_FALSE(Form->UndoButton->isEnabled());
+    EXPECT_FALSE(Part<QToolButton>(*Form, "UndoButton")->isEnabled());
 }
 
 // What the user does that would drop the current font.
@@ -289,7 +299,7 @@ TEST_F(HistoryTest, LeavingUnsavedWorkAsksAndHonoursTheAnswer) {
         const std::vector<std::uint8_t> original = ReadBytes(path);
         Dialogs.SaveQuestions.clear();
         Dialogs.SaveAnswers.clear();
-        Type(Form->BasePanel->Cores, "77");
+        Type(Part<TDefinitionsPanel>(*Form, "BasePanel")->Cores, "77");
 
         Dialogs.SaveAnswers.push_back(c.answer);
         Dialogs.FileAnswers.push_back(Fixture("fonts/jg.fnt"));  // for Open
@@ -337,7 +347,7 @@ TEST_F(HistoryTest, NothingIsAskedWithoutChangesAndAFailedSaveKeepsTheFont) {
     Dialogs.FileAnswers.push_back(Fixture("fonts/jg.fnt"));
     Form->SpeedButton2Click();
     EXPECT_TRUE(Dialogs.SaveQuestions.isEmpty());
-    EXPECT_EQ(Form->StatusPanel0->text(), QStringLiteral("jg.fnt"));
+    EXPECT_EQ(Part<QLabel>(*Form, "StatusPanel0")->text(), QStringLiteral("jg.fnt"));
 
     // A font from a picture has no file: Save asks for a name, and cancelling that dialog keeps
     // the window open with the font as it was.
@@ -351,12 +361,12 @@ TEST_F(HistoryTest, NothingIsAskedWithoutChangesAndAFailedSaveKeepsTheFont) {
     EXPECT_EQ(Dialogs.SaveQuestions, QStringList{QStringLiteral("Save changes to (untitled)?")});
     EXPECT_TRUE(Form->isVisible());
     EXPECT_TRUE(Form->Document().Modified());
-    EXPECT_FALSE(Form->ScrollBox1->Image1->Bitmap().Empty());
+    EXPECT_FALSE(Part<TPictureView>(*Form, "ScrollBox1")->Image1->Bitmap().Empty());
 }
 
 TEST_F(HistoryTest, AnUntitledFontWithoutAPictureIsNotLostOnClose) {
     EXPECT_EQ(Form->windowTitle(), QStringLiteral("Kalligon"));
-    Type(Form->BasePanel->Cores, "77");
+    Type(Part<TDefinitionsPanel>(*Form, "BasePanel")->Cores, "77");
     EXPECT_EQ(Form->windowTitle(), QStringLiteral("(untitled)* - Kalligon"));
 
     // Save in the close question cannot run without a picture: it says why and the window
@@ -381,10 +391,12 @@ TEST_F(HistoryTest, HintsNameTheStepInTheChosenLanguage) {
     Form->Document().SetPosition(0, 3, 2);
     Form->Document().SetParameter(TFontParameter::SpacingX, 7);
     Form->UndoClick();
-    EXPECT_EQ(Form->UndoButton->toolTip(), QStringLiteral("Undo move of '&'"));
-    EXPECT_EQ(Form->RedoButton->toolTip(), QStringLiteral("Redo change of the spacing"));
+    EXPECT_EQ(Part<QToolButton>(*Form, "UndoButton")->toolTip(),
+              QStringLiteral("Undo move of '&'"));
+    EXPECT_EQ(Part<QToolButton>(*Form, "RedoButton")->toolTip(),
+              QStringLiteral("Redo change of the spacing"));
     // In the menus '&' shows as itself, not as an accelerator.
-    EXPECT_EQ(Form->UndoAction->text(), QStringLiteral("Undo move of '&&'"));
+    EXPECT_EQ(Part<QAction>(*Form, "UndoAction")->text(), QStringLiteral("Undo move of '&&'"));
 
     const QString translated = TempPath("Translated.kgl");
     WriteBytes(translated,
@@ -394,10 +406,13 @@ TEST_F(HistoryTest, HintsNameTheStepInTheChosenLanguage) {
                "amento\n");
     Form->LoadLanguage(QFile::encodeName(translated).toStdString());
     // The steps already made take the new language too.
-    EXPECT_EQ(Form->UndoButton->toolTip(), QStringLiteral("Desfazer movimento de '&'"));
-    EXPECT_EQ(Form->RedoButton->toolTip(), QString::fromUtf8(u8"Refazer mudança do espaçamento"));
+    EXPECT_EQ(Part<QToolButton>(*Form, "UndoButton")->toolTip(),
+              QStringLiteral("Desfazer movimento de '&'"));
+    EXPECT_EQ(Part<QToolButton>(*Form, "RedoButton")->toolTip(),
+              QString::fromUtf8(u8"Refazer mudança do espaçamento"));
     Form->UndoClick();  // a key the file lacks: English
-    EXPECT_EQ(Form->UndoButton->toolTip(), QStringLiteral("Desfazer renaming of '%1'").arg(first));
+    EXPECT_EQ(Part<QToolButton>(*Form, "UndoButton")->toolTip(),
+              QStringLiteral("Desfazer renaming of '%1'").arg(first));
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ TEST_F(ImportImageTest, IndexedPngSavedInTheFontKeepsPixelsAndPalette) {
     EXPECT_EQ(Dialogs.FileRequests.back().Filter.toStdString(),
               "All pictures (*.pcx *.png *.bmp *.gif);;ZSoft PaintBrush (*.pcx);;"
               "PNG, BMP, GIF (*.png *.bmp *.gif)");
-    EXPECT_FALSE(Form->ScrollBox1->Image1->Bitmap().Empty());
+    EXPECT_FALSE(Part<TPictureView>(*Form, "ScrollBox1")->Image1->Bitmap().Empty());
 
     // The image object holds the encoder's bytes for the picture, decoded.
     const TBitmap expected = BitmapFromQImage(QImage(TempPath("strip.png")));
@@ -153,14 +153,14 @@ TEST_F(ImportImageTest, PalettesAreKeptAndTrueColourBecomesEightBit) {
         OpenImage(TempPath(c.file));
         ASSERT_TRUE(Dialogs.Errors.isEmpty())
             << Dialogs.Errors.join(QStringLiteral("\n")).toStdString();
-        EXPECT_FALSE(Form->ScrollBox1->Image1->Bitmap().Empty());
+        EXPECT_FALSE(Part<TPictureView>(*Form, "ScrollBox1")->Image1->Bitmap().Empty());
         EXPECT_EQ(Form->Fnt().FPCX.BitCount(), c.bits);
         const TBitmap stored = BitmapFromRaster(Form->Fnt().FPCX);
         EXPECT_EQ(stored.Bits(), c.expected.Bits());
         EXPECT_EQ(stored.Palette(), ColorTable(c.expected));
-        EXPECT_EQ(Form->StatusPanel3->text().contains(QStringLiteral("8-bit")),
+        EXPECT_EQ(Part<QLabel>(*Form, "StatusPanel3")->text().contains(QStringLiteral("8-bit")),
                   c.file == std::string("colour.bmp"))
-            << Form->StatusPanel3->text().toStdString();
+            << Part<QLabel>(*Form, "StatusPanel3")->text().toStdString();
     }
     EXPECT_EQ(PaletteBitmapFromQImage(rgb).Palette(),
               (std::vector<TPaletteEntry>{{1, 2, 3}, {250, 128, 7}}));
@@ -181,14 +181,14 @@ TEST_F(ImportImageTest, TheImportMessageFitsTheWindowAndGoesWithTheNextStep) {
         OpenImage(TempPath("colour.bmp"));
         ASSERT_TRUE(Dialogs.Errors.isEmpty())
             << Dialogs.Errors.join(QStringLiteral("\n")).toStdString();
-        ASSERT_EQ(Form->StatusPanel3->text(), Form->Texts().Text("zImg8Bit"));
+        ASSERT_EQ(Part<QLabel>(*Form, "StatusPanel3")->text(), Form->Texts().Text("zImg8Bit"));
     };
     const std::vector<std::pair<const char*, std::function<void()>>> steps = {
         {"undo", [this] { Form->UndoClick(); }},
         {"redo",
          [this] {
              Form->UndoClick();
-             Form->StatusPanel3->setText(QStringLiteral("x"));
+             Part<QLabel>(*Form, "StatusPanel3")->setText(QStringLiteral("x"));
              Form->RedoClick();
          }},
         {"edit", [this] { Form->SpeedButton5Click(); }},
@@ -201,10 +201,11 @@ TEST_F(ImportImageTest, TheImportMessageFitsTheWindowAndGoesWithTheNextStep) {
         imported();
         QApplication::processEvents();
         EXPECT_EQ(Form->width(), width);
-        EXPECT_LE(Form->StatusPanel3->width(), Form->StatusBar1->width());
-        EXPECT_EQ(Form->StatusPanel3->toolTip(), Form->Texts().Text("zImg8Bit"));
+        EXPECT_LE(Part<QLabel>(*Form, "StatusPanel3")->width(),
+                  Part<QStatusBar>(*Form, "StatusBar1")->width());
+        EXPECT_EQ(Part<QLabel>(*Form, "StatusPanel3")->toolTip(), Form->Texts().Text("zImg8Bit"));
         step();
-        EXPECT_EQ(Form->StatusPanel3->text(), QString());
+        EXPECT_EQ(Part<QLabel>(*Form, "StatusPanel3")->text(), QString());
     }
     EXPECT_EQ(Form->width(), width);
 }
@@ -224,7 +225,7 @@ TEST_F(ImportImageTest, UnreadablePictureShowsTheErrorAndChangesNothing) {
         << Dialogs.Errors[0].toStdString();
     EXPECT_TRUE(Dialogs.Errors[0].contains(QStringLiteral("broken.png")));
     EXPECT_EQ(Form->Fnt().FPCX.PCXData().Bytes(), before);
-    EXPECT_FALSE(Form->ScrollBox1->Image1->Bitmap().Empty());
+    EXPECT_FALSE(Part<TPictureView>(*Form, "ScrollBox1")->Image1->Bitmap().Empty());
 
     OpenImage(TempPath("missing.gif"));
     ASSERT_EQ(Dialogs.Errors.size(), 2);
@@ -291,10 +292,10 @@ TEST_F(ImportImageTest, PcxOfOtherDepthsBecomesEightBitWithItsColours) {
             EXPECT_LT(error / (3.0 * static_cast<double>(made.size())), 8.0);
         }
         EXPECT_EQ(bitmap.PixelIndex(0, 0), 0);
-        EXPECT_EQ(Form->ScrollBox1->Image1->Bitmap().BitCount(), 8);
-        EXPECT_TRUE(Form->StatusPanel3->text().contains(QStringLiteral("8-bit")))
-            << Form->StatusPanel3->text().toStdString();
-        EXPECT_FALSE(Form->EightBitAction->isEnabled());
+        EXPECT_EQ(Part<TPictureView>(*Form, "ScrollBox1")->Image1->Bitmap().BitCount(), 8);
+        EXPECT_TRUE(Part<QLabel>(*Form, "StatusPanel3")->text().contains(QStringLiteral("8-bit")))
+            << Part<QLabel>(*Form, "StatusPanel3")->text().toStdString();
+        EXPECT_FALSE(Part<QAction>(*Form, "EightBitAction")->isEnabled());
     }
 
     // An 8-bit PCX is taken as it is, byte for byte, without a question.
@@ -302,7 +303,7 @@ TEST_F(ImportImageTest, PcxOfOtherDepthsBecomesEightBitWithItsColours) {
     OpenImage(Fixture("pcx/icon-8x1.pcx"));
     EXPECT_EQ(Dialogs.BackgroundQuestions.size(), asked);
     EXPECT_EQ(Form->Fnt().FPCX.PCXData().Bytes(), ReadBytes(Fixture("pcx/icon-8x1.pcx")));
-    EXPECT_TRUE(Form->StatusPanel3->text().isEmpty());
+    EXPECT_TRUE(Part<QLabel>(*Form, "StatusPanel3")->text().isEmpty());
 }
 
 // The answer to the question decides index 0; cancelling it leaves the font as it was.
@@ -361,34 +362,34 @@ TEST_F(ImportImageTest, MakePictureEightBitIsOneStepForFontsOfOtherDepths) {
     font.SaveToFile(QFile::encodeName(TempPath("ega.fnt")).toStdString());
     OpenFont(Fixture("fonts/f-4x6.fnt"));
     ASSERT_TRUE(Dialogs.Errors.isEmpty());
-    EXPECT_FALSE(Form->EightBitAction->isEnabled());
+    EXPECT_FALSE(Part<QAction>(*Form, "EightBitAction")->isEnabled());
 
     OpenFont(TempPath("ega.fnt"));
     ASSERT_TRUE(Dialogs.Errors.isEmpty());
     const Bytes original = Form->Fnt().FPCX.PCXData().Bytes();
     ASSERT_EQ(Form->Fnt().FPCX.BitCount(), 4);
-    EXPECT_TRUE(Form->EightBitAction->isEnabled());
+    EXPECT_TRUE(Part<QAction>(*Form, "EightBitAction")->isEnabled());
     const std::vector<QRgb> colours = ColoursOf(BitmapFromRaster(Form->Fnt().FPCX));
 
     // Cancelled: nothing happens.
     Dialogs.BackgroundAnswers.push_back(std::nullopt);
-    Form->EightBitAction->trigger();
+    Part<QAction>(*Form, "EightBitAction")->trigger();
     EXPECT_EQ(Form->Fnt().FPCX.PCXData().Bytes(), original);
     EXPECT_EQ(Form->Document().History().count(), 0);
 
-    Form->EightBitAction->trigger();
+    Part<QAction>(*Form, "EightBitAction")->trigger();
     ASSERT_TRUE(Dialogs.Errors.isEmpty());
     EXPECT_EQ(Form->Fnt().FPCX.Header().BitsPerPixel, 8);
     EXPECT_EQ(Form->Fnt().FPCX.Header().NPlanes, 1);
     EXPECT_EQ(ColoursOf(BitmapFromRaster(Form->Fnt().FPCX)), colours);
-    EXPECT_FALSE(Form->EightBitAction->isEnabled());
+    EXPECT_FALSE(Part<QAction>(*Form, "EightBitAction")->isEnabled());
     EXPECT_EQ(Form->Document().History().count(), 1);
     EXPECT_EQ(Form->Document().History().undoText().toStdString(), "making the picture 8-bit");
     EXPECT_TRUE(Form->Document().Modified());
 
     Form->UndoClick();
     EXPECT_EQ(Form->Fnt().FPCX.PCXData().Bytes(), original);
-    EXPECT_TRUE(Form->EightBitAction->isEnabled());
+    EXPECT_TRUE(Part<QAction>(*Form, "EightBitAction")->isEnabled());
     Form->RedoClick();
     EXPECT_EQ(Form->Fnt().FPCX.BitCount(), 8);
 
@@ -436,7 +437,8 @@ TEST_F(ImportImageTest, ImportStepsKeepTheOtherPictureAsItsBytesOnly) {
     const auto expectFont = [&](const Shown& picture) {
         EXPECT_EQ(Form->Fnt().FPCX.PCXData().Bytes(), picture.File);
         EXPECT_EQ(ColoursOf(BitmapFromRaster(Form->Fnt().FPCX)), picture.Colours);
-        EXPECT_EQ(Form->ScrollBox1->Image1->Bitmap().Width(), Form->Fnt().FPCX.Width());
+        EXPECT_EQ(Part<TPictureView>(*Form, "ScrollBox1")->Image1->Bitmap().Width(),
+                  Form->Fnt().FPCX.Width());
     };
     Form->UndoClick();
     expectFont(pictures[1]);

@@ -26,6 +26,7 @@
 
 #include "QtTestApplication.h"
 #include "TestFiles.h"
+#include "WidgetParts.h"
 #include "i18n/Languages.h"
 #include "ui/AboutForm.h"
 #include "ui/CharGrid.h"
@@ -42,6 +43,8 @@
 #include "ui/TextForm.h"
 
 namespace kalligon {
+
+using test::Part;
 namespace {
 
 namespace fs = std::filesystem;
@@ -117,10 +120,10 @@ protected:
 
     void Pick(const QString& language) {
         TMainForm& form = *forms.MainForm;
-        const int index = form.ComboBox2->findText(language);
+        const int index = Part<QComboBox>(form, "ComboBox2")->findText(language);
         ASSERT_GE(index, 0) << language.toStdString();
-        form.ComboBox2->setCurrentIndex(index);
-        emit form.ComboBox2->activated(index);
+        Part<QComboBox>(form, "ComboBox2")->setCurrentIndex(index);
+        emit Part<QComboBox>(form, "ComboBox2")->activated(index);
     }
 
     QStringList Items(const QComboBox* box) const {
@@ -145,35 +148,46 @@ TEST_F(LanguageSetupTest, SavedLanguageIsSelectedAndEveryTextApplied) {
     WriteAll(settings, "[Main]\r\nLanguage=English\r\n");
     TMainForm& form = Start();
 
-    EXPECT_EQ(Items(form.ComboBox2), (QStringList{"deutsch", "English"}));
-    EXPECT_EQ(form.ComboBox2->currentIndex(), 1);
+    EXPECT_EQ(Items(Part<QComboBox>(form, "ComboBox2")), (QStringList{"deutsch", "English"}));
+    EXPECT_EQ(Part<QComboBox>(form, "ComboBox2")->currentIndex(), 1);
     EXPECT_EQ(form.Texts().Text("zOverwrite"), "EN zOverwrite");
     EXPECT_EQ(form.Texts().Text("zAtention"), "EN zAtention");
     EXPECT_EQ(form.Texts().Text("zExists"), "EN zExists");
     EXPECT_EQ(form.Texts().Text("zFile"), "EN zFile");
-    EXPECT_EQ(form.BasePanel->Title(), "EN zDef");
-    EXPECT_EQ(form.ZoomPanel->Title(), "EN zZoom");
+    EXPECT_EQ(Part<TDefinitionsPanel>(form, "BasePanel")->Title(), "EN zDef");
+    EXPECT_EQ(Part<TGradientPanel>(form, "ZoomPanel")->Title(), "EN zZoom");
     const std::pair<QLabel*, const char*> labels[] = {
-        {form.BasePanel->Label1, "EN zSizeType"},   {form.BasePanel->Label5, "EN zCharSize"},
-        {form.BasePanel->Label12, "EN zWidth"},     {form.BasePanel->Label13, "EN zHeight"},
-        {form.BasePanel->Label3, "EN zCharSpace"},  {form.BasePanel->Label4, "EN zOffset"},
-        {form.BasePanel->Label6, "EN zColorDepth"}, {form.GroupBox3->Label7, "EN zStartPixel"},
-        {form.GroupBox3->Label8, "EN zWidth"},      {form.Panel8->Label9, "EN zChars"},
+        {Part<TDefinitionsPanel>(form, "BasePanel")->Label1, "EN zSizeType"},
+        {Part<TDefinitionsPanel>(form, "BasePanel")->Label5, "EN zCharSize"},
+        {Part<TDefinitionsPanel>(form, "BasePanel")->Label12, "EN zWidth"},
+        {Part<TDefinitionsPanel>(form, "BasePanel")->Label13, "EN zHeight"},
+        {Part<TDefinitionsPanel>(form, "BasePanel")->Label3, "EN zCharSpace"},
+        {Part<TDefinitionsPanel>(form, "BasePanel")->Label4, "EN zOffset"},
+        {Part<TDefinitionsPanel>(form, "BasePanel")->Label6, "EN zColorDepth"},
+        {Part<TPositionGroup>(form, "GroupBox3")->Label7, "EN zStartPixel"},
+        {Part<TPositionGroup>(form, "GroupBox3")->Label8, "EN zWidth"},
+        {Part<TCharGrid>(form, "Panel8")->Label9, "EN zChars"},
     };
     for (const auto& [label, text] : labels) {
         EXPECT_EQ(label->text(), text);
         // Labels take the size of their new text rather than cutting it off.
         EXPECT_GE(label->width(), label->sizeHint().width()) << text;
     }
-    EXPECT_EQ(form.GroupBox3->title(), "EN zCharPos");
-    EXPECT_EQ(Items(form.BasePanel->ComboBox1), (QStringList{"EN zFixed", "EN zVariable"}));
+    EXPECT_EQ(Part<TPositionGroup>(form, "GroupBox3")->title(), "EN zCharPos");
+    EXPECT_EQ(Items(Part<TDefinitionsPanel>(form, "BasePanel")->ComboBox1),
+              (QStringList{"EN zFixed", "EN zVariable"}));
     const std::pair<QToolButton*, const char*> hints[] = {
-        {form.SpeedButton1, "EN zNew"},     {form.SpeedButton2, "EN zOpen"},
-        {form.SpeedButton3, "EN zSave"},    {form.SpeedButton4, "EN zSaveAs"},
-        {form.SpeedButton5, "EN zAdd"},     {form.SpeedButton6, "EN zDel"},
-        {form.SpeedButton7, "EN zClear"},   {form.SpeedButton8, "EN zOpenImg"},
-        {form.SpeedButton9, "EN zSaveImg"}, {form.SpeedButton10, "EN zText"},
-        {form.SpeedButton11, "EN zAbout"},
+        {Part<QToolButton>(form, "SpeedButton1"), "EN zNew"},
+        {Part<QToolButton>(form, "SpeedButton2"), "EN zOpen"},
+        {Part<QToolButton>(form, "SpeedButton3"), "EN zSave"},
+        {Part<QToolButton>(form, "SpeedButton4"), "EN zSaveAs"},
+        {Part<QToolButton>(form, "SpeedButton5"), "EN zAdd"},
+        {Part<QToolButton>(form, "SpeedButton6"), "EN zDel"},
+        {Part<QToolButton>(form, "SpeedButton7"), "EN zClear"},
+        {Part<QToolButton>(form, "SpeedButton8"), "EN zOpenImg"},
+        {Part<QToolButton>(form, "SpeedButton9"), "EN zSaveImg"},
+        {Part<QToolButton>(form, "SpeedButton10"), "EN zText"},
+        {Part<QToolButton>(form, "SpeedButton11"), "EN zAbout"},
     };
     for (const auto& [button, hint] : hints) {
         EXPECT_EQ(button->toolTip(), hint);
@@ -204,18 +218,22 @@ TEST_F(LanguageSetupTest, EngineTabsAndSliceBarFollowTheLanguageAndFallBackToEng
 
     // What each text shows, read from the widgets, one line each.
     const auto shown = [&form] {
-        form.Findings->SetFindings({});  // a clean font: the caption says so
-        TPreviewPanel& preview = *form.Preview;
-        form.SliceBar->ShowCounts(3, 5);
-        return QStringList{form.EngineTabs->tabText(0),
-                           // the tab counts the new font's findings: "Findings (3)"
-                           form.EngineTabs->tabText(1).section(QLatin1Char(' '), 0, -2),
-                           form.Findings->Caption->text(), preview.Texts().Sample,
-                           preview.Texts().Bank, preview.Texts().Scale, preview.Align->itemText(1),
-                           preview.Background->itemText(0),
-                           preview.Message->text(),  // a new font has no picture
-                           form.SliceButton->toolTip(), form.SliceBar->Summary->text(),
-                           form.SliceBar->ApplyButton->text(), form.SliceBar->CancelButton->text()}
+        Part<TFindingsPanel>(form, "Findings")
+            ->SetFindings({});  // a clean font: the caption says so
+        TPreviewPanel& preview = *Part<TPreviewPanel>(form, "Preview");
+        Part<TSliceBar>(form, "SliceBar")->ShowCounts(3, 5);
+        return QStringList{
+            Part<QTabWidget>(form, "EngineTabs")->tabText(0),
+            // the tab counts the new font's findings: "Findings (3)"
+            Part<QTabWidget>(form, "EngineTabs")->tabText(1).section(QLatin1Char(' '), 0, -2),
+            Part<TFindingsPanel>(form, "Findings")->Caption->text(), preview.Texts().Sample,
+            preview.Texts().Bank, preview.Texts().Scale, preview.Align->itemText(1),
+            preview.Background->itemText(0),
+            preview.Message->text(),  // a new font has no picture
+            Part<QToolButton>(form, "SliceButton")->toolTip(),
+            Part<TSliceBar>(form, "SliceBar")->Summary->text(),
+            Part<TSliceBar>(form, "SliceBar")->ApplyButton->text(),
+            Part<TSliceBar>(form, "SliceBar")->CancelButton->text()}
             .join(QLatin1Char('\n'))
             .toStdString();
     };
@@ -237,7 +255,8 @@ TEST_F(LanguageSetupTest, EngineTabsAndSliceBarFollowTheLanguageAndFallBackToEng
                            "Slicing: 3 glyphs found for 5 characters.", "Apply", "ES zCancel"}
                    .join(QLatin1Char('\n'))
                    .toStdString()));
-    EXPECT_EQ(form.Preview->Align->currentIndex(), 0);  // the choices stay as they were
+    EXPECT_EQ(Part<TPreviewPanel>(form, "Preview")->Align->currentIndex(),
+              0);  // the choices stay as they were
     EXPECT_TRUE(dialogs.Errors.empty());
 }
 
@@ -292,7 +311,8 @@ TEST_F(LanguageSetupTest, ShippedLanguagesWordErrorsNamesAndQtsOwnButtons) {
         }
         // The alignment list is as wide as its longest word.
         QCoreApplication::processEvents();
-        EXPECT_GE(form.Preview->Align->width(), form.Preview->Align->sizeHint().width());
+        EXPECT_GE(Part<TPreviewPanel>(form, "Preview")->Align->width(),
+                  Part<TPreviewPanel>(form, "Preview")->Align->sizeHint().width());
     }
     if (!qtTranslated) {
         GTEST_SKIP() << "Qt's translations are not installed in " << qtTranslations.toStdString();
@@ -307,7 +327,7 @@ TEST_F(LanguageSetupTest, FindingsFollowTheLanguage) {
     WriteAll(languages / "English.kgl", LanguageFile("EN"));
     WriteAll(settings, "[Main]\r\nLanguage=Spanish\r\n");
     TMainForm& form = Start();
-    QListWidget* list = form.Findings->List;
+    QListWidget* list = Part<TFindingsPanel>(form, "Findings")->List;
     const auto texts = [list] {
         QStringList shown;
         for (int i = 0; i < list->count(); ++i) {
@@ -329,16 +349,16 @@ TEST_F(LanguageSetupTest, NoExactMatchSelectsTheFirstLanguage) {
     WriteAll(languages / "Spanish.kgl", LanguageFile("ES"));
     WriteAll(settings, "[Main]\r\nLanguage=spanish\r\n");
     TMainForm& form = Start();
-    EXPECT_EQ(form.ComboBox2->currentIndex(), 0);
-    EXPECT_EQ(form.BasePanel->Label1->text(), "EN zSizeType");
+    EXPECT_EQ(Part<QComboBox>(form, "ComboBox2")->currentIndex(), 0);
+    EXPECT_EQ(Part<TDefinitionsPanel>(form, "BasePanel")->Label1->text(), "EN zSizeType");
 }
 
 TEST_F(LanguageSetupTest, WithoutSettingsThePortugueseFileIsChosen) {
     WriteAll(languages / "English.kgl", LanguageFile("EN"));
     WriteAll(languages / "Portuguese-BRZ.kgl", LanguageFile("PT"));
     TMainForm& form = Start();
-    EXPECT_EQ(form.ComboBox2->currentText(), "Portuguese-BRZ");
-    EXPECT_EQ(form.BasePanel->Label1->text(), "PT zSizeType");
+    EXPECT_EQ(Part<QComboBox>(form, "ComboBox2")->currentText(), "Portuguese-BRZ");
+    EXPECT_EQ(Part<TDefinitionsPanel>(form, "BasePanel")->Label1->text(), "PT zSizeType");
 }
 
 TEST_F(LanguageSetupTest, PickingALanguageKeepsTheFontTypeAndThePositionFields) {
@@ -346,22 +366,23 @@ TEST_F(LanguageSetupTest, PickingALanguageKeepsTheFontTypeAndThePositionFields) 
     WriteAll(languages / "Spanish.kgl", LanguageFile("ES"));
     TMainForm& form = Start();
     form.SpeedButton5Click();  // a second character
-    form.BasePanel->ComboBox1->setCurrentIndex(1);
-    form.Panel8->CharMap->setCurrentCell(0, 1);
-    form.GroupBox3->Edit8->setText("12");
-    form.GroupBox3->Edit9->setText("5");
-    ASSERT_TRUE(form.GroupBox3->Edit8->isEnabled());
+    Part<TDefinitionsPanel>(form, "BasePanel")->ComboBox1->setCurrentIndex(1);
+    Part<TCharGrid>(form, "Panel8")->CharMap->setCurrentCell(0, 1);
+    Part<TPositionGroup>(form, "GroupBox3")->Edit8->setText("12");
+    Part<TPositionGroup>(form, "GroupBox3")->Edit9->setText("5");
+    ASSERT_TRUE(Part<TPositionGroup>(form, "GroupBox3")->Edit8->isEnabled());
     ASSERT_EQ(form.Model().FChars[1], (TfntChar{"", 12, 5}));
 
     Pick("Spanish");
-    EXPECT_EQ(form.BasePanel->Label1->text(), "ES zSizeType");
-    EXPECT_EQ(Items(form.BasePanel->ComboBox1), (QStringList{"ES zFixed", "ES zVariable"}));
-    EXPECT_EQ(form.BasePanel->ComboBox1->currentIndex(), 1);
+    EXPECT_EQ(Part<TDefinitionsPanel>(form, "BasePanel")->Label1->text(), "ES zSizeType");
+    EXPECT_EQ(Items(Part<TDefinitionsPanel>(form, "BasePanel")->ComboBox1),
+              (QStringList{"ES zFixed", "ES zVariable"}));
+    EXPECT_EQ(Part<TDefinitionsPanel>(form, "BasePanel")->ComboBox1->currentIndex(), 1);
     EXPECT_EQ(form.Model().FFontType, TFontType::Variable);
-    EXPECT_TRUE(form.GroupBox3->Edit8->isEnabled());
-    EXPECT_TRUE(form.GroupBox3->Edit9->isEnabled());
-    EXPECT_EQ(form.GroupBox3->Edit8->text(), "12");
-    EXPECT_EQ(form.GroupBox3->Edit9->text(), "5");
+    EXPECT_TRUE(Part<TPositionGroup>(form, "GroupBox3")->Edit8->isEnabled());
+    EXPECT_TRUE(Part<TPositionGroup>(form, "GroupBox3")->Edit9->isEnabled());
+    EXPECT_EQ(Part<TPositionGroup>(form, "GroupBox3")->Edit8->text(), "12");
+    EXPECT_EQ(Part<TPositionGroup>(form, "GroupBox3")->Edit9->text(), "5");
     EXPECT_EQ(form.Model().FChars.Count(), 2);
     EXPECT_EQ(form.Model().FChars[1], (TfntChar{"", 12, 5}));
 }
@@ -372,7 +393,7 @@ TEST_F(LanguageSetupTest, MissingKeysBlankTheirTexts) {
     EXPECT_EQ(forms.TextForm->Button1->text(), "");
     EXPECT_EQ(forms.AboutForm->Button1->text(), "");
     EXPECT_EQ(forms.TextForm->Button2->text(), "X zCancel");
-    EXPECT_EQ(form.BasePanel->Label1->text(), "X zSizeType");
+    EXPECT_EQ(Part<TDefinitionsPanel>(form, "BasePanel")->Label1->text(), "X zSizeType");
 }
 
 TEST_F(LanguageSetupTest, AVanishedLanguageFileChangesNothing) {
@@ -381,14 +402,14 @@ TEST_F(LanguageSetupTest, AVanishedLanguageFileChangesNothing) {
     TMainForm& form = Start();
     fs::remove(languages / "Spanish.kgl");
     Pick("Spanish");
-    EXPECT_EQ(form.BasePanel->Label1->text(), "EN zSizeType");
+    EXPECT_EQ(Part<TDefinitionsPanel>(form, "BasePanel")->Label1->text(), "EN zSizeType");
     EXPECT_TRUE(dialogs.Errors.empty());
 }
 
 TEST_F(LanguageSetupTest, WithoutLanguageFilesTheBuiltInTextsStay) {
     TMainForm& form = Start();
-    EXPECT_EQ(form.ComboBox2->count(), 0);
-    EXPECT_EQ(form.BasePanel->Label1->text(), "Tipo de tamanho:");
+    EXPECT_EQ(Part<QComboBox>(form, "ComboBox2")->count(), 0);
+    EXPECT_EQ(Part<TDefinitionsPanel>(form, "BasePanel")->Label1->text(), "Tipo de tamanho:");
     EXPECT_EQ(forms.TextForm->Button2->text(), "Cancelar");
     EXPECT_EQ(form.Texts().Text("zFile"), "");
 
@@ -398,8 +419,8 @@ TEST_F(LanguageSetupTest, WithoutLanguageFilesTheBuiltInTextsStay) {
     WriteAll(languages / "English.kgl", LanguageFile("EN"));
     WriteAll(languages / "Spanish.kgl", LanguageFile("ES"));
     TMainForm& next = Start();
-    EXPECT_EQ(next.ComboBox2->currentIndex(), 0);
-    EXPECT_EQ(next.BasePanel->Label1->text(), "EN zSizeType");
+    EXPECT_EQ(Part<QComboBox>(next, "ComboBox2")->currentIndex(), 0);
+    EXPECT_EQ(Part<TDefinitionsPanel>(next, "BasePanel")->Label1->text(), "EN zSizeType");
 }
 
 TEST_F(LanguageSetupTest, TheLastPickIsChosenAgainAfterARestart) {
@@ -412,8 +433,8 @@ TEST_F(LanguageSetupTest, TheLastPickIsChosenAgainAfterARestart) {
     EXPECT_EQ(ReadAll(settings), "; my notes\r\n[Main]\r\nLanguage=Spanish\r\nOther=kept\r\n");
 
     TMainForm& next = Start();
-    EXPECT_EQ(next.ComboBox2->currentText(), "Spanish");
-    EXPECT_EQ(next.BasePanel->Label1->text(), "ES zSizeType");
+    EXPECT_EQ(Part<QComboBox>(next, "ComboBox2")->currentText(), "Spanish");
+    EXPECT_EQ(Part<TDefinitionsPanel>(next, "BasePanel")->Label1->text(), "ES zSizeType");
 }
 
 TEST_F(LanguageSetupTest, AFailedSettingsWriteKeepsTheWindowOpen) {

@@ -37,40 +37,49 @@ protected:
     }
 
     QString Cell(int column) const {
-        const QTableWidgetItem* item = Form->Panel8->CharMap->item(0, column);
+        const QTableWidgetItem* item = Part<TCharGrid>(*Form, "Panel8")->CharMap->item(0, column);
         return item != nullptr ? item->text() : QString();
     }
 
     // The marker's left as the user sees it: relative to the scroll box's viewport.
     int MarkerViewLeft() const {
-        return Form->ScrollBox1->SelChar->x() - Form->ScrollBox1->horizontalScrollBar()->value();
+        return Part<TPictureView>(*Form, "ScrollBox1")->SelChar->x() -
+               Part<TPictureView>(*Form, "ScrollBox1")->horizontalScrollBar()->value();
     }
 };
 
 TEST_F(MainFormTest, StartsWithOneEmptyFixedCharacterAndNoPicture) {
     EXPECT_EQ(Form->windowTitle(), QStringLiteral("Kalligon"));
-    EXPECT_TRUE(Form->ScrollBox1->Image1->Bitmap().Empty());
-    EXPECT_EQ(Form->Panel8->CharMap->columnCount(), 1);
-    EXPECT_EQ(Form->Panel8->CharMap->rowCount(), 1);
+    EXPECT_TRUE(Part<TPictureView>(*Form, "ScrollBox1")->Image1->Bitmap().Empty());
+    EXPECT_EQ(Part<TCharGrid>(*Form, "Panel8")->CharMap->columnCount(), 1);
+    EXPECT_EQ(Part<TCharGrid>(*Form, "Panel8")->CharMap->rowCount(), 1);
     EXPECT_EQ(Cell(0), QString());
-    for (QLineEdit* edit : {Form->BasePanel->CharWidth, Form->BasePanel->CharHeight,
-                            Form->BasePanel->Space1, Form->BasePanel->Space2, Form->BasePanel->Off1,
-                            Form->BasePanel->Off2, Form->BasePanel->Cores}) {
+    for (QLineEdit* edit : {Part<TDefinitionsPanel>(*Form, "BasePanel")->CharWidth,
+                            Part<TDefinitionsPanel>(*Form, "BasePanel")->CharHeight,
+                            Part<TDefinitionsPanel>(*Form, "BasePanel")->Space1,
+                            Part<TDefinitionsPanel>(*Form, "BasePanel")->Space2,
+                            Part<TDefinitionsPanel>(*Form, "BasePanel")->Off1,
+                            Part<TDefinitionsPanel>(*Form, "BasePanel")->Off2,
+                            Part<TDefinitionsPanel>(*Form, "BasePanel")->Cores}) {
         EXPECT_EQ(edit->text(), QStringLiteral("0")) << edit->objectName().toStdString();
     }
-    EXPECT_EQ(Form->BasePanel->ComboBox1->currentIndex(), 0);
-    EXPECT_EQ(Form->BasePanel->ComboBox1->itemText(1), QString::fromUtf8(u8"Variável"));
-    EXPECT_EQ(Form->StatusPanel0->text(), QString());
-    EXPECT_FALSE(Form->ScrollBox1->SelChar->isVisible());  // no font open: nothing to mark
-    EXPECT_EQ(Form->ScrollBox1->Image1->size(), QSize(0, 0));
-    EXPECT_FALSE(Form->GroupBox3->Edit8->isEnabled());
-    EXPECT_FALSE(Form->GroupBox3->Edit9->isEnabled());
+    EXPECT_EQ(Part<TDefinitionsPanel>(*Form, "BasePanel")->ComboBox1->currentIndex(), 0);
+    EXPECT_EQ(Part<TDefinitionsPanel>(*Form, "BasePanel")->ComboBox1->itemText(1),
+              QString::fromUtf8(u8"Variável"));
+    EXPECT_EQ(Part<QLabel>(*Form, "StatusPanel0")->text(), QString());
+    EXPECT_FALSE(Part<TPictureView>(*Form, "ScrollBox1")
+                     ->SelChar->isVisible());  // no font open: nothing to mark
+    EXPECT_EQ(Part<TPictureView>(*Form, "ScrollBox1")->Image1->size(), QSize(0, 0));
+    EXPECT_FALSE(Part<TPositionGroup>(*Form, "GroupBox3")->Edit8->isEnabled());
+    EXPECT_FALSE(Part<TPositionGroup>(*Form, "GroupBox3")->Edit9->isEnabled());
     EXPECT_EQ(Form->Model().FChars.Count(), 1);
     EXPECT_EQ(Form->Model().FChars[0], TfntChar{});
     EXPECT_EQ(Form->Model().FFontType, TFontType::Fixed);
-    EXPECT_EQ(Form->Zoom->value(), 3);
-    EXPECT_EQ(Form->BasePanel->Title(), QString::fromUtf8(u8"Definições:"));
-    EXPECT_EQ(Form->GroupBox3->title(), QString::fromUtf8(u8" Posição da letra: "));
+    EXPECT_EQ(Part<QSlider>(*Form, "Zoom")->value(), 3);
+    EXPECT_EQ(Part<TDefinitionsPanel>(*Form, "BasePanel")->Title(),
+              QString::fromUtf8(u8"Definições:"));
+    EXPECT_EQ(Part<TPositionGroup>(*Form, "GroupBox3")->title(),
+              QString::fromUtf8(u8" Posição da letra: "));
     EXPECT_TRUE(Dialogs.Errors.isEmpty());
 }
 
@@ -94,7 +103,7 @@ TEST_F(MainFormTest, KeyFilterLetsOnlyDigitsMinusAndBackspaceThrough) {
         {&TDefinitionsPanel::Cores, "2147483648", "2147483648", &TFontModel::FColors, 0},
     };
     for (const Case& c : cases) {
-        QLineEdit* edit = Form->BasePanel->*c.edit;
+        QLineEdit* edit = Part<TDefinitionsPanel>(*Form, "BasePanel")->*c.edit;
         edit->clear();
         edit->setFocus();
         QTest::keyClicks(edit, QString::fromLatin1(c.typed));
@@ -103,7 +112,7 @@ TEST_F(MainFormTest, KeyFilterLetsOnlyDigitsMinusAndBackspaceThrough) {
     }
 
     // Backspace and the keys that type nothing keep working; clearing gives 0.
-    QLineEdit* width = Form->BasePanel->CharWidth;
+    QLineEdit* width = Part<TDefinitionsPanel>(*Form, "BasePanel")->CharWidth;
     width->clear();
     QTest::keyClicks(width, QStringLiteral("123"));
     QTest::keyClick(width, Qt::Key_Backspace);
@@ -122,9 +131,9 @@ TEST_F(MainFormTest, KeyFilterLetsOnlyDigitsMinusAndBackspaceThrough) {
 }
 
 TEST_F(MainFormTest, KeyFilterSwallowsClipboardKeysAndLeavesUndoToTheWindow) {
-    QLineEdit* edit = Form->GroupBox3->Edit8;
+    QLineEdit* edit = Part<TPositionGroup>(*Form, "GroupBox3")->Edit8;
     // The position edits take keys in a variable font.
-    Form->BasePanel->ComboBox1->setCurrentIndex(1);
+    Part<TDefinitionsPanel>(*Form, "BasePanel")->ComboBox1->setCurrentIndex(1);
     edit->setText(QStringLiteral("12"));
     QApplication::clipboard()->setText(QStringLiteral("99"));
     edit->setFocus();
@@ -159,12 +168,12 @@ TEST_F(MainFormTest, KeyFilterSwallowsClipboardKeysAndLeavesUndoToTheWindow) {
 
 TEST_F(MainFormTest, EnterInAnyFilteredEditCommitsThePositionEdits) {
     Define({"[Def]", "Size = 4,6", "Type = Variable", "[Map]", "a 0 4", "b 4 4"});
-    Form->Panel8->CharMap->setCurrentCell(0, 1);
-    Form->GroupBox3->ShowPosition(9, 3);  // shown, not yet committed
-    Form->BasePanel->Space1->setFocus();
-    QTest::keyClick(Form->BasePanel->Space1, Qt::Key_Return);
+    Part<TCharGrid>(*Form, "Panel8")->CharMap->setCurrentCell(0, 1);
+    Part<TPositionGroup>(*Form, "GroupBox3")->ShowPosition(9, 3);  // shown, not yet committed
+    Part<TDefinitionsPanel>(*Form, "BasePanel")->Space1->setFocus();
+    QTest::keyClick(Part<TDefinitionsPanel>(*Form, "BasePanel")->Space1, Qt::Key_Return);
     EXPECT_EQ(Form->Model().FChars[1], (TfntChar{"b", 9, 3}));
-    EXPECT_EQ(Form->ScrollBox1->SelChar->x(), 27);
+    EXPECT_EQ(Part<TPictureView>(*Form, "ScrollBox1")->SelChar->x(), 27);
     EXPECT_TRUE(Dialogs.Errors.isEmpty());
 }
 
@@ -172,17 +181,17 @@ TEST_F(MainFormTest, AFixedFontShowsEachCellByItsIndexAndEnterChangesNoEntry) {
     Form->SpeedButton5Click();
     Form->SpeedButton5Click();
     Form->SpeedButton5Click();
-    Form->Panel8->CharMap->setCurrentCell(0, 3);
+    Part<TCharGrid>(*Form, "Panel8")->CharMap->setCurrentCell(0, 3);
     ASSERT_EQ(Form->Model().FCurrentChar, 3);
-    Form->BasePanel->CharWidth->setFocus();
-    QTest::keyClicks(Form->BasePanel->CharWidth, QStringLiteral("8"));
+    Part<TDefinitionsPanel>(*Form, "BasePanel")->CharWidth->setFocus();
+    QTest::keyClicks(Part<TDefinitionsPanel>(*Form, "BasePanel")->CharWidth, QStringLiteral("8"));
     // The cell follows the width at once.
-    EXPECT_EQ(Form->GroupBox3->Edit8->text(), QStringLiteral("24"));
-    EXPECT_EQ(Form->GroupBox3->Edit9->text(), QStringLiteral("8"));
-    EXPECT_EQ(Form->ScrollBox1->SelChar->x(), 72);
-    EXPECT_EQ(Form->ScrollBox1->SelChar->width(), 24);
+    EXPECT_EQ(Part<TPositionGroup>(*Form, "GroupBox3")->Edit8->text(), QStringLiteral("24"));
+    EXPECT_EQ(Part<TPositionGroup>(*Form, "GroupBox3")->Edit9->text(), QStringLiteral("8"));
+    EXPECT_EQ(Part<TPictureView>(*Form, "ScrollBox1")->SelChar->x(), 72);
+    EXPECT_EQ(Part<TPictureView>(*Form, "ScrollBox1")->SelChar->width(), 24);
     EXPECT_EQ(Form->Model().FCharWidth, 8);
-    QTest::keyClick(Form->BasePanel->CharWidth, Qt::Key_Return);
+    QTest::keyClick(Part<TDefinitionsPanel>(*Form, "BasePanel")->CharWidth, Qt::Key_Return);
     EXPECT_EQ(Form->Model().FChars[3], TfntChar{});  // the cell is the index's, not the entry's
     EXPECT_TRUE(Dialogs.Errors.isEmpty());
 }
@@ -190,25 +199,26 @@ TEST_F(MainFormTest, AFixedFontShowsEachCellByItsIndexAndEnterChangesNoEntry) {
 TEST_F(MainFormTest, EnterWithAnEmptyTableCommitsNothingAndReportsNothing) {
     Form->SpeedButton6Click();
     ASSERT_EQ(Form->Model().FChars.Count(), 0);
-    EXPECT_EQ(Form->Panel8->CharMap->columnCount(), 1);
-    Form->BasePanel->Space2->setFocus();
-    QTest::keyClick(Form->BasePanel->Space2, Qt::Key_Enter);
+    EXPECT_EQ(Part<TCharGrid>(*Form, "Panel8")->CharMap->columnCount(), 1);
+    Part<TDefinitionsPanel>(*Form, "BasePanel")->Space2->setFocus();
+    QTest::keyClick(Part<TDefinitionsPanel>(*Form, "BasePanel")->Space2, Qt::Key_Enter);
     EXPECT_TRUE(Dialogs.Errors.isEmpty());
     EXPECT_EQ(Form->Model().FChars.Count(), 0);
 }
 
 TEST_F(MainFormTest, MarkerSitsOverTheFixedCell) {
     Define({"[Def]", "Size = 8,5", "Type = Fixed", "[Map]", "a", "b", "c", "d"});
-    Form->Zoom->setValue(5);
-    Form->Panel8->CharMap->setCurrentCell(0, 3);
-    EXPECT_EQ(Form->GroupBox3->Edit8->text(), QStringLiteral("24"));
-    EXPECT_EQ(Form->GroupBox3->Edit9->text(), QStringLiteral("8"));
+    Part<QSlider>(*Form, "Zoom")->setValue(5);
+    Part<TCharGrid>(*Form, "Panel8")->CharMap->setCurrentCell(0, 3);
+    EXPECT_EQ(Part<TPositionGroup>(*Form, "GroupBox3")->Edit8->text(), QStringLiteral("24"));
+    EXPECT_EQ(Part<TPositionGroup>(*Form, "GroupBox3")->Edit9->text(), QStringLiteral("8"));
     EXPECT_EQ(MarkerViewLeft(), 120);
-    EXPECT_EQ(Form->ScrollBox1->SelChar->y(), 0);
-    EXPECT_EQ(Form->ScrollBox1->SelChar->width(), 40);
-    EXPECT_EQ(Form->ScrollBox1->SelChar->height(), 25);  // the zoom sets the height
-    Form->Zoom->setValue(6);
-    EXPECT_EQ(Form->ScrollBox1->SelChar->height(), 30);
+    EXPECT_EQ(Part<TPictureView>(*Form, "ScrollBox1")->SelChar->y(), 0);
+    EXPECT_EQ(Part<TPictureView>(*Form, "ScrollBox1")->SelChar->width(), 40);
+    EXPECT_EQ(Part<TPictureView>(*Form, "ScrollBox1")->SelChar->height(),
+              25);  // the zoom sets the height
+    Part<QSlider>(*Form, "Zoom")->setValue(6);
+    EXPECT_EQ(Part<TPictureView>(*Form, "ScrollBox1")->SelChar->height(), 30);
     EXPECT_EQ(MarkerViewLeft(), 144);
     EXPECT_EQ(Form->Model().FCurrentChar, 3);
 }
@@ -217,16 +227,17 @@ TEST_F(MainFormTest, MarkerCoversTheGlyphColumnsWhateverTheOffset) {
     // The offset is where the engine draws the text; the glyph stays where it is in the picture.
     const char* offsets[][2] = {{"0", "0"}, {"1", "0"}, {"2", "1"}, {"-1", "-2"}, {"", "-"}};
     Define({"[Def]", "Type = Variable", "[Map]", "a 10 5"});
-    Form->Zoom->setValue(4);
+    Part<QSlider>(*Form, "Zoom")->setValue(4);
     for (const auto& offset : offsets) {
-        Form->BasePanel->Off1->setText(QString::fromLatin1(offset[0]));
-        Form->BasePanel->Off2->setText(QString::fromLatin1(offset[1]));
+        Part<TDefinitionsPanel>(*Form, "BasePanel")->Off1->setText(QString::fromLatin1(offset[0]));
+        Part<TDefinitionsPanel>(*Form, "BasePanel")->Off2->setText(QString::fromLatin1(offset[1]));
         Form->CharMapClick();
-        EXPECT_EQ(MarkerViewLeft(), 40) << offset[0];                    // column 10
-        EXPECT_EQ(Form->ScrollBox1->SelChar->width(), 20) << offset[0];  // columns 10 .. 14
-        EXPECT_EQ(Form->ScrollBox1->SelChar->y(), 0) << offset[1];
-        EXPECT_EQ(Form->GroupBox3->Edit8->text(), QStringLiteral("10"));
-        EXPECT_EQ(Form->GroupBox3->Edit9->text(), QStringLiteral("5"));
+        EXPECT_EQ(MarkerViewLeft(), 40) << offset[0];  // column 10
+        EXPECT_EQ(Part<TPictureView>(*Form, "ScrollBox1")->SelChar->width(), 20)
+            << offset[0];  // columns 10 .. 14
+        EXPECT_EQ(Part<TPictureView>(*Form, "ScrollBox1")->SelChar->y(), 0) << offset[1];
+        EXPECT_EQ(Part<TPositionGroup>(*Form, "GroupBox3")->Edit8->text(), QStringLiteral("10"));
+        EXPECT_EQ(Part<TPositionGroup>(*Form, "GroupBox3")->Edit9->text(), QStringLiteral("5"));
     }
 }
 
@@ -234,46 +245,46 @@ TEST_F(MainFormTest, MarkerFollowsThePictureWhenScrolled) {
     OpenFont(Fixture("fonts/f-4x6.fnt"));
     ASSERT_TRUE(Dialogs.Errors.isEmpty());
     ASSERT_EQ(Form->Model().FFontType, TFontType::Variable);
-    Form->Panel8->CharMap->setCurrentCell(0, 0);
-    Form->GroupBox3->Edit8->setText(QStringLiteral("10"));
-    Form->GroupBox3->Edit9->setText(QStringLiteral("5"));
-    Form->BasePanel->Off1->setText(QStringLiteral("2"));
-    Form->BasePanel->Off2->setText(QStringLiteral("1"));
-    Form->Zoom->setValue(4);
-    QScrollBar* bar = Form->ScrollBox1->horizontalScrollBar();
+    Part<TCharGrid>(*Form, "Panel8")->CharMap->setCurrentCell(0, 0);
+    Part<TPositionGroup>(*Form, "GroupBox3")->Edit8->setText(QStringLiteral("10"));
+    Part<TPositionGroup>(*Form, "GroupBox3")->Edit9->setText(QStringLiteral("5"));
+    Part<TDefinitionsPanel>(*Form, "BasePanel")->Off1->setText(QStringLiteral("2"));
+    Part<TDefinitionsPanel>(*Form, "BasePanel")->Off2->setText(QStringLiteral("1"));
+    Part<QSlider>(*Form, "Zoom")->setValue(4);
+    QScrollBar* bar = Part<TPictureView>(*Form, "ScrollBox1")->horizontalScrollBar();
     ASSERT_EQ(MarkerViewLeft(), 40);
     ASSERT_GE(bar->maximum(), 30);
     bar->setValue(30);
     Form->CharMapClick();
     EXPECT_EQ(bar->value(), 30);
     EXPECT_EQ(MarkerViewLeft(), 10);
-    EXPECT_EQ(Form->ScrollBox1->SelChar->y(), 0);
+    EXPECT_EQ(Part<TPictureView>(*Form, "ScrollBox1")->SelChar->y(), 0);
     // A character out of sight is scrolled into view.
-    const int last = Form->Panel8->CharMap->columnCount() - 1;
-    Form->Panel8->CharMap->setCurrentCell(0, last);
+    const int last = Part<TCharGrid>(*Form, "Panel8")->CharMap->columnCount() - 1;
+    Part<TCharGrid>(*Form, "Panel8")->CharMap->setCurrentCell(0, last);
     EXPECT_GE(MarkerViewLeft(), 0);
-    EXPECT_LE(MarkerViewLeft() + Form->ScrollBox1->SelChar->width(),
-              Form->ScrollBox1->viewport()->width());
+    EXPECT_LE(MarkerViewLeft() + Part<TPictureView>(*Form, "ScrollBox1")->SelChar->width(),
+              Part<TPictureView>(*Form, "ScrollBox1")->viewport()->width());
 }
 
 TEST_F(MainFormTest, DraggingTheMarkerCommitsWhereTheMouseIsReleased) {
     OpenFont(Fixture("fonts/f-4x6.fnt"));  // a picture to drag over
     Define({"[Def]", "Size = 4,6", "Type = Variable", "[Map]", "a 0 5"});
     Form->ZoomChange();
-    TGlyphMarker* marker = Form->ScrollBox1->SelChar;
+    TGlyphMarker* marker = Part<TPictureView>(*Form, "ScrollBox1")->SelChar;
     ASSERT_TRUE(marker->isVisible());
     ASSERT_EQ(marker->geometry(), QRect(0, 0, 15, 18));
 
     QTest::mousePress(marker, Qt::LeftButton, {}, QPoint(10, 2));
     QTest::mouseMove(marker, QPoint(19, 2));  // 9 screen pixels right: column 3
     EXPECT_EQ(marker->x(), 9);
-    EXPECT_EQ(Form->GroupBox3->Edit8->text(), QStringLiteral("3"));
+    EXPECT_EQ(Part<TPositionGroup>(*Form, "GroupBox3")->Edit8->text(), QStringLiteral("3"));
     EXPECT_EQ(Form->Model().FChars[0].StartX, 0);  // shown while dragging, not yet committed
     // The marker moved under the mouse: released 4 pixels further right, at 13 (column 4.33).
     QTest::mouseRelease(marker, Qt::LeftButton, {}, QPoint(14, 2));
-    EXPECT_FALSE(Form->ScrollBox1->FDragging);
+    EXPECT_FALSE(Part<TPictureView>(*Form, "ScrollBox1")->FDragging);
     EXPECT_EQ(Form->Model().FChars[0], (TfntChar{"a", 4, 5}));
-    EXPECT_EQ(Form->GroupBox3->Edit8->text(), QStringLiteral("4"));
+    EXPECT_EQ(Part<TPositionGroup>(*Form, "GroupBox3")->Edit8->text(), QStringLiteral("4"));
     EXPECT_EQ(marker->x(), 12);  // on the committed column, not back where it started
     EXPECT_TRUE(Dialogs.Errors.isEmpty());
 
@@ -291,92 +302,96 @@ TEST_F(MainFormTest, DraggingTheMarkerCommitsWhereTheMouseIsReleased) {
 TEST_F(MainFormTest, DraggingWithAnOffsetSetsTheStartUnderTheMarker) {
     Define({"[Def]", "Size = 4,6", "Offset = 1,0", "Type = Variable", "[Map]", "a 10 5"});
     Form->ZoomChange();
-    ASSERT_EQ(Form->ScrollBox1->SelChar->x(), 30);
+    ASSERT_EQ(Part<TPictureView>(*Form, "ScrollBox1")->SelChar->x(), 30);
     for (int round = 0; round < 3; ++round) {  // a click without a move changes nothing
         Form->SelCharMouseDown(4);
         Form->SelCharMouseMove(4);
         Form->SelCharMouseUp(4);
     }
     EXPECT_EQ(Form->Model().FChars[0].StartX, 10);
-    EXPECT_EQ(Form->ScrollBox1->SelChar->x(), 30);
+    EXPECT_EQ(Part<TPictureView>(*Form, "ScrollBox1")->SelChar->x(), 30);
     Form->SelCharMouseDown(4);
     Form->SelCharMouseUp(10);  // two columns right
     EXPECT_EQ(Form->Model().FChars[0].StartX, 12);
-    EXPECT_EQ(Form->ScrollBox1->SelChar->x(), 36);
+    EXPECT_EQ(Part<TPictureView>(*Form, "ScrollBox1")->SelChar->x(), 36);
 }
 
 TEST_F(MainFormTest, DraggingAFixedCharacterChangesNothing) {
     // A fixed font places every glyph by its index; there is no start to drag.
     Define({"[Def]", "Size = 8,6", "Type = Fixed", "[Map]", "a", "b"});
-    Form->Panel8->CharMap->setCurrentCell(0, 1);
+    Part<TCharGrid>(*Form, "Panel8")->CharMap->setCurrentCell(0, 1);
     Form->SelCharMouseDown(0);
     Form->SelCharMouseMove(-30);
     Form->SelCharMouseUp(-30);
-    EXPECT_EQ(Form->ScrollBox1->SelChar->x(), 24);
+    EXPECT_EQ(Part<TPictureView>(*Form, "ScrollBox1")->SelChar->x(), 24);
     EXPECT_EQ(Form->Model().FChars[1], (TfntChar{"b", 0, 0}));
-    EXPECT_EQ(Form->GroupBox3->Edit8->text(), QStringLiteral("8"));
+    EXPECT_EQ(Part<TPositionGroup>(*Form, "GroupBox3")->Edit8->text(), QStringLiteral("8"));
 }
 
 TEST_F(MainFormTest, ReleasingADragOnAnEmptyTableEndsTheDragQuietly) {
-    Form->BasePanel->ComboBox1->setCurrentIndex(1);
+    Part<TDefinitionsPanel>(*Form, "BasePanel")->ComboBox1->setCurrentIndex(1);
     Form->SpeedButton6Click();
     Form->SelCharMouseDown(3);
     Form->SelCharMouseUp(3);
     EXPECT_TRUE(Dialogs.Errors.isEmpty());
-    EXPECT_FALSE(Form->ScrollBox1->FDragging);
+    EXPECT_FALSE(Part<TPictureView>(*Form, "ScrollBox1")->FDragging);
 }
 
 TEST_F(MainFormTest, TypingAPositionCommitsOnEveryNumber) {
     Define({"[Def]", "Type = Variable", "[Map]", "a 0 0", "b 0 0"});
-    Form->Panel8->CharMap->setCurrentCell(0, 1);
-    Form->GroupBox3->Edit8->setFocus();
-    Form->GroupBox3->Edit8->selectAll();
-    QTest::keyClick(Form->GroupBox3->Edit8, Qt::Key_1);
+    Part<TCharGrid>(*Form, "Panel8")->CharMap->setCurrentCell(0, 1);
+    Part<TPositionGroup>(*Form, "GroupBox3")->Edit8->setFocus();
+    Part<TPositionGroup>(*Form, "GroupBox3")->Edit8->selectAll();
+    QTest::keyClick(Part<TPositionGroup>(*Form, "GroupBox3")->Edit8, Qt::Key_1);
     EXPECT_EQ(Form->Model().FChars[1].StartX, 1);
-    QTest::keyClicks(Form->GroupBox3->Edit8, QStringLiteral("23"));
+    QTest::keyClicks(Part<TPositionGroup>(*Form, "GroupBox3")->Edit8, QStringLiteral("23"));
     EXPECT_EQ(Form->Model().FChars[1].StartX, 123);
-    EXPECT_EQ(Form->ScrollBox1->SelChar->x(), 369);
+    EXPECT_EQ(Part<TPictureView>(*Form, "ScrollBox1")->SelChar->x(), 369);
     // A lone minus commits nothing until the edit is left; then it commits 0.
-    Form->GroupBox3->Edit9->setFocus();
-    Form->GroupBox3->Edit9->selectAll();
-    QTest::keyClick(Form->GroupBox3->Edit9, Qt::Key_7);
+    Part<TPositionGroup>(*Form, "GroupBox3")->Edit9->setFocus();
+    Part<TPositionGroup>(*Form, "GroupBox3")->Edit9->selectAll();
+    QTest::keyClick(Part<TPositionGroup>(*Form, "GroupBox3")->Edit9, Qt::Key_7);
     EXPECT_EQ(Form->Model().FChars[1].Width, 7);
-    QTest::keyClick(Form->GroupBox3->Edit9, Qt::Key_Backspace);
-    QTest::keyClick(Form->GroupBox3->Edit9, Qt::Key_Minus);
+    QTest::keyClick(Part<TPositionGroup>(*Form, "GroupBox3")->Edit9, Qt::Key_Backspace);
+    QTest::keyClick(Part<TPositionGroup>(*Form, "GroupBox3")->Edit9, Qt::Key_Minus);
     EXPECT_EQ(Form->Model().FChars[1].Width, 7);
-    Form->GroupBox3->Edit8->setFocus();  // leaving Edit9
+    Part<TPositionGroup>(*Form, "GroupBox3")->Edit8->setFocus();  // leaving Edit9
     EXPECT_EQ(Form->Model().FChars[1].Width, 0);
-    EXPECT_EQ(Form->GroupBox3->Edit9->text(), QStringLiteral("0"));
+    EXPECT_EQ(Part<TPositionGroup>(*Form, "GroupBox3")->Edit9->text(), QStringLiteral("0"));
     EXPECT_EQ(Form->Model().FChars[0], (TfntChar{"a", 0, 0}));
 }
 
 TEST_F(MainFormTest, PositionEditsFollowTheFontTypeWhoeverChangesIt) {
-    EXPECT_FALSE(Form->GroupBox3->Edit8->isEnabled());
-    Form->BasePanel->ComboBox1->setCurrentIndex(1);
-    EXPECT_TRUE(Form->GroupBox3->Edit8->isEnabled());
-    EXPECT_TRUE(Form->GroupBox3->Edit9->isEnabled());
+    EXPECT_FALSE(Part<TPositionGroup>(*Form, "GroupBox3")->Edit8->isEnabled());
+    Part<TDefinitionsPanel>(*Form, "BasePanel")->ComboBox1->setCurrentIndex(1);
+    EXPECT_TRUE(Part<TPositionGroup>(*Form, "GroupBox3")->Edit8->isEnabled());
+    EXPECT_TRUE(Part<TPositionGroup>(*Form, "GroupBox3")->Edit9->isEnabled());
     EXPECT_EQ(Form->Model().FFontType, TFontType::Variable);
-    EXPECT_EQ(Form->GroupBox3->Edit8->palette().color(QPalette::Active, QPalette::Base),
+    EXPECT_EQ(Part<TPositionGroup>(*Form, "GroupBox3")
+                  ->Edit8->palette()
+                  .color(QPalette::Active, QPalette::Base),
               QApplication::palette().color(QPalette::Active, QPalette::Base));
     Define({"[Def]", "Type = Fixed", "[Map]"});
-    EXPECT_FALSE(Form->GroupBox3->Edit9->isEnabled());
-    EXPECT_EQ(Form->GroupBox3->Edit9->palette().color(QPalette::Disabled, QPalette::Base),
+    EXPECT_FALSE(Part<TPositionGroup>(*Form, "GroupBox3")->Edit9->isEnabled());
+    EXPECT_EQ(Part<TPositionGroup>(*Form, "GroupBox3")
+                  ->Edit9->palette()
+                  .color(QPalette::Disabled, QPalette::Base),
               QApplication::palette().color(QPalette::Button));
     Define({"[Def]", "type=VARIABLE"});
-    EXPECT_EQ(Form->BasePanel->ComboBox1->currentIndex(), 1);
-    EXPECT_TRUE(Form->GroupBox3->Edit9->isEnabled());
+    EXPECT_EQ(Part<TDefinitionsPanel>(*Form, "BasePanel")->ComboBox1->currentIndex(), 1);
+    EXPECT_TRUE(Part<TPositionGroup>(*Form, "GroupBox3")->Edit9->isEnabled());
     Dialogs.SaveAnswers.push_back(TSaveAnswer::Discard);
     Form->SpeedButton1Click();
-    EXPECT_EQ(Form->BasePanel->ComboBox1->currentIndex(), 0);
-    EXPECT_FALSE(Form->GroupBox3->Edit8->isEnabled());
+    EXPECT_EQ(Part<TDefinitionsPanel>(*Form, "BasePanel")->ComboBox1->currentIndex(), 0);
+    EXPECT_FALSE(Part<TPositionGroup>(*Form, "GroupBox3")->Edit8->isEnabled());
 }
 
 TEST_F(MainFormTest, EditingACellSetsTheGlyphAsTyped) {
     Define({"[Def]", "Type = Variable", "[Map]", "a 0 1", "b 1 1"});
-    Form->Panel8->CharMap->setFocus();
-    Form->Panel8->CharMap->setCurrentCell(0, 1);
-    QTest::keyClick(Form->Panel8->CharMap, Qt::Key_F2);
-    auto* editor = Form->Panel8->CharMap->findChild<QLineEdit*>();
+    Part<TCharGrid>(*Form, "Panel8")->CharMap->setFocus();
+    Part<TCharGrid>(*Form, "Panel8")->CharMap->setCurrentCell(0, 1);
+    QTest::keyClick(Part<TCharGrid>(*Form, "Panel8")->CharMap, Qt::Key_F2);
+    auto* editor = Part<TCharGrid>(*Form, "Panel8")->CharMap->findChild<QLineEdit*>();
     ASSERT_NE(editor, nullptr);
     editor->selectAll();
     QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_Eacute, QString::fromUtf8(u8"é"),
@@ -422,17 +437,18 @@ TEST(GlyphShown, CodesShowTheirCharacterWhenItIsAPrintableOne) {
 TEST_F(MainFormTest, CodeNamesShowTheirCharacterAndKeepTheirCodeWhenRenamed) {
     Define({"[Def]", "Type = Variable", "[Map]", "0x41 0 1", "0x7 1 1", "b 2 1"});
     EXPECT_EQ(Cell(0), QStringLiteral("A"));
-    EXPECT_EQ(Form->Panel8->CharMap->item(0, 0)->toolTip(), QStringLiteral("0x41"));
+    EXPECT_EQ(Part<TCharGrid>(*Form, "Panel8")->CharMap->item(0, 0)->toolTip(),
+              QStringLiteral("0x41"));
     EXPECT_EQ(Cell(1), QStringLiteral("0x7"));
     EXPECT_EQ(Cell(2), QStringLiteral("b"));
-    EXPECT_TRUE(Form->Panel8->CharMap->item(0, 2)->toolTip().isEmpty());
+    EXPECT_TRUE(Part<TCharGrid>(*Form, "Panel8")->CharMap->item(0, 2)->toolTip().isEmpty());
 
     // Renaming starts from the code; leaving it untouched changes nothing.
     const int steps = Form->Document().History().count();
-    Form->Panel8->CharMap->setFocus();
-    Form->Panel8->CharMap->setCurrentCell(0, 0);
-    QTest::keyClick(Form->Panel8->CharMap, Qt::Key_F2);
-    auto* editor = Form->Panel8->CharMap->findChild<QLineEdit*>();
+    Part<TCharGrid>(*Form, "Panel8")->CharMap->setFocus();
+    Part<TCharGrid>(*Form, "Panel8")->CharMap->setCurrentCell(0, 0);
+    QTest::keyClick(Part<TCharGrid>(*Form, "Panel8")->CharMap, Qt::Key_F2);
+    auto* editor = Part<TCharGrid>(*Form, "Panel8")->CharMap->findChild<QLineEdit*>();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->text(), QStringLiteral("0x41"));
     QTest::keyClick(editor, Qt::Key_Return);
@@ -450,7 +466,7 @@ TEST_F(MainFormTest, CodeNamesShowTheirCharacterAndKeepTheirCodeWhenRenamed) {
     OpenFont(Fixture("fonts/f-4x6.fnt"));
     ASSERT_TRUE(Dialogs.Errors.isEmpty());
     QStringList cells;
-    for (int i = 0; i < Form->Panel8->CharMap->columnCount(); ++i) {
+    for (int i = 0; i < Part<TCharGrid>(*Form, "Panel8")->CharMap->columnCount(); ++i) {
         cells << Cell(i);
     }
     EXPECT_TRUE(cells.contains(QStringLiteral("["))) << cells.join(QLatin1Char(' ')).toStdString();
@@ -462,12 +478,12 @@ TEST_F(MainFormTest, CodeNamesShowTheirCharacterAndKeepTheirCodeWhenRenamed) {
 // bytes of every other name unchanged.
 TEST_F(MainFormTest, GlyphNamesShowAndTypeInTheFontsEncoding) {
     Define({"[Def]", "Type = Variable", "[Map]", "\x82\xA2 0 1", "\x83\x41 1 1", "a 2 1"});
-    EXPECT_TRUE(Form->Windows1252Action->isChecked());
+    EXPECT_TRUE(Part<QAction>(*Form, "Windows1252Action")->isChecked());
     EXPECT_EQ(Cell(0), FontTextToQString("\x82\xA2"));
     const int steps = Form->Document().History().count();
 
-    Form->ShiftJisAction->trigger();
-    EXPECT_TRUE(Form->ShiftJisAction->isChecked());
+    Part<QAction>(*Form, "ShiftJisAction")->trigger();
+    EXPECT_TRUE(Part<QAction>(*Form, "ShiftJisAction")->isChecked());
     EXPECT_EQ(Cell(0), QString::fromUtf8(u8"い"));
     EXPECT_EQ(Cell(1), QString::fromUtf8(u8"ア"));
     EXPECT_EQ(Cell(2), QStringLiteral("a"));
@@ -475,10 +491,10 @@ TEST_F(MainFormTest, GlyphNamesShowAndTypeInTheFontsEncoding) {
     EXPECT_EQ(Form->Document().History().count(), steps);  // a way of showing, not an edit
 
     // Untouched in the editor: the bytes stay.
-    Form->Panel8->CharMap->setFocus();
-    Form->Panel8->CharMap->setCurrentCell(0, 1);
-    QTest::keyClick(Form->Panel8->CharMap, Qt::Key_F2);
-    auto* editor = Form->Panel8->CharMap->findChild<QLineEdit*>();
+    Part<TCharGrid>(*Form, "Panel8")->CharMap->setFocus();
+    Part<TCharGrid>(*Form, "Panel8")->CharMap->setCurrentCell(0, 1);
+    QTest::keyClick(Part<TCharGrid>(*Form, "Panel8")->CharMap, Qt::Key_F2);
+    auto* editor = Part<TCharGrid>(*Form, "Panel8")->CharMap->findChild<QLineEdit*>();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->text(), QString::fromUtf8(u8"ア"));
     QTest::keyClick(editor, Qt::Key_Return);
@@ -494,7 +510,7 @@ TEST_F(MainFormTest, GlyphNamesShowAndTypeInTheFontsEncoding) {
     EXPECT_EQ(Form->Model().FChars[2].Glyph, "a\x83\x41");
 
     // Back to Windows-1252: the same bytes, read the other way.
-    Form->Windows1252Action->trigger();
+    Part<QAction>(*Form, "Windows1252Action")->trigger();
     EXPECT_EQ(Cell(1), FontTextToQString("\x83\x41"));
     EXPECT_EQ(Form->Model().FChars[1].Glyph, "\x83\x41");
 }
@@ -502,54 +518,59 @@ TEST_F(MainFormTest, GlyphNamesShowAndTypeInTheFontsEncoding) {
 TEST_F(MainFormTest, EachFontFileKeepsItsEncodingForTheSession) {
     OpenFont(Fixture("fonts/wins.fnt"));
     ASSERT_TRUE(Dialogs.Errors.isEmpty());
-    EXPECT_TRUE(Form->Windows1252Action->isChecked());
-    Form->ShiftJisAction->trigger();
+    EXPECT_TRUE(Part<QAction>(*Form, "Windows1252Action")->isChecked());
+    Part<QAction>(*Form, "ShiftJisAction")->trigger();
     OpenFont(Fixture("fonts/jg.fnt"));
-    EXPECT_TRUE(Form->Windows1252Action->isChecked());
-    EXPECT_EQ(Form->Panel8->Encoding(), TGlyphEncoding::Windows1252);
+    EXPECT_TRUE(Part<QAction>(*Form, "Windows1252Action")->isChecked());
+    EXPECT_EQ(Part<TCharGrid>(*Form, "Panel8")->Encoding(), TGlyphEncoding::Windows1252);
     OpenFont(Fixture("fonts/wins.fnt"));
-    EXPECT_TRUE(Form->ShiftJisAction->isChecked());
-    EXPECT_EQ(Form->Panel8->Encoding(), TGlyphEncoding::ShiftJis);
+    EXPECT_TRUE(Part<QAction>(*Form, "ShiftJisAction")->isChecked());
+    EXPECT_EQ(Part<TCharGrid>(*Form, "Panel8")->Encoding(), TGlyphEncoding::ShiftJis);
     Form->SpeedButton1Click();  // a new font starts in Windows-1252
-    EXPECT_TRUE(Form->Windows1252Action->isChecked());
+    EXPECT_TRUE(Part<QAction>(*Form, "Windows1252Action")->isChecked());
 }
 
 TEST_F(MainFormTest, ZoomScalesThePictureAndTheMarkerHeight) {
     OpenFont(Fixture("fonts/jg.fnt"));
     ASSERT_TRUE(Dialogs.Errors.isEmpty());
-    const TDisplayBitmap& bitmap = Form->ScrollBox1->Image1->Bitmap();
+    const TDisplayBitmap& bitmap = Part<TPictureView>(*Form, "ScrollBox1")->Image1->Bitmap();
     ASSERT_FALSE(bitmap.Empty());
     for (int z : {10, 3, 7}) {
-        Form->Zoom->setValue(z);
-        EXPECT_EQ(Form->ScrollBox1->Image1->size(), QSize(bitmap.Width() * z, bitmap.Height() * z));
-        EXPECT_EQ(Form->ScrollBox1->SelChar->height(), z * Form->Model().FCharHeight);
-        EXPECT_EQ(Form->ScrollBox1->ScrollContent->width(), bitmap.Width() * z);
+        Part<QSlider>(*Form, "Zoom")->setValue(z);
+        EXPECT_EQ(Part<TPictureView>(*Form, "ScrollBox1")->Image1->size(),
+                  QSize(bitmap.Width() * z, bitmap.Height() * z));
+        EXPECT_EQ(Part<TPictureView>(*Form, "ScrollBox1")->SelChar->height(),
+                  z * Form->Model().FCharHeight);
+        EXPECT_EQ(Part<TPictureView>(*Form, "ScrollBox1")->ScrollContent->width(),
+                  bitmap.Width() * z);
     }
-    Form->Zoom->setValue(11);
-    EXPECT_EQ(Form->Zoom->value(), 10);
+    Part<QSlider>(*Form, "Zoom")->setValue(11);
+    EXPECT_EQ(Part<QSlider>(*Form, "Zoom")->value(), 10);
     // An empty picture gives a control of 0 x 0.
     Form->SpeedButton1Click();
     Form->ZoomChange();
-    EXPECT_EQ(Form->ScrollBox1->Image1->size(), QSize(0, 0));
+    EXPECT_EQ(Part<TPictureView>(*Form, "ScrollBox1")->Image1->size(), QSize(0, 0));
 }
 
 TEST_F(MainFormTest, ChangingTheHeightResizesTheMarkerOnlyWithTheZoom) {
     Define({"[Def]", "Size = 4,6", "[Map]", "a"});
     Form->ZoomChange();
-    EXPECT_EQ(Form->ScrollBox1->SelChar->height(), 18);
-    Form->BasePanel->CharHeight->setText(QStringLiteral("10"));
+    EXPECT_EQ(Part<TPictureView>(*Form, "ScrollBox1")->SelChar->height(), 18);
+    Part<TDefinitionsPanel>(*Form, "BasePanel")->CharHeight->setText(QStringLiteral("10"));
     Form->CharMapClick();
-    EXPECT_EQ(Form->ScrollBox1->SelChar->height(), 18);
-    Form->Zoom->setValue(4);
-    EXPECT_EQ(Form->ScrollBox1->SelChar->height(), 40);
+    EXPECT_EQ(Part<TPictureView>(*Form, "ScrollBox1")->SelChar->height(), 18);
+    Part<QSlider>(*Form, "Zoom")->setValue(4);
+    EXPECT_EQ(Part<TPictureView>(*Form, "ScrollBox1")->SelChar->height(), 40);
 }
 
 TEST_F(MainFormTest, ClickingTheCellOfAnEmptyTableOnlySelects) {
     Form->SpeedButton6Click();
-    Form->Panel8->CharMap->setCurrentCell(0, 0);
+    Part<TCharGrid>(*Form, "Panel8")->CharMap->setCurrentCell(0, 0);
     const QRect cell =
-        Form->Panel8->CharMap->visualRect(Form->Panel8->CharMap->model()->index(0, 0));
-    QTest::mouseClick(Form->Panel8->CharMap->viewport(), Qt::LeftButton, {}, cell.center());
+        Part<TCharGrid>(*Form, "Panel8")
+            ->CharMap->visualRect(Part<TCharGrid>(*Form, "Panel8")->CharMap->model()->index(0, 0));
+    QTest::mouseClick(Part<TCharGrid>(*Form, "Panel8")->CharMap->viewport(), Qt::LeftButton, {},
+                      cell.center());
     EXPECT_EQ(Form->Model().FCurrentChar, 0);
     Form->CharMapSetEditText(0, QStringLiteral("q"));
     EXPECT_EQ(Form->Model().FChars.Count(), 0);
@@ -568,9 +589,10 @@ TEST_F(MainFormTest, ShortcutsRunTheFileCommands) {
         {Qt::CTRL | Qt::Key_O, false, QStringLiteral("Abrir Fonte")},
         {Qt::CTRL | Qt::SHIFT | Qt::Key_S, true, QStringLiteral("Salvar Fonte")},
     };
-    Form->BasePanel->CharWidth->setFocus();
+    Part<TDefinitionsPanel>(*Form, "BasePanel")->CharWidth->setFocus();
     for (const Case& c : cases) {
-        QTest::keyClick(Form->BasePanel->CharWidth, c.keys.key(), c.keys.keyboardModifiers());
+        QTest::keyClick(Part<TDefinitionsPanel>(*Form, "BasePanel")->CharWidth, c.keys.key(),
+                        c.keys.keyboardModifiers());
         ASSERT_EQ(Dialogs.FileRequests.size(), before + 1);
         EXPECT_EQ(Dialogs.FileRequests.back().Save, c.save);
         EXPECT_EQ(Dialogs.FileRequests.back().Title, c.title);
@@ -578,8 +600,8 @@ TEST_F(MainFormTest, ShortcutsRunTheFileCommands) {
     }
     // Ctrl+N: New.
     QTest::keyClick(Form, Qt::Key_N, Qt::ControlModifier);
-    EXPECT_EQ(Form->StatusPanel0->text(), QString());
-    EXPECT_TRUE(Form->ScrollBox1->Image1->Bitmap().Empty());
+    EXPECT_EQ(Part<QLabel>(*Form, "StatusPanel0")->text(), QString());
+    EXPECT_TRUE(Part<TPictureView>(*Form, "ScrollBox1")->Image1->Bitmap().Empty());
 }
 
 }  // namespace

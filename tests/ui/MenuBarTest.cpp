@@ -60,36 +60,50 @@ TEST_F(MenuBarTest, EveryToolbarCommandIsInTheMenusAndRunsItsHandler) {
         std::function<void()> check;  // what the command did
     };
     const std::vector<Case> cases = {
-        {Form->OpenAction, Form->FileMenu,
-         [&] { EXPECT_EQ(Dialogs.FileRequests.back().Title, TMainForm::kOpenFontTitle); }},
-        {Form->SaveAsAction, Form->FileMenu,
-         [&] { EXPECT_EQ(Dialogs.FileRequests.back().Title, TMainForm::kSaveFontTitle); }},
-        {Form->OpenImageAction, Form->FileMenu,
-         [&] { EXPECT_EQ(Dialogs.FileRequests.back().Title, TMainForm::kOpenPcxTitle); }},
-        {Form->SaveImageAction, Form->FileMenu,
-         [&] { EXPECT_EQ(Dialogs.FileRequests.back().Title, TMainForm::kSavePcxTitle); }},
-        {Form->TextAction, Form->EditMenu, [&] { EXPECT_EQ(Dialogs.ExecCount, 1); }},
-        {Form->AboutAction, Form->HelpMenu, [&] { EXPECT_EQ(Dialogs.ExecCount, 2); }},
-        {Form->AddAction, Form->FontMenu, [&] { EXPECT_EQ(Count(), count + 1); }},
-        {Form->InsertAction, Form->FontMenu, [&] { EXPECT_EQ(Count(), count + 2); }},
-        {Form->DeleteAction, Form->FontMenu, [&] { EXPECT_EQ(Count(), count + 1); }},
-        {Form->UndoAction, Form->EditMenu, [&] { EXPECT_EQ(Count(), count + 2); }},
-        {Form->RedoAction, Form->EditMenu, [&] { EXPECT_EQ(Count(), count + 1); }},
-        {Form->ZoomInAction, Form->ViewMenu, [&] { EXPECT_EQ(Form->Zoom->value(), 4); }},
-        {Form->ZoomOutAction, Form->ViewMenu, [&] { EXPECT_EQ(Form->Zoom->value(), 3); }},
-        {Form->FitAction, Form->ViewMenu,
-         [&] { EXPECT_EQ(Form->Zoom->value(), Form->ScrollBox1->FitZoom()); }},
-        {Form->SliceAction, Form->FontMenu,
+        {Part<QAction>(*Form, "OpenAction"), Part<QMenu>(*Form, "FileMenu"),
+         [&] { EXPECT_EQ(Dialogs.FileRequests.back().Title, QStringLiteral("Abrir Fonte")); }},
+        {Part<QAction>(*Form, "SaveAsAction"), Part<QMenu>(*Form, "FileMenu"),
+         [&] { EXPECT_EQ(Dialogs.FileRequests.back().Title, QStringLiteral("Salvar Fonte")); }},
+        {Part<QAction>(*Form, "OpenImageAction"), Part<QMenu>(*Form, "FileMenu"),
+         [&] { EXPECT_EQ(Dialogs.FileRequests.back().Title, QStringLiteral("Abrir PCX")); }},
+        {Part<QAction>(*Form, "SaveImageAction"), Part<QMenu>(*Form, "FileMenu"),
+         [&] { EXPECT_EQ(Dialogs.FileRequests.back().Title, QStringLiteral("Salvar PCX")); }},
+        {Part<QAction>(*Form, "TextAction"), Part<QMenu>(*Form, "EditMenu"),
+         [&] { EXPECT_EQ(Dialogs.ExecCount, 1); }},
+        {Part<QAction>(*Form, "AboutAction"), Part<QMenu>(*Form, "HelpMenu"),
+         [&] { EXPECT_EQ(Dialogs.ExecCount, 2); }},
+        {Part<QAction>(*Form, "AddAction"), Part<QMenu>(*Form, "FontMenu"),
+         [&] { EXPECT_EQ(Count(), count + 1); }},
+        {Part<QAction>(*Form, "InsertAction"), Part<QMenu>(*Form, "FontMenu"),
+         [&] { EXPECT_EQ(Count(), count + 2); }},
+        {Part<QAction>(*Form, "DeleteAction"), Part<QMenu>(*Form, "FontMenu"),
+         [&] { EXPECT_EQ(Count(), count + 1); }},
+        {Part<QAction>(*Form, "UndoAction"), Part<QMenu>(*Form, "EditMenu"),
+         [&] { EXPECT_EQ(Count(), count + 2); }},
+        {Part<QAction>(*Form, "RedoAction"), Part<QMenu>(*Form, "EditMenu"),
+         [&] { EXPECT_EQ(Count(), count + 1); }},
+        {Part<QAction>(*Form, "ZoomInAction"), Part<QMenu>(*Form, "ViewMenu"),
+         [&] { EXPECT_EQ(Part<QSlider>(*Form, "Zoom")->value(), 4); }},
+        {Part<QAction>(*Form, "ZoomOutAction"), Part<QMenu>(*Form, "ViewMenu"),
+         [&] { EXPECT_EQ(Part<QSlider>(*Form, "Zoom")->value(), 3); }},
+        {Part<QAction>(*Form, "FitAction"), Part<QMenu>(*Form, "ViewMenu"),
          [&] {
-             EXPECT_TRUE(Form->ScrollBox1->ProposalShown());
-             Form->SliceBar->CancelButton->click();
+             EXPECT_EQ(Part<QSlider>(*Form, "Zoom")->value(),
+                       Part<TPictureView>(*Form, "ScrollBox1")->FitZoom());
          }},
-        {Form->ClearAction, Form->FontMenu,
+        {Part<QAction>(*Form, "SliceAction"), Part<QMenu>(*Form, "FontMenu"),
+         [&] {
+             EXPECT_TRUE(Part<TPictureView>(*Form, "ScrollBox1")->ProposalShown());
+             Part<TSliceBar>(*Form, "SliceBar")->CancelButton->click();
+         }},
+        {Part<QAction>(*Form, "ClearAction"), Part<QMenu>(*Form, "FontMenu"),
          [&] { EXPECT_EQ(Count(), 1); }},  // one empty entry left
-        {Form->SaveAction, Form->FileMenu, [&] { EXPECT_FALSE(Form->Document().Modified()); }},
-        {Form->NewAction, Form->FileMenu, [&] { EXPECT_TRUE(Form->Model().FFileName.empty()); }},
+        {Part<QAction>(*Form, "SaveAction"), Part<QMenu>(*Form, "FileMenu"),
+         [&] { EXPECT_FALSE(Form->Document().Modified()); }},
+        {Part<QAction>(*Form, "NewAction"), Part<QMenu>(*Form, "FileMenu"),
+         [&] { EXPECT_TRUE(Form->Model().FFileName.empty()); }},
     };
-    Form->Zoom->setValue(3);
+    Part<QSlider>(*Form, "Zoom")->setValue(3);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action->objectName().toStdString());
         EXPECT_TRUE(c.menu->actions().contains(c.action));
@@ -97,8 +111,11 @@ TEST_F(MenuBarTest, EveryToolbarCommandIsInTheMenusAndRunsItsHandler) {
         c.check();
     }
     EXPECT_TRUE(Dialogs.Errors.isEmpty()) << Dialogs.Errors.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(Form->FileMenu->actions().contains(Form->RecentMenu->menuAction()));
-    EXPECT_TRUE(Form->FileMenu->actions().contains(Form->QuitAction));
+    EXPECT_TRUE(Part<QMenu>(*Form, "FileMenu")
+                    ->actions()
+                    .contains(Part<QMenu>(*Form, "RecentMenu")->menuAction()));
+    EXPECT_TRUE(
+        Part<QMenu>(*Form, "FileMenu")->actions().contains(Part<QAction>(*Form, "QuitAction")));
 }
 
 TEST_F(MenuBarTest, NoTwoActionsShareAKey) {
@@ -123,7 +140,7 @@ TEST_F(MenuBarTest, NoTwoActionsShareAKey) {
 TEST_F(MenuBarTest, EachShortcutRunsItsCommandOnce) {
     OpenCopy("fonts/f-4x6.fnt", "a.fnt");
     const int count = Count();
-    QLineEdit* field = Form->BasePanel->CharWidth;
+    QLineEdit* field = Part<TDefinitionsPanel>(*Form, "BasePanel")->CharWidth;
     const auto press = [&](QKeyCombination keys) {
         field->setFocus();
         QTest::keyClick(field, keys.key(), keys.keyboardModifiers());
@@ -138,13 +155,14 @@ TEST_F(MenuBarTest, EachShortcutRunsItsCommandOnce) {
     press(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
     EXPECT_EQ(Count(), count + 2);
 
-    Form->Zoom->setValue(5);
+    Part<QSlider>(*Form, "Zoom")->setValue(5);
     press(Qt::CTRL | Qt::Key_Plus);
-    EXPECT_EQ(Form->Zoom->value(), 6);
+    EXPECT_EQ(Part<QSlider>(*Form, "Zoom")->value(), 6);
     press(Qt::CTRL | Qt::Key_Minus);
-    EXPECT_EQ(Form->Zoom->value(), 5);
+    EXPECT_EQ(Part<QSlider>(*Form, "Zoom")->value(), 5);
     press(Qt::CTRL | Qt::Key_0);
-    EXPECT_EQ(Form->Zoom->value(), Form->ScrollBox1->FitZoom());
+    EXPECT_EQ(Part<QSlider>(*Form, "Zoom")->value(),
+              Part<TPictureView>(*Form, "ScrollBox1")->FitZoom());
 
     press(Qt::CTRL | Qt::Key_S);
     EXPECT_FALSE(Form->Document().Modified());
@@ -170,25 +188,27 @@ TEST_F(MenuBarTest, EachShortcutRunsItsCommandOnce) {
 TEST_F(MenuBarTest, EnabledStatesFollowTheToolbar) {
     OpenCopy("fonts/f-4x6.fnt", "a.fnt");
     const auto same = [this] {
-        EXPECT_EQ(Form->UndoAction->isEnabled(), Form->UndoButton->isEnabled());
-        EXPECT_EQ(Form->RedoAction->isEnabled(), Form->RedoButton->isEnabled());
+        EXPECT_EQ(Part<QAction>(*Form, "UndoAction")->isEnabled(),
+                  Part<QToolButton>(*Form, "UndoButton")->isEnabled());
+        EXPECT_EQ(Part<QAction>(*Form, "RedoAction")->isEnabled(),
+                  Part<QToolButton>(*Form, "RedoButton")->isEnabled());
     };
-    EXPECT_FALSE(Form->UndoAction->isEnabled());
+    EXPECT_FALSE(Part<QAction>(*Form, "UndoAction")->isEnabled());
     same();
     Form->SpeedButton5Click();
-    EXPECT_TRUE(Form->UndoAction->isEnabled());
-    EXPECT_FALSE(Form->RedoAction->isEnabled());
+    EXPECT_TRUE(Part<QAction>(*Form, "UndoAction")->isEnabled());
+    EXPECT_FALSE(Part<QAction>(*Form, "RedoAction")->isEnabled());
     same();
     Form->UndoClick();
-    EXPECT_TRUE(Form->RedoAction->isEnabled());
+    EXPECT_TRUE(Part<QAction>(*Form, "RedoAction")->isEnabled());
     same();
 
-    Form->Zoom->setValue(Form->Zoom->maximum());
-    EXPECT_FALSE(Form->ZoomInAction->isEnabled());
-    EXPECT_TRUE(Form->ZoomOutAction->isEnabled());
-    Form->Zoom->setValue(Form->Zoom->minimum());
-    EXPECT_TRUE(Form->ZoomInAction->isEnabled());
-    EXPECT_FALSE(Form->ZoomOutAction->isEnabled());
+    Part<QSlider>(*Form, "Zoom")->setValue(Part<QSlider>(*Form, "Zoom")->maximum());
+    EXPECT_FALSE(Part<QAction>(*Form, "ZoomInAction")->isEnabled());
+    EXPECT_TRUE(Part<QAction>(*Form, "ZoomOutAction")->isEnabled());
+    Part<QSlider>(*Form, "Zoom")->setValue(Part<QSlider>(*Form, "Zoom")->minimum());
+    EXPECT_TRUE(Part<QAction>(*Form, "ZoomInAction")->isEnabled());
+    EXPECT_FALSE(Part<QAction>(*Form, "ZoomOutAction")->isEnabled());
 }
 
 TEST_F(MenuBarTest, MenuTextsComeFromTheLanguageFileAndFollowASwitch) {
@@ -196,20 +216,20 @@ TEST_F(MenuBarTest, MenuTextsComeFromTheLanguageFileAndFollowASwitch) {
         Form->LoadLanguage(QFile::encodeName(file).toStdString());
     };
     load(LanguagesFolder() + QStringLiteral("Portuguese-BRZ.kgl"));
-    EXPECT_EQ(Form->FileMenu->title(), QStringLiteral("&Arquivo"));
-    EXPECT_EQ(Form->QuitAction->text(), QStringLiteral("Sa&ir"));
-    EXPECT_EQ(Form->RecentMenu->title(), QStringLiteral("Abrir &recente"));
+    EXPECT_EQ(Part<QMenu>(*Form, "FileMenu")->title(), QStringLiteral("&Arquivo"));
+    EXPECT_EQ(Part<QAction>(*Form, "QuitAction")->text(), QStringLiteral("Sa&ir"));
+    EXPECT_EQ(Part<QMenu>(*Form, "RecentMenu")->title(), QStringLiteral("Abrir &recente"));
     load(LanguagesFolder() + QStringLiteral("Spanish.kgl"));
-    EXPECT_EQ(Form->FileMenu->title(), QStringLiteral("&Archivo"));
-    EXPECT_EQ(Form->HelpMenu->title(), QStringLiteral("A&yuda"));
+    EXPECT_EQ(Part<QMenu>(*Form, "FileMenu")->title(), QStringLiteral("&Archivo"));
+    EXPECT_EQ(Part<QMenu>(*Form, "HelpMenu")->title(), QStringLiteral("A&yuda"));
 
     // A file without the menu's keys: English.
     const QString old = TempPath("Old.kgl");
     WriteBytes(old, "[Font]\nzNew=N\n");
     load(old);
-    EXPECT_EQ(Form->FileMenu->title(), QStringLiteral("&File"));
-    EXPECT_EQ(Form->FontMenu->title(), QStringLiteral("F&ont"));
-    EXPECT_EQ(Form->FitAction->text(), QStringLiteral("&Fit Height"));
+    EXPECT_EQ(Part<QMenu>(*Form, "FileMenu")->title(), QStringLiteral("&File"));
+    EXPECT_EQ(Part<QMenu>(*Form, "FontMenu")->title(), QStringLiteral("F&ont"));
+    EXPECT_EQ(Part<QAction>(*Form, "FitAction")->text(), QStringLiteral("&Fit Height"));
 }
 
 // The shipped language files name the same keys, so none falls back to English by accident;
@@ -232,8 +252,9 @@ TEST_F(MenuBarTest, ShippedLanguagesNameEveryKeyAndKeepAcceleratorsApart) {
         const QString file = LanguagesFolder() + QString::fromLatin1(name);
         EXPECT_EQ(keys(file), english) << name;
         Form->LoadLanguage(QFile::encodeName(file).toStdString());
-        for (QMenu* menu :
-             {Form->FileMenu, Form->EditMenu, Form->ViewMenu, Form->FontMenu, Form->HelpMenu}) {
+        for (QMenu* menu : {Part<QMenu>(*Form, "FileMenu"), Part<QMenu>(*Form, "EditMenu"),
+                            Part<QMenu>(*Form, "ViewMenu"), Part<QMenu>(*Form, "FontMenu"),
+                            Part<QMenu>(*Form, "HelpMenu")}) {
             QSet<QChar> used;
             for (const QAction* action : menu->actions()) {
                 const QString text = action->text();

@@ -63,7 +63,7 @@ TEST_F(SaveKeepsFontTest, AnEditInThePanelRewritesOnlyItsLine) {
     const std::string before = Section(ReadFile(path), 24);
     const std::size_t at = before.find("Colors = 16");
     ASSERT_NE(at, std::string::npos);
-    Form->BasePanel->Cores->setText(QStringLiteral("32"));
+    Part<TDefinitionsPanel>(*Form, "BasePanel")->Cores->setText(QStringLiteral("32"));
     Form->SpeedButton3Click();
     std::string expected = before;
     expected.replace(at, 11, "Colors = 32");

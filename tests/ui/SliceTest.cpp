@@ -39,37 +39,42 @@ protected:
     }
 
     bool ProposalShown() const {
-        return Form->ScrollBox1->ProposalShown() && !Form->SliceBar->isHidden();
+        return Part<TPictureView>(*Form, "ScrollBox1")->ProposalShown() &&
+               !Part<TSliceBar>(*Form, "SliceBar")->isHidden();
     }
 };
 
 TEST_F(SliceTest, TheProposalIsShownWithoutChangingTheFont) {
     OpenCopy("fonts/f-4x6.fnt", "f.fnt");
-    ASSERT_TRUE(Form->SliceButton->isEnabled());
+    ASSERT_TRUE(Part<QToolButton>(*Form, "SliceButton")->isEnabled());
     const std::string before = Definition();
     const int steps = Form->Document().History().count();
 
-    Form->SliceButton->click();
+    Part<QToolButton>(*Form, "SliceButton")->click();
     ASSERT_TRUE(Dialogs.Errors.isEmpty()) << Dialogs.Errors.join(' ').toStdString();
     ASSERT_TRUE(ProposalShown());
     const std::vector<engine::TSlice> slices = Expected(1);
     ASSERT_FALSE(slices.empty());
-    const std::vector<TCharCell>& cells = Form->ScrollBox1->Proposal->Cells();
+    const std::vector<TCharCell>& cells =
+        Part<TPictureView>(*Form, "ScrollBox1")->Proposal->Cells();
     ASSERT_EQ(cells.size(), slices.size());
     for (std::size_t i = 0; i < slices.size(); ++i) {
         EXPECT_EQ(cells[i].Start, slices[i].Start) << i;
         EXPECT_EQ(cells[i].Width, slices[i].Width) << i;
     }
     // Each glyph is labelled with the character it would go to, in map order.
-    const QStringList& labels = Form->ScrollBox1->Proposal->Labels();
+    const QStringList& labels = Part<TPictureView>(*Form, "ScrollBox1")->Proposal->Labels();
     const int taken = std::min<int>(Form->Model().FChars.Count(), static_cast<int>(slices.size()));
     ASSERT_EQ(labels.size(), taken);
     EXPECT_EQ(labels.back(), QString::fromLatin1(Form->Model().FChars[taken - 1].Glyph.c_str()));
-    EXPECT_TRUE(Form->SliceBar->Summary->text().contains(QString::number(slices.size())));
+    EXPECT_TRUE(Part<TSliceBar>(*Form, "SliceBar")
+                    ->Summary->text()
+                    .contains(QString::number(slices.size())));
 
     // A wider gap is worked out again at once.
-    Form->SliceBar->GapBox->setValue(4);
-    EXPECT_EQ(Form->ScrollBox1->Proposal->Cells().size(), Expected(4).size());
+    Part<TSliceBar>(*Form, "SliceBar")->GapBox->setValue(4);
+    EXPECT_EQ(Part<TPictureView>(*Form, "ScrollBox1")->Proposal->Cells().size(),
+              Expected(4).size());
 
     EXPECT_EQ(Definition(), before);
     EXPECT_EQ(Form->Document().History().count(), steps);
@@ -88,9 +93,9 @@ TEST_F(SliceTest, ApplyingIsOneStepAndUndoGivesBackTheSavedBytes) {
         engine::ApplySlices(expected, Expected(1));
         const int steps = Form->Document().History().count();
 
-        Form->SliceButton->click();
+        Part<QToolButton>(*Form, "SliceButton")->click();
         ASSERT_TRUE(ProposalShown());
-        Form->SliceBar->ApplyButton->click();
+        Part<TSliceBar>(*Form, "SliceBar")->ApplyButton->click();
         EXPECT_FALSE(ProposalShown());
         EXPECT_EQ(Form->Document().History().count(), steps + 1);
         EXPECT_EQ(Form->Model().FFontType, TFontType::Variable);
@@ -98,7 +103,8 @@ TEST_F(SliceTest, ApplyingIsOneStepAndUndoGivesBackTheSavedBytes) {
         for (int i = 0; i < expected.FChars.Count(); ++i) {
             EXPECT_EQ(Form->Model().FChars[i], expected.FChars[i]) << i;
         }
-        EXPECT_TRUE(Form->UndoButton->toolTip().endsWith(QStringLiteral("slicing")));
+        EXPECT_TRUE(
+            Part<QToolButton>(*Form, "UndoButton")->toolTip().endsWith(QStringLiteral("slicing")));
 
         Form->UndoClick();
         Form->SpeedButton3Click();  // Save
@@ -119,24 +125,28 @@ TEST_F(SliceTest, CancelEscapeAndAnyChangeDropTheProposal) {
         bool changesFont;
     };
     const Case cases[] = {
-        {"cancel", [this] { Form->SliceBar->CancelButton->click(); }, false},
+        {"cancel", [this] { Part<TSliceBar>(*Form, "SliceBar")->CancelButton->click(); }, false},
         {"escape", [this] { QTest::keyClick(Form, Qt::Key_Escape); }, false},
-        {"edit", [this] { Form->BasePanel->Space1->setText(QStringLiteral("4")); }, true},
+        {"edit",
+         [this] {
+             Part<TDefinitionsPanel>(*Form, "BasePanel")->Space1->setText(QStringLiteral("4"));
+         },
+         true},
         {"undo", [this] { Form->UndoClick(); }, true},  // undoes the case before's edit
         {"new", [this] { Form->SpeedButton1Click(); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (Form->ScrollBox1->Image1->Bitmap().Empty()) {
+        if (Part<TPictureView>(*Form, "ScrollBox1")->Image1->Bitmap().Empty()) {
             OpenCopy("fonts/wins.fnt", "wins.fnt");
         }
         const std::string before = Definition();
         const int steps = Form->Document().History().count();
-        Form->SliceButton->click();
+        Part<QToolButton>(*Form, "SliceButton")->click();
         ASSERT_TRUE(ProposalShown());
         c.drop();
         EXPECT_FALSE(ProposalShown());
-        EXPECT_TRUE(Form->ScrollBox1->Proposal->Cells().empty());
+        EXPECT_TRUE(Part<TPictureView>(*Form, "ScrollBox1")->Proposal->Cells().empty());
         if (!c.changesFont) {
             EXPECT_EQ(Definition(), before);
             EXPECT_EQ(Form->Document().History().count(), steps);
@@ -151,13 +161,13 @@ TEST_F(SliceTest, CancelEscapeAndAnyChangeDropTheProposal) {
 
 TEST_F(SliceTest, WithoutAPictureThereIsNothingToSlice) {
     // The new font at start: one empty character, no picture.
-    EXPECT_FALSE(Form->SliceButton->isEnabled());
+    EXPECT_FALSE(Part<QToolButton>(*Form, "SliceButton")->isEnabled());
     Form->SliceClick();
     EXPECT_FALSE(ProposalShown());
     EXPECT_TRUE(Dialogs.Errors.isEmpty());
 
     OpenCopy("fonts/f-4x6.fnt", "f.fnt");
-    EXPECT_TRUE(Form->SliceButton->isEnabled());
+    EXPECT_TRUE(Part<QToolButton>(*Form, "SliceButton")->isEnabled());
 }
 
 }  // namespace

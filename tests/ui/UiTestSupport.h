@@ -25,6 +25,7 @@
 
 #include "QtTestApplication.h"
 #include "TestFiles.h"
+#include "WidgetParts.h"
 #include "ui/CharGrid.h"
 #include "ui/DefinitionsPanel.h"
 #include "ui/Dialogs.h"

@@ -1,16 +1,16 @@
-// The main window's menu bar: File, Edit, View, Font and Help hold every command of the
-// toolbar. Its actions run the toolbar's handlers and carry the window's shortcuts, the
-// platform's standard keys first; the toolbar buttons have none, so no key is claimed twice.
+#include "ui/MainMenus.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QKeySequence>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSlider>
 
-#include "ui/MainForm.h"
-#include "ui/TextForm.h"
+#include <utility>
+
+#include "ui/LanguageTexts.h"
 
 namespace kalligon {
 
@@ -31,45 +31,41 @@ QList<QKeySequence> StandardShortcuts(QKeySequence::StandardKey standard,
 
 }  // namespace
 
-void TMainForm::CreateMenuBar() {
-    QMenuBar* bar = menuBar();
+TMainMenus::TMainMenus(QMainWindow& window, QMenu* recent, QAction* undo, QAction* redo)
+    : QObject(&window), RecentMenu(recent), UndoAction(undo), RedoAction(redo) {
+    setObjectName(QStringLiteral("MainMenus"));
+    QMenuBar* bar = window.menuBar();
     bar->setObjectName(QStringLiteral("MenuBar"));
     const auto menu = [bar](const char* name, const char* title) {
         QMenu* created = bar->addMenu(QString::fromUtf8(title));
         created->setObjectName(QString::fromLatin1(name));
         return created;
     };
-    const auto action = [this](QMenu* into, const char* name, const char* text,
-                               void (TMainForm::*handler)()) {
+    const auto action = [](QMenu* into, const char* name, const char* text) {
         QAction* created = into->addAction(QString::fromUtf8(text));
         created->setObjectName(QString::fromLatin1(name));
-        connect(created, &QAction::triggered, this, handler);
         return created;
     };
 
     FileMenu = menu("FileMenu", "&File");
-    NewAction = action(FileMenu, "NewAction", "&New", &TMainForm::SpeedButton1Click);
+    NewAction = action(FileMenu, "NewAction", "&New");
     NewAction->setShortcuts(StandardShortcuts(QKeySequence::New, {Qt::CTRL | Qt::Key_N}));
-    OpenAction = action(FileMenu, "OpenAction", "&Open...", &TMainForm::SpeedButton2Click);
+    OpenAction = action(FileMenu, "OpenAction", "&Open...");
     OpenAction->setShortcuts(StandardShortcuts(QKeySequence::Open, {Qt::CTRL | Qt::Key_O}));
     RecentMenu->setTitle(QStringLiteral("Open &Recent"));
     FileMenu->addMenu(RecentMenu);
-    SaveAction = action(FileMenu, "SaveAction", "&Save", &TMainForm::SpeedButton3Click);
+    SaveAction = action(FileMenu, "SaveAction", "&Save");
     SaveAction->setShortcuts(StandardShortcuts(QKeySequence::Save, {Qt::CTRL | Qt::Key_S}));
-    SaveAsAction = action(FileMenu, "SaveAsAction", "Save &As...", &TMainForm::SpeedButton4Click);
+    SaveAsAction = action(FileMenu, "SaveAsAction", "Save &As...");
     SaveAsAction->setShortcuts(
         StandardShortcuts(QKeySequence::SaveAs, {Qt::CTRL | Qt::SHIFT | Qt::Key_S}));
     FileMenu->addSeparator();
-    OpenImageAction =
-        action(FileMenu, "OpenImageAction", "Open &Image...", &TMainForm::SpeedButton8Click);
-    SaveImageAction =
-        action(FileMenu, "SaveImageAction", "Save Imag&e as PCX...", &TMainForm::SpeedButton9Click);
+    OpenImageAction = action(FileMenu, "OpenImageAction", "Open &Image...");
+    SaveImageAction = action(FileMenu, "SaveImageAction", "Save Imag&e as PCX...");
     FileMenu->addSeparator();
-    QuitAction = FileMenu->addAction(QStringLiteral("&Quit"));
-    QuitAction->setObjectName(QStringLiteral("QuitAction"));
+    QuitAction = action(FileMenu, "QuitAction", "&Quit");
     QuitAction->setMenuRole(QAction::QuitRole);
     QuitAction->setShortcuts(StandardShortcuts(QKeySequence::Quit, {Qt::CTRL | Qt::Key_Q}));
-    connect(QuitAction, &QAction::triggered, this, &QWidget::close);
 
     EditMenu = menu("EditMenu", "&Edit");
     EditMenu->addAction(UndoAction);
@@ -78,47 +74,36 @@ void TMainForm::CreateMenuBar() {
     RedoAction->setShortcuts(StandardShortcuts(
         QKeySequence::Redo, {Qt::CTRL | Qt::SHIFT | Qt::Key_Z, Qt::CTRL | Qt::Key_Y}));
     EditMenu->addSeparator();
-    TextAction =
-        action(EditMenu, "TextAction", "Definition &Text...", &TMainForm::SpeedButton10Click);
+    TextAction = action(EditMenu, "TextAction", "Definition &Text...");
 
     ViewMenu = menu("ViewMenu", "&View");
-    ZoomInAction = ViewMenu->addAction(QStringLiteral("Zoom &In"));
-    ZoomInAction->setObjectName(QStringLiteral("ZoomInAction"));
+    ZoomInAction = action(ViewMenu, "ZoomInAction", "Zoom &In");
     ZoomInAction->setShortcuts(StandardShortcuts(
         QKeySequence::ZoomIn, {Qt::CTRL | Qt::Key_Plus, Qt::CTRL | Qt::Key_Equal}));
-    connect(ZoomInAction, &QAction::triggered, this, [this] { Zoom->setValue(Zoom->value() + 1); });
-    ZoomOutAction = ViewMenu->addAction(QStringLiteral("Zoom &Out"));
-    ZoomOutAction->setObjectName(QStringLiteral("ZoomOutAction"));
+    ZoomOutAction = action(ViewMenu, "ZoomOutAction", "Zoom &Out");
     ZoomOutAction->setShortcuts(
         StandardShortcuts(QKeySequence::ZoomOut, {Qt::CTRL | Qt::Key_Minus}));
-    connect(ZoomOutAction, &QAction::triggered, this,
-            [this] { Zoom->setValue(Zoom->value() - 1); });
-    FitAction = action(ViewMenu, "FitAction", "&Fit Height", &TMainForm::FitClick);
+    FitAction = action(ViewMenu, "FitAction", "&Fit Height");
     FitAction->setShortcut(Qt::CTRL | Qt::Key_0);
     ViewMenu->addSeparator();
     EncodingMenu = ViewMenu->addMenu(QStringLiteral("Glyph Name &Encoding"));
     EncodingMenu->setObjectName(QStringLiteral("EncodingMenu"));
     auto* encodings = new QActionGroup(EncodingMenu);
     const auto encoding = [&](const char* name, const char* text, TGlyphEncoding value) {
-        QAction* created = EncodingMenu->addAction(QString::fromUtf8(text));
-        created->setObjectName(QString::fromLatin1(name));
+        QAction* created = action(EncodingMenu, name, text);
         created->setCheckable(true);
         encodings->addAction(created);
-        connect(created, &QAction::triggered, this, [this, value] { SetGlyphEncoding(value); });
+        connect(created, &QAction::triggered, this, [this, value] { emit EncodingChosen(value); });
         return created;
     };
     Windows1252Action =
         encoding("Windows1252Action", "&Windows-1252 (Western)", TGlyphEncoding::Windows1252);
     ShiftJisAction = encoding("ShiftJisAction", "&Shift-JIS (Japanese)", TGlyphEncoding::ShiftJis);
-    ShowGlyphEncoding();
-    connect(Zoom, &QSlider::valueChanged, this, &TMainForm::UpdateZoomActions);
-    UpdateZoomActions();
 
     FontMenu = menu("FontMenu", "F&ont");
-    AddAction = action(FontMenu, "AddAction", "&Add Character", &TMainForm::SpeedButton5Click);
-    InsertAction = action(FontMenu, "InsertAction", "&Insert Character", &TMainForm::InsertClick);
-    DeleteAction =
-        action(FontMenu, "DeleteAction", "&Delete Character", &TMainForm::SpeedButton6Click);
+    AddAction = action(FontMenu, "AddAction", "&Add Character");
+    InsertAction = action(FontMenu, "InsertAction", "&Insert Character");
+    DeleteAction = action(FontMenu, "DeleteAction", "&Delete Character");
     // Insert and Delete are the character grid's own keys: shown here, but they act only where
     // the grid has them, never while a number or a name is typed.
     InsertAction->setShortcut(Qt::Key_Insert);
@@ -126,28 +111,60 @@ void TMainForm::CreateMenuBar() {
     for (QAction* gridKey : {InsertAction, DeleteAction}) {
         gridKey->setShortcutContext(Qt::WidgetShortcut);
     }
-    ClearAction =
-        action(FontMenu, "ClearAction", "&Clear Characters", &TMainForm::SpeedButton7Click);
+    ClearAction = action(FontMenu, "ClearAction", "&Clear Characters");
     FontMenu->addSeparator();
-    SliceAction = action(FontMenu, "SliceAction", "&Slice...", &TMainForm::SliceClick);
-    UpdateSliceButton();
-    EightBitAction =
-        action(FontMenu, "EightBitAction", "Make Picture &8-bit...", &TMainForm::MakeEightBitClick);
-    UpdateEightBitAction();
+    SliceAction = action(FontMenu, "SliceAction", "&Slice...");
+    EightBitAction = action(FontMenu, "EightBitAction", "Make Picture &8-bit...");
 
     HelpMenu = menu("HelpMenu", "&Help");
-    AboutAction =
-        action(HelpMenu, "AboutAction", "&About Kalligon", &TMainForm::SpeedButton11Click);
+    AboutAction = action(HelpMenu, "AboutAction", "&About Kalligon");
     AboutAction->setMenuRole(QAction::AboutRole);
-
-    // The panels keep their places: the window grows by the bar's height.
-    resize(width(), height() + bar->sizeHint().height());
-    CenterOnScreen(*this);
 }
 
-void TMainForm::UpdateZoomActions() {
-    ZoomInAction->setEnabled(Zoom->value() < Zoom->maximum());
-    ZoomOutAction->setEnabled(Zoom->value() > Zoom->minimum());
+void TMainMenus::Retranslate(const TLanguageTexts& texts) {
+    const std::pair<QMenu*, const char*> menus[] = {
+        {FileMenu, "zMenuFile"},         {EditMenu, "zMenuEdit"}, {ViewMenu, "zMenuView"},
+        {FontMenu, "zMenuFont"},         {HelpMenu, "zMenuHelp"}, {RecentMenu, "zMenuRecent"},
+        {EncodingMenu, "zMenuEncoding"},
+    };
+    for (const auto& [menu, key] : menus) {
+        menu->setTitle(texts.Text(key));
+    }
+    const std::pair<QAction*, const char*> entries[] = {
+        {NewAction, "zMenuNew"},
+        {OpenAction, "zMenuOpen"},
+        {SaveAction, "zMenuSave"},
+        {SaveAsAction, "zMenuSaveAs"},
+        {OpenImageAction, "zMenuOpenImg"},
+        {SaveImageAction, "zMenuSaveImg"},
+        {QuitAction, "zMenuQuit"},
+        {TextAction, "zMenuText"},
+        {AddAction, "zMenuAdd"},
+        {InsertAction, "zMenuInsert"},
+        {DeleteAction, "zMenuDelete"},
+        {ClearAction, "zMenuClear"},
+        {SliceAction, "zMenuSlice"},
+        {ZoomInAction, "zMenuZoomIn"},
+        {ZoomOutAction, "zMenuZoomOut"},
+        {FitAction, "zMenuFit"},
+        {AboutAction, "zMenuAbout"},
+        {EightBitAction, "zMenuEightBit"},
+        {Windows1252Action, "zMenuCp1252"},
+        {ShiftJisAction, "zMenuShiftJis"},
+    };
+    for (const auto& [action, key] : entries) {
+        action->setText(texts.Text(key));
+    }
+}
+
+void TMainMenus::ShowZoom(const QSlider& zoom) {
+    ZoomInAction->setEnabled(zoom.value() < zoom.maximum());
+    ZoomOutAction->setEnabled(zoom.value() > zoom.minimum());
+}
+
+void TMainMenus::ShowEncoding(TGlyphEncoding encoding) {
+    ShiftJisAction->setChecked(encoding == TGlyphEncoding::ShiftJis);
+    Windows1252Action->setChecked(encoding == TGlyphEncoding::Windows1252);
 }
 
 }  // namespace kalligon

@@ -1,0 +1,61 @@
+#pragma once
+// EngineTabs, below the picture: the sample text as the game draws it (Preview) and what the
+// font doctor finds (Findings). Both show the font of the document as it would be saved now and
+// follow its changes themselves; while a number is typed they wait until the typing settles.
+
+#include <QTabWidget>
+
+#include <functional>
+#include <string>
+
+#include "ui/CommandTexts.h"
+
+class QTimer;
+
+namespace kalligon {
+
+class TFindingsPanel;
+class TFontDocument;
+class TFontModel;
+class TLanguageTexts;
+class TPreviewPanel;
+
+class TEngineTabs : public QTabWidget {
+    Q_OBJECT
+public:
+    // A number typed changes the model at once; the views follow once no key came for
+    // kSettleMs (the timer "SettleTimer"), not at every key.
+    static constexpr int kSettleMs = 150;
+
+    TEngineTabs(TFontDocument& document, const TLanguageTexts& texts, TGuard guard,
+                QWidget* parent = nullptr);
+
+    // Runs `edit`, a change typed into a number edit: the views follow when the typing settles.
+    void Typed(const std::function<void()>& edit);
+    // Both views show the document now. Never raises.
+    void Update() noexcept;
+    // The preview shows `model`, a model not yet in the history (such as during a drag).
+    void ShowPreviewOf(const TFontModel& model);
+    // The preview's sample text as the settings file keeps it, and keeping it there.
+    void LoadSample(const std::string& settingsFile);
+    void SaveSample(const std::string& settingsFile);
+    // The tabs' titles and both views take `texts`.
+    void Retranslate(const TLanguageTexts& texts);
+
+    TFindingsPanel& Findings() const { return *FFindings; }
+
+private:
+    void ModelChanged();
+    void PictureChanged();
+
+    TFontDocument& FDocument;
+    const TLanguageTexts& FTexts;
+    TGuard FGuard;
+    TPreviewPanel* FPreview;
+    TFindingsPanel* FFindings;
+    QTimer* FSettleTimer;
+    bool FTyping = false;               // the change being made comes from a number edit
+    bool FPreviewPictureStale = false;  // the preview takes the picture at its next drawing
+};
+
+}  // namespace kalligon
