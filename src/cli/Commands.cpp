@@ -6,7 +6,7 @@ const std::vector<TCommand>& Commands() {
     // Built on first use: the entries are defined in other files.
     static const std::vector<TCommand> commands = {kInfoCommand,   kExtractCommand, kPackCommand,
                                                    kSetCommand,    kConvertCommand, kCheckCommand,
-                                                   kRenderCommand, kSliceCommand};
+                                                   kRenderCommand, kSliceCommand, kGenerateCommand};
     return commands;
 }
 

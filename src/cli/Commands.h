@@ -40,5 +40,6 @@ extern const TCommand kConvertCommand;
 extern const TCommand kCheckCommand;
 extern const TCommand kRenderCommand;
 extern const TCommand kSliceCommand;
+extern const TCommand kGenerateCommand;
 
 }  // namespace kalligon::cli

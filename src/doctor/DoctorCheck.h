@@ -69,6 +69,7 @@ private:
     // EngineFindings.cpp
     void EngineSections();
     void EngineParameters();
+    bool HangsBelowBaseline() const;
     void EngineMap();
     void MapLineGlyph(const TMapLine& line);
     void BankColours(const std::unordered_map<std::int32_t, const TMapLine*>& lastOfCode);
