@@ -40,9 +40,9 @@ std::vector<TRgb> ColorList(const std::string& name, const std::string& value, s
         const auto color = generate::ParseColor(part);
         if (!color) {
             throw EUsage("option " + name + " takes " +
-                         (count == 1 ? std::string("a colour #rrggbb")
-                                     : count == 0 ? std::string("colours #rrggbb,...")
-                                                  : std::to_string(count) + " colours #rrggbb") +
+                         (count == 1   ? std::string("a colour #rrggbb")
+                          : count == 0 ? std::string("colours #rrggbb,...")
+                                       : std::to_string(count) + " colours #rrggbb") +
                          ", not '" + value + "'");
         }
         colors.push_back(*color);
@@ -86,9 +86,8 @@ std::optional<std::pair<std::int32_t, std::int32_t>> OptionPair(const TArgs& arg
         numbers[i] = static_cast<std::int32_t>(number);
     }
     if (!good) {
-        throw EUsage("option " + name + " takes two whole numbers X,Y from " +
-                     std::to_string(low) + " to " + std::to_string(high) + ", not '" + *value +
-                     "'");
+        throw EUsage("option " + name + " takes two whole numbers X,Y from " + std::to_string(low) +
+                     " to " + std::to_string(high) + ", not '" + *value + "'");
     }
     return std::make_pair(numbers[0], numbers[1]);
 }
@@ -123,7 +122,7 @@ std::vector<char32_t> Characters(const TArgs& args) {
 // fontconfig.
 generate::TFontFace OpenFont(const std::string& name) {
     std::error_code error;
-    static const char* const extensions[] = {".ttf", ".otf", ".ttc", ".otc", ".otb", ".pcf",
+    static const char* const extensions[] = {".ttf", ".otf", ".ttc", ".otc", ".otb",  ".pcf",
                                              ".bdf", ".gz",  ".pfb", ".pfa", ".woff", ".woff2"};
     bool looksLikeFile = name.find('/') != std::string::npos;
     const std::string lower = LowerAscii(name);
@@ -155,7 +154,7 @@ int RunGenerate(const std::vector<std::string>& argv, std::ostream& out, std::os
                                  {{"-o", kFileName},
                                   {"--output", kFileName},
                                   {"--size", "a number"},
-                                  {"--chars", "a text"},
+                                  {"--chars", "at least one character"},
                                   {"--charset", "ascii or latin1"},
                                   {"--from", kFileName},
                                   {"--type", "fixed or variable"},
@@ -188,8 +187,8 @@ int RunGenerate(const std::vector<std::string>& argv, std::ostream& out, std::os
     }
     options.Mono = args.Flag("--mono");
     options.Color = OptionColor(args, "--color").value_or(options.Color);
-    options.Outline = OptionNumber(args, "--outline", 0, 0, generate::kMaxOutline,
-                                   "a whole number from 0 to 32");
+    options.Outline =
+        OptionNumber(args, "--outline", 0, 0, generate::kMaxOutline, "a whole number from 0 to 32");
     options.OutlineColor = OptionColor(args, "--outline-color").value_or(options.OutlineColor);
     if (const auto shadow =
             OptionPair(args, "--shadow", -generate::kMaxShadow, generate::kMaxShadow)) {
@@ -218,11 +217,11 @@ int RunGenerate(const std::vector<std::string>& argv, std::ostream& out, std::os
     generate::StoreFont(made, font);
     WriteFont(font, output, out);
     if (output != kStandardStream) {
-        out << "made " << made.Glyphs.size() << " character"
-            << (made.Glyphs.size() == 1 ? "" : "s") << " from " << face.FamilyName() << " at "
-            << options.PixelSize << " px: Size " << made.Model.FCharWidth << ","
-            << made.Model.FCharHeight << ", picture " << made.Picture.Width() << " x "
-            << made.Picture.Height() << ", Colors " << made.Model.FColors << "\n";
+        out << "made " << made.Glyphs.size() << " character" << (made.Glyphs.size() == 1 ? "" : "s")
+            << " from " << face.FamilyName() << " at " << options.PixelSize << " px: Size "
+            << made.Model.FCharWidth << "," << made.Model.FCharHeight << ", picture "
+            << made.Picture.Width() << " x " << made.Picture.Height() << ", Colors "
+            << made.Model.FColors << "\n";
     }
     return kExitOk;
 }

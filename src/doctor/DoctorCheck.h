@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "doctor/EditorReading.h"
-#include "engine/EngineFont.h"
 #include "doctor/FontDoctor.h"
+#include "engine/EngineFont.h"
 
 namespace kalligon::engine {
 

@@ -154,8 +154,7 @@ void TCheck::EngineParameters() {
 bool TCheck::HangsBelowBaseline() const {
     const TEnginePicture* pixels = FPicture.Pixels;
     const std::int32_t baseline = static_cast<std::int32_t>(FEngine.SizeHeight) - 1;
-    if (pixels == nullptr || baseline < 0 || pixels->Height <= baseline + 1 ||
-        pixels->Width <= 0) {
+    if (pixels == nullptr || baseline < 0 || pixels->Height <= baseline + 1 || pixels->Width <= 0) {
         return false;
     }
     const auto width = static_cast<std::size_t>(pixels->Width);

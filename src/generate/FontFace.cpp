@@ -37,7 +37,8 @@ constexpr std::int64_t kGlyphMargin = 64;
 std::string CodePointName(char32_t code) {
     static const char* hex = "0123456789ABCDEF";
     std::string digits;
-    for (auto value = static_cast<std::uint32_t>(code); value != 0 || digits.size() < 4; value >>= 4) {
+    for (auto value = static_cast<std::uint32_t>(code); value != 0 || digits.size() < 4;
+         value >>= 4) {
         digits.insert(digits.begin(), hex[value & 15]);
     }
     return "U+" + digits;
@@ -148,6 +149,14 @@ bool TFontFace::HasGlyph(char32_t code) const {
     return FT_Get_Char_Index(FImpl->Face, static_cast<FT_ULong>(code)) != 0;
 }
 
+std::int32_t TFontFace::Advance(char32_t code, bool mono) const {
+    const FT_Int32 flags = mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL;
+    if (FT_Load_Char(FImpl->Face, static_cast<FT_ULong>(code), flags) != 0) {
+        return 0;
+    }
+    return RoundPixels(FImpl->Face->glyph->advance.x);
+}
+
 TGlyphImage TFontFace::Render(char32_t code, bool mono) const {
     const FT_Face face = FImpl->Face;
     const FT_Int32 flags = FT_LOAD_RENDER | (mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
@@ -184,50 +193,50 @@ TGlyphImage TFontFace::Render(char32_t code, bool mono) const {
         image.Coverage[static_cast<std::size_t>(y) * image.Width + x] = value;
     };
     switch (bitmap.pixel_mode) {
-    case FT_PIXEL_MODE_MONO:
-        for (std::int32_t y = 0; y < image.Rows; ++y) {
-            const unsigned char* row = rowOf(bitmap, y);
-            for (std::int32_t x = 0; x < image.Width; ++x) {
-                put(x, y, (row[x >> 3] & (0x80 >> (x & 7))) != 0 ? 255 : 0);
+        case FT_PIXEL_MODE_MONO:
+            for (std::int32_t y = 0; y < image.Rows; ++y) {
+                const unsigned char* row = rowOf(bitmap, y);
+                for (std::int32_t x = 0; x < image.Width; ++x) {
+                    put(x, y, (row[x >> 3] & (0x80 >> (x & 7))) != 0 ? 255 : 0);
+                }
             }
-        }
-        break;
-    case FT_PIXEL_MODE_GRAY:
-    case FT_PIXEL_MODE_GRAY2:
-    case FT_PIXEL_MODE_GRAY4: {
-        // Levels 0 to num_grays - 1, scaled to 0 to 255.
-        FT_Bitmap gray;
-        FT_Bitmap_Init(&gray);
-        const FT_Bitmap* source = &bitmap;
-        if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) {
-            if (FT_Bitmap_Convert(FImpl->Library, &bitmap, &gray, 1) != 0) {
-                FT_Bitmap_Done(FImpl->Library, &gray);
-                throw fail("has a picture that cannot be read");
+            break;
+        case FT_PIXEL_MODE_GRAY:
+        case FT_PIXEL_MODE_GRAY2:
+        case FT_PIXEL_MODE_GRAY4: {
+            // Levels 0 to num_grays - 1, scaled to 0 to 255.
+            FT_Bitmap gray;
+            FT_Bitmap_Init(&gray);
+            const FT_Bitmap* source = &bitmap;
+            if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) {
+                if (FT_Bitmap_Convert(FImpl->Library, &bitmap, &gray, 1) != 0) {
+                    FT_Bitmap_Done(FImpl->Library, &gray);
+                    throw fail("has a picture that cannot be read");
+                }
+                source = &gray;
             }
-            source = &gray;
-        }
-        const int levels = std::max<int>(source->num_grays, 2) - 1;
-        for (std::int32_t y = 0; y < image.Rows; ++y) {
-            const unsigned char* row = rowOf(*source, y);
-            for (std::int32_t x = 0; x < image.Width; ++x) {
-                const int value = std::min<int>(row[x], levels);
-                put(x, y, static_cast<std::uint8_t>((value * 255 + levels / 2) / levels));
+            const int levels = std::max<int>(source->num_grays, 2) - 1;
+            for (std::int32_t y = 0; y < image.Rows; ++y) {
+                const unsigned char* row = rowOf(*source, y);
+                for (std::int32_t x = 0; x < image.Width; ++x) {
+                    const int value = std::min<int>(row[x], levels);
+                    put(x, y, static_cast<std::uint8_t>((value * 255 + levels / 2) / levels));
+                }
             }
+            FT_Bitmap_Done(FImpl->Library, &gray);
+            break;
         }
-        FT_Bitmap_Done(FImpl->Library, &gray);
-        break;
-    }
-    case FT_PIXEL_MODE_BGRA:
-        // A colour glyph: its opacity is its coverage.
-        for (std::int32_t y = 0; y < image.Rows; ++y) {
-            const unsigned char* row = rowOf(bitmap, y);
-            for (std::int32_t x = 0; x < image.Width; ++x) {
-                put(x, y, row[x * 4 + 3]);
+        case FT_PIXEL_MODE_BGRA:
+            // A colour glyph: its opacity is its coverage.
+            for (std::int32_t y = 0; y < image.Rows; ++y) {
+                const unsigned char* row = rowOf(bitmap, y);
+                for (std::int32_t x = 0; x < image.Width; ++x) {
+                    put(x, y, row[x * 4 + 3]);
+                }
             }
-        }
-        break;
-    default:
-        throw fail("has a picture of a kind that is not read");
+            break;
+        default:
+            throw fail("has a picture of a kind that is not read");
     }
     return image;
 }
@@ -255,8 +264,8 @@ std::string FindInstalledFont(const std::string& pattern) {
     if (match != nullptr) {
         // fontconfig always offers some font: it counts only when it is of the family asked.
         for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &family) == FcResultMatch; ++i) {
-            familyFound = familyFound ||
-                          LowerAscii(reinterpret_cast<const char*>(family)) == LowerAscii(askedFamily);
+            familyFound = familyFound || LowerAscii(reinterpret_cast<const char*>(family)) ==
+                                             LowerAscii(askedFamily);
         }
         FcChar8* path = nullptr;
         if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {

@@ -24,11 +24,11 @@ std::string CodePointName(char32_t code);
 // One glyph as FreeType draws it at the face's size: the coverage of each pixel (0 none, 255
 // full; 1-bit pictures give 0 and 255 only), placed relative to the pen on the baseline.
 struct TGlyphImage {
-    std::int32_t Left = 0;   // column of the first pixel, right of the pen
-    std::int32_t Top = 0;    // rows from the baseline up to the top edge of the first row
+    std::int32_t Left = 0;  // column of the first pixel, right of the pen
+    std::int32_t Top = 0;   // rows from the baseline up to the top edge of the first row
     std::int32_t Width = 0;
     std::int32_t Rows = 0;
-    std::int32_t Advance = 0;  // the pen's move in whole pixels (FreeType's, rounded)
+    std::int32_t Advance = 0;            // the pen's move in whole pixels (FreeType's, rounded)
     std::vector<std::uint8_t> Coverage;  // Rows x Width, top row first
 };
 
@@ -68,6 +68,8 @@ public:
     // anti-aliased. Raises EGenerate when FreeType cannot draw it or it is unreasonably large
     // for the size.
     TGlyphImage Render(char32_t code, bool mono) const;
+    // The glyph's advance as Render gives it, without drawing it (0 when it cannot be loaded).
+    std::int32_t Advance(char32_t code, bool mono) const;
 
 private:
     struct TImpl;

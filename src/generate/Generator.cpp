@@ -78,7 +78,8 @@ TLayers Compose(char32_t code, const TGlyphImage& image, const TGenerateOptions&
     };
     for (std::int32_t y = 0; y < image.Rows; ++y) {
         for (std::int32_t x = 0; x < image.Width; ++x) {
-            const std::uint8_t value = image.Coverage[static_cast<std::size_t>(y) * image.Width + x];
+            const std::uint8_t value =
+                image.Coverage[static_cast<std::size_t>(y) * image.Width + x];
             if (value == 0) {
                 continue;
             }
@@ -133,9 +134,9 @@ TLayers Compose(char32_t code, const TGlyphImage& image, const TGenerateOptions&
 // A pixel's colour as a key of quantised layer coverages: the palette holds one entry a key
 // drawn, the same in every bank but for the glyph colour.
 struct TQuantizer {
-    std::int32_t Levels = 1;    // coverage levels above 0
-    std::int32_t Steps = 1;     // gradient steps
-    std::int32_t Rows = 1;      // picture height, for the gradient
+    std::int32_t Levels = 1;  // coverage levels above 0
+    std::int32_t Steps = 1;   // gradient steps
+    std::int32_t Rows = 1;    // picture height, for the gradient
 
     std::int32_t Level(std::uint8_t coverage) const {
         if (coverage == 0) {
@@ -224,6 +225,12 @@ void Validate(const TGenerateOptions& options) {
     }
 }
 
+EGenerate TooWide(std::int64_t width) {
+    return EGenerate("the characters need a picture at least " + std::to_string(width) +
+                     " pixels wide; a font's picture is at most " +
+                     std::to_string(kMaxPictureWidth) + " (fewer characters or a smaller size)");
+}
+
 // The characters to draw: each once, the space left out (the engine advances Size width).
 std::vector<char32_t> Wanted(const std::vector<char32_t>& characters) {
     std::vector<char32_t> wanted;
@@ -234,8 +241,9 @@ std::vector<char32_t> Wanted(const std::vector<char32_t>& characters) {
         }
     }
     if (wanted.empty()) {
-        throw EGenerate("no characters to make: the space alone is no glyph (it advances Size "
-                        "width)");
+        throw EGenerate(
+            "no characters to make: the space alone is no glyph (it advances Size "
+            "width)");
     }
     return wanted;
 }
@@ -321,6 +329,16 @@ TGeneratedFont GenerateFont(TFontFace& face, const TGenerateOptions& options) {
 
     TGeneratedFont font;
     const auto disc = Disc(options.Outline);
+    // The advances alone first (no drawing), a least width for the strip.
+    std::int64_t advances = 0;
+    for (const char32_t code : wanted) {
+        if (face.HasGlyph(code)) {
+            advances += std::max(1, face.Advance(code, options.Mono));
+        }
+    }
+    if (advances > kMaxPictureWidth) {
+        throw TooWide(advances);
+    }
     std::vector<TLayers> glyphs;
     for (const char32_t code : wanted) {
         if (!face.HasGlyph(code)) {
@@ -335,7 +353,10 @@ TGeneratedFont GenerateFont(TFontFace& face, const TGenerateOptions& options) {
     }
 
     // Rows: Size height reaches from the baseline up to the ascender or the highest ink,
-    // whichever is higher; the picture goes on down to the lowest ink.
+    // whichever is higher; the picture goes on down to the lowest ink. An outline and a shadow
+    // below the glyph stand on the baseline with it: the font's baseline is the row `lift`
+    // rows under FreeType's, so that 'H' with its outline and shadow sits on it.
+    const std::int32_t lift = options.Outline + std::max(0, options.ShadowY);
     const TFaceMetrics metrics = face.Metrics();
     std::int32_t above = std::max(metrics.Ascender, 1);
     std::int32_t below = 0;
@@ -349,7 +370,8 @@ TGeneratedFont GenerateFont(TFontFace& face, const TGenerateOptions& options) {
         }
         widest = std::max(widest, std::max(g.Advance, g.HasInk() ? g.InkRight : 0));
     }
-    const std::int32_t height = above + below;
+    const std::int32_t sizeHeight = above + lift;
+    const std::int32_t height = above + std::max(lift, below);
 
     // Columns.
     const bool fixed = options.Type == TFontType::Fixed;
@@ -372,9 +394,7 @@ TGeneratedFont GenerateFont(TFontFace& face, const TGenerateOptions& options) {
         font.Glyphs.push_back(place);
     }
     if (pen > kMaxPictureWidth) {
-        throw EGenerate("the characters need a picture " + std::to_string(pen) +
-                        " pixels wide; a font's picture is at most " +
-                        std::to_string(kMaxPictureWidth) + " (fewer characters or a smaller size)");
+        throw TooWide(pen);
     }
     const auto width = static_cast<std::int32_t>(pen);
     if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > kMaxRasterBytes) {
@@ -412,9 +432,8 @@ TGeneratedFont GenerateFont(TFontFace& face, const TGenerateOptions& options) {
                 const std::int32_t row = above - 1 + g.Y0 + y;
                 for (std::int32_t x = 0; x < g.Width; ++x) {
                     const std::size_t i = static_cast<std::size_t>(y) * g.Width + x;
-                    const std::int32_t key =
-                        q.Key(g.Glyph[i], g.Outline.empty() ? 0 : g.Outline[i],
-                              g.Shadow.empty() ? 0 : g.Shadow[i], row);
+                    const std::int32_t key = q.Key(g.Glyph[i], g.Outline.empty() ? 0 : g.Outline[i],
+                                                   g.Shadow.empty() ? 0 : g.Shadow[i], row);
                     if (key != 0 && slotOfKey[static_cast<std::size_t>(key)] < 0) {
                         slotOfKey[static_cast<std::size_t>(key)] =
                             static_cast<std::int32_t>(keys.size());
@@ -458,9 +477,8 @@ TGeneratedFont GenerateFont(TFontFace& face, const TGenerateOptions& options) {
             std::uint8_t* line = font.Picture.ScanLine(row);
             for (std::int32_t x = 0; x < g.Width; ++x) {
                 const std::size_t i = static_cast<std::size_t>(y) * g.Width + x;
-                const std::int32_t key =
-                    q.Key(g.Glyph[i], g.Outline.empty() ? 0 : g.Outline[i],
-                          g.Shadow.empty() ? 0 : g.Shadow[i], row);
+                const std::int32_t key = q.Key(g.Glyph[i], g.Outline.empty() ? 0 : g.Outline[i],
+                                               g.Shadow.empty() ? 0 : g.Shadow[i], row);
                 if (key != 0) {
                     line[place.Start + place.InkShift + g.X0 + x] = static_cast<std::uint8_t>(
                         256 - block + slotOfKey[static_cast<std::size_t>(key)]);
@@ -481,9 +499,9 @@ TGeneratedFont GenerateFont(TFontFace& face, const TGenerateOptions& options) {
     } else {
         model.FCharWidth = std::max(1, (options.PixelSize + 2) / 4);
     }
-    model.FCharHeight = above;
+    model.FCharHeight = sizeHeight;
     model.FSpacingX = options.Spacing ? options.Spacing->first : 0;
-    model.FSpacingY = options.Spacing ? options.Spacing->second : metrics.LineHeight - above;
+    model.FSpacingY = options.Spacing ? options.Spacing->second : metrics.LineHeight - sizeHeight;
     model.FOffsetX = 0;
     model.FOffsetY = 0;
     model.FColors = colors;

@@ -8,7 +8,8 @@
 //     glyph's advance, widened only where ink overhangs (the format has no bearings: ink left
 //     of the pen moves the glyph right within its cell by that much); a fixed font's cells are
 //     all as wide as the widest, every glyph moved right by the largest left overhang;
-//   - the baseline on row Size.h - 1 (the bottom of 'H' sits on it); descenders hang below, so
+//   - the baseline on row Size.h - 1 (the bottom of 'H' sits on it; with an outline or a shadow
+//     below the glyph, the bottom of the outlined and shadowed 'H'); descenders hang below, so
 //     the picture is taller than Size.h; Spacing y makes the line step the font's line height;
 //     Size.w is the space's advance (the space is never mapped: the engine advances Size.w);
 //   - colour 0 transparent; glyph pixels only in the top `Colors` entries, the entries each
@@ -60,14 +61,14 @@ std::vector<char32_t> CharactersOfText(std::string_view text);
 std::vector<char32_t> CharactersOfMap(std::string_view definitionText);
 
 struct TGenerateOptions {
-    std::int32_t PixelSize = 16;        // the em size: FT_Set_Pixel_Sizes(0, PixelSize)
-    std::vector<char32_t> Characters;   // in map order; repeats and the space are left out
+    std::int32_t PixelSize = 16;       // the em size: FT_Set_Pixel_Sizes(0, PixelSize)
+    std::vector<char32_t> Characters;  // in map order; repeats and the space are left out
     TFontType Type = TFontType::Variable;
-    bool Mono = false;                  // FreeType's 1-bit rendering; else anti-aliased
+    bool Mono = false;  // FreeType's 1-bit rendering; else anti-aliased
     TRgb Color{255, 255, 255};
-    std::int32_t Outline = 0;           // pixels around the glyph, 0 none
+    std::int32_t Outline = 0;  // pixels around the glyph, 0 none
     TRgb OutlineColor{0, 0, 0};
-    std::int32_t ShadowX = 0;           // the shadow's offset (right, down); 0,0 none
+    std::int32_t ShadowX = 0;  // the shadow's offset (right, down); 0,0 none
     std::int32_t ShadowY = 0;
     TRgb ShadowColor{0, 0, 0};
     std::optional<std::pair<TRgb, TRgb>> Gradient;  // glyph colour from the top row to the bottom
@@ -88,8 +89,8 @@ struct TGlyphPlacement {
 };
 
 struct TGeneratedFont {
-    TFontModel Model;  // parameters, type and characters; no source text
-    TBitmap Picture;   // 8 bits per pixel, 256-colour palette
+    TFontModel Model;                     // parameters, type and characters; no source text
+    TBitmap Picture;                      // 8 bits per pixel, 256-colour palette
     std::vector<TGlyphPlacement> Glyphs;  // in map order
     std::vector<char32_t> Missing;        // asked for, but the font has no glyph for them
     std::int32_t CoverageLevels = 0;      // anti-aliasing levels the palette holds (1: mono)

@@ -43,6 +43,10 @@ void CheckBytes(const std::uint8_t* data, std::size_t size);
 // text drawn from a small fixed strip in its first banks, every alignment and two scales.
 void EngineBytes(const std::uint8_t* data, std::size_t size);
 
+// The bytes as a font file FreeType reads (TrueType, OpenType, bitmap strikes): a few characters
+// generated anti-aliased with an outline and 1-bit with a shadow, and stored as a font file.
+void FontFaceBytes(const std::uint8_t* data, std::size_t size);
+
 struct TNamedTarget {
     std::string_view Name;
     TTarget Run;
@@ -50,7 +54,7 @@ struct TNamedTarget {
 
 inline constexpr TNamedTarget kCoreTargets[] = {
     {"pcx", PcxBytes}, {"font", FontBytes},     {"definition", DefinitionBytes},
-    {"ini", IniBytes}, {"engine", EngineBytes},
+    {"ini", IniBytes}, {"engine", EngineBytes}, {"fontface", FontFaceBytes},
 };
 inline constexpr TNamedTarget kQtTargets[] = {
     {"gif", GifBytes},
