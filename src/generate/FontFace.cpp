@@ -34,14 +34,17 @@ constexpr std::int64_t kGlyphMargin = 64;
 
 }  // namespace
 
-std::string CodePointName(char32_t code) {
+std::string HexDigits(std::uint32_t value, std::size_t least) {
     static const char* hex = "0123456789ABCDEF";
     std::string digits;
-    for (auto value = static_cast<std::uint32_t>(code); value != 0 || digits.size() < 4;
-         value >>= 4) {
+    for (; value != 0 || digits.size() < least; value >>= 4) {
         digits.insert(digits.begin(), hex[value & 15]);
     }
-    return "U+" + digits;
+    return digits;
+}
+
+std::string CodePointName(char32_t code) {
+    return "U+" + HexDigits(static_cast<std::uint32_t>(code), 4);
 }
 
 struct TFontFace::TImpl {

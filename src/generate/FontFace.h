@@ -18,6 +18,8 @@ public:
     using Exception::Exception;
 };
 
+// A number in capital hex digits, at least `least` of them.
+std::string HexDigits(std::uint32_t value, std::size_t least);
 // "U+00E9": a code point as messages name it (at least four hex digits).
 std::string CodePointName(char32_t code);
 

@@ -313,13 +313,7 @@ std::string MapToken(char32_t code) {
     if (code > 0x20 && code < 0x7F && code != '[' && code != ';') {
         return std::string(1, static_cast<char>(code));
     }
-    static const char* hex = "0123456789ABCDEF";
-    std::string digits;
-    for (auto value = static_cast<std::uint32_t>(code); value != 0 || digits.size() < 2;
-         value >>= 4) {
-        digits.insert(digits.begin(), hex[value & 15]);
-    }
-    return "0x" + digits;
+    return "0x" + HexDigits(static_cast<std::uint32_t>(code), 2);
 }
 
 TGeneratedFont GenerateFont(TFontFace& face, const TGenerateOptions& options) {
