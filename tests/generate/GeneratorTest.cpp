@@ -397,6 +397,67 @@ TEST(Generator, CharacterSources) {
     }
 }
 
+// A BDF font of one 8-pixel strike: 'A' stands on the baseline, 'g' hangs two rows below it.
+const char* const kTinyBdf =
+    "STARTFONT 2.1\n"
+    "FONT -test-tiny-medium-r-normal--8-80-75-75-c-60-iso10646-1\n"
+    "SIZE 8 75 75\n"
+    "FONTBOUNDINGBOX 6 8 0 -2\n"
+    "STARTPROPERTIES 3\n"
+    "PIXEL_SIZE 8\n"
+    "FONT_ASCENT 6\n"
+    "FONT_DESCENT 2\n"
+    "ENDPROPERTIES\n"
+    "CHARS 3\n"
+    "STARTCHAR space\nENCODING 32\nSWIDTH 750 0\nDWIDTH 4 0\nBBX 1 1 0 0\nBITMAP\n00\nENDCHAR\n"
+    "STARTCHAR A\nENCODING 65\nSWIDTH 750 0\nDWIDTH 6 0\nBBX 5 6 0 0\nBITMAP\n"
+    "20\n50\n88\nF8\n88\n88\nENDCHAR\n"
+    "STARTCHAR g\nENCODING 103\nSWIDTH 750 0\nDWIDTH 6 0\nBBX 5 6 0 -2\nBITMAP\n"
+    "78\n88\n88\n78\n08\n70\nENDCHAR\n"
+    "ENDFONT\n";
+
+// A bitmap strike comes out bit for bit: each glyph at its place against the baseline, the
+// cells its advances, Size width the space's.
+TEST(Generator, BitmapStrikeBitForBit) {
+    const std::string bdf = kTinyBdf;
+    TFontFace face = TFontFace::FromBytes({bdf.begin(), bdf.end()}, "tiny.bdf");
+    EXPECT_FALSE(face.Scalable());
+    EXPECT_THAT(face.StrikeSizes(), ElementsAre(8));
+    for (const bool mono : {true, false}) {
+        const TGeneratedFont font = GenerateFont(face, Options(8, mono, {U'A', U'g', U'x'}));
+        EXPECT_THAT(font.Missing, ElementsAre(U'x'));
+        const std::vector<std::string> expected = {
+            "..#.........",  //
+            ".#.#........",  //
+            "#...#..####.",  //
+            "#####.#...#.",  //
+            "#...#.#...#.",  //
+            "#...#..####.",  // row Size.h - 1: the baseline
+            "..........#.",  //
+            ".......###..",  //
+        };
+        ASSERT_EQ(font.Picture.Width(), 12);
+        ASSERT_EQ(font.Picture.Height(), 8);
+        EXPECT_EQ(font.Model.FCharWidth, 4);
+        EXPECT_EQ(font.Model.FCharHeight, 6);
+        for (int y = 0; y < 8; ++y) {
+            std::string row;
+            for (int x = 0; x < 12; ++x) {
+                row += font.Picture.PixelIndex(x, y) != 0 ? '#' : '.';
+            }
+            EXPECT_EQ(row, expected[static_cast<std::size_t>(y)])
+                << "row " << y << (mono ? ", mono" : "");
+        }
+    }
+    try {
+        GenerateFont(face, Options(9, true, {U'A'}));
+        ADD_FAILURE() << "a size the font has no strike of";
+    } catch (const EGenerate& e) {
+        EXPECT_THAT(e.what(), HasSubstr("tiny.bdf: a bitmap font without a 9-pixel size; its "
+                                        "sizes are 8"));
+    }
+}
+
 // Options that make no font are refused, naming what is wrong.
 TEST(Generator, RefusesWhatMakesNoFont) {
     struct Case {
