@@ -8,6 +8,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-svg-dev libgl-dev qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
+  libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-terminus-otb
   xvfb xauth imagemagick python3-pil
   clang-format
   dpkg-dev fakeroot file desktop-file-utils appstream shared-mime-info xdg-utils scdoc

@@ -3,6 +3,7 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer) and runs it.
 #
 #   scripts/fuzz.sh TARGET [SECONDS]     TARGET: pcx font definition engine ini palette gif check
+#                                        fontface
 #
 # The run starts from a seed corpus made from the test fixtures and keeps what it learns in
 # build/fuzz/corpus/TARGET for the next run. An input is a failure when it crashes, trips a
@@ -14,7 +15,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-targets=(pcx font definition engine ini palette gif check)
+targets=(pcx font definition engine ini palette gif check fontface)
 target=${1:-}
 seconds=${2:-600}
 if [[ ! " ${targets[*]} " =~ " ${target} " ]]; then
@@ -66,6 +67,13 @@ elif target == "palette":
             shutil.copy(f, seeds)
     for f in fonts:
         put(os.path.basename(f) + ".pcx", section(f, 16))
+elif target == "fontface":
+    # Small fonts of each kind FreeType reads here: a bitmap strike font and outline fonts.
+    for f in ["/usr/share/fonts/opentype/terminus/terminus-normal.otb",
+              "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
+              "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf"]:
+        if os.path.exists(f):
+            shutil.copy(f, seeds)
 elif target == "ini":
     for f in sorted(glob.glob("languages/*.kgl")):
         shutil.copy(f, seeds)

@@ -7,7 +7,7 @@ const std::vector<TCommand>& Commands() {
     static const std::vector<TCommand> commands = {
         kInfoCommand,    kExtractCommand,  kPackCommand,   kSetCommand,
         kConvertCommand, kCheckCommand,    kRenderCommand, kSliceCommand,
-        kPaletteCommand, kRecolourCommand, kStripCommand};
+        kPaletteCommand, kRecolourCommand, kStripCommand, kGenerateCommand};
     return commands;
 }
 

@@ -43,5 +43,6 @@ extern const TCommand kSliceCommand;
 extern const TCommand kPaletteCommand;
 extern const TCommand kRecolourCommand;
 extern const TCommand kStripCommand;
+extern const TCommand kGenerateCommand;
 
 }  // namespace kalligon::cli

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "doctor/EditorReading.h"
-#include "engine/EngineFont.h"
 #include "doctor/FontDoctor.h"
+#include "engine/EngineFont.h"
 
 namespace kalligon::engine {
 
@@ -69,6 +69,7 @@ private:
     // EngineFindings.cpp
     void EngineSections();
     void EngineParameters();
+    bool HangsBelowBaseline() const;
     void EngineMap();
     void MapLineGlyph(const TMapLine& line);
     void BankColours(const std::unordered_map<std::int32_t, const TMapLine*>& lastOfCode);

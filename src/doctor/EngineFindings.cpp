@@ -141,13 +141,55 @@ void TCheck::EngineParameters() {
             if (FEngine.SizeWidth == 0) {
                 AddLine("engine-size-width-zero", number);
             }
-            if (FPicture.Height >= 0 && FEngine.SizeHeight != FPicture.Height) {
+            if (FPicture.Height >= 0 && FEngine.SizeHeight != FPicture.Height &&
+                !HangsBelowBaseline()) {
                 AddLine("engine-size-height", number, {},
                         {std::to_string(FEngine.SizeHeight), std::to_string(FPicture.Height),
                          std::to_string(static_cast<int>(FEngine.SizeHeight) - 1)});
             }
         }
     }
+}
+
+// A picture taller than Size height by design: row Size.h - 1 is the baseline, some characters
+// stand on it (their lowest ink is on that row) and others hang below it (descenders). Only the
+// rows from the baseline down are read.
+bool TCheck::HangsBelowBaseline() const {
+    const TEnginePicture* pixels = FPicture.Pixels;
+    const std::int32_t baseline = static_cast<std::int32_t>(FEngine.SizeHeight) - 1;
+    if (pixels == nullptr || baseline < 0 || pixels->Height <= baseline + 1 || pixels->Width <= 0) {
+        return false;
+    }
+    const auto width = static_cast<std::size_t>(pixels->Width);
+    // Per column, counted up to it: columns with ink below the baseline, and with ink on it.
+    std::vector<std::uint8_t> below(width, 0);
+    std::vector<std::uint8_t> on(width, 0);
+    for (std::int32_t y = baseline; y < pixels->Height; ++y) {
+        const std::uint8_t* row = pixels->Row(y);
+        std::vector<std::uint8_t>& mark = y == baseline ? on : below;
+        for (std::size_t x = 0; x < width; ++x) {
+            mark[x] |= row[x] != 0 ? 1 : 0;
+        }
+    }
+    std::vector<std::uint32_t> belowUpTo(width + 1, 0);
+    std::vector<std::uint32_t> onUpTo(width + 1, 0);
+    for (std::size_t x = 0; x < width; ++x) {
+        belowUpTo[x + 1] = belowUpTo[x] + below[x];
+        onUpTo[x + 1] = onUpTo[x] + on[x];
+    }
+    bool stands = false;
+    bool hangs = false;
+    for (const auto& [code, glyph] : FEngine.Glyphs()) {
+        const std::size_t from = std::min<std::size_t>(glyph.Start, width);
+        const std::size_t to = std::min<std::size_t>(from + glyph.Width, width);
+        if (code == ' ' || from == to) {
+            continue;
+        }
+        const bool inkBelow = belowUpTo[to] != belowUpTo[from];
+        hangs = hangs || inkBelow;
+        stands = stands || (!inkBelow && onUpTo[to] != onUpTo[from]);
+    }
+    return stands && hangs;
 }
 
 // Without a [Def] the engine stops before it shows anything: nothing more is said.

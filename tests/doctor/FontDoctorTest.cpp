@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "document/Fnt.h"
 #include "doctor/EditorReading.h"
+#include "document/Fnt.h"
 #include "pcx/Pcx.h"
 #include "platform/Streams.h"
 #include "raster/Bitmap.h"
@@ -129,6 +129,58 @@ TEST(FontDoctor, EachKindOfEngineFinding) {
 
 // The engine takes Colors within 1 to 255 and rounds it up to a multiple of 16 for its banks;
 // the finding says which of the two happened, and nothing where neither does.
+// A picture taller than Size height is a design when some characters stand on the baseline
+// (row Size.h - 1) and others hang below it; otherwise the difference is worth a warning.
+TEST(FontDoctor, SizeHeightAllowsDescendersBelowTheBaseline) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;  // '#' ink, '.' colour 0; three cells of 3 columns
+        const char* size;
+        bool warned;
+    };
+    const std::vector<Case> cases = {
+        {"one stands, one hangs",
+         {"##.##.##.", "##.##.##.", "##.##....", "...##...."},
+         "3,3",
+         false},
+        {"every character hangs",
+         {"##.##.##.", "##.##.##.", "##.##.##.", "##.##.##."},
+         "3,3",
+         true},
+        {"nothing below the baseline",
+         {"##.##.##.", "##.##.##.", "##.##.##.", "........."},
+         "3,3",
+         true},
+        {"ink below only outside the cells",
+         {"##.##.##.", "##.##.##.", "##.##.##.", "........#"},
+         "3,3",
+         true},
+        {"Size height above the picture",
+         {"##.##.##.", "##.##.##.", "##.##.##.", "...##...."},
+         "3,5",
+         true},
+        {"Size height 0", {"##.##.##.", "...##...."}, "3,0", true},
+    };
+    for (const Case& c : cases) {
+        TEnginePicture picture;
+        picture.Width = 9;
+        picture.Height = static_cast<std::int32_t>(c.rows.size());
+        for (const std::string& row : c.rows) {
+            for (const char pixel : row) {
+                picture.Pixels.push_back(pixel == '#' ? 250 : 0);
+            }
+        }
+        const std::string text = std::string("[Def]\nSize = ") + c.size +
+                                 "\nSpacing = 0,0\nColors = 16\nOffset = 0,0\nType = "
+                                 "Variable\n\n[Map]\nA 0 3\ng 3 3\nB 6 2\n";
+        const std::vector<TFinding> findings =
+            DiagnoseDefinition(text, {picture.Width, picture.Height, &picture});
+        EXPECT_EQ(MessagesOf(findings, "engine-size-height").size(), c.warned ? 1u : 0u)
+            << c.name << "\n"
+            << Describe(findings);
+    }
+}
+
 TEST(FontDoctor, ColorsSaysWhatTheEngineMakesOfIt) {
     struct Case {
         const char* colors;

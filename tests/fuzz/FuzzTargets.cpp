@@ -12,19 +12,20 @@
 #include <string>
 #include <vector>
 
+#include "doctor/FontDoctor.h"
 #include "document/Fnt.h"
 #include "document/FontModel.h"
 #include "engine/EngineDraw.h"
-#include "doctor/FontDoctor.h"
-#include "slicing/Slicer.h"
-#include "platform/IniFile.h"
+#include "generate/Generator.h"
 #include "i18n/Languages.h"
 #include "pcx/Pcx.h"
 #include "platform/Encoding.h"
 #include "platform/Exceptions.h"
+#include "platform/IniFile.h"
 #include "platform/Streams.h"
 #include "platform/StringList.h"
 #include "raster/Image.h"
+#include "slicing/Slicer.h"
 
 namespace kalligon::fuzz {
 
@@ -337,6 +338,42 @@ void IniBytes(const std::uint8_t* data, std::size_t size) {
         if (key != "zOK" && ini::ReadValue(updated, section, key, "-") !=
                                 ini::ReadValue(content, section, key, "-")) {
             throw std::logic_error("writing one value changed another");
+        }
+    }
+}
+
+void FontFaceBytes(const std::uint8_t* data, std::size_t size) {
+    generate::TFontFace face =
+        generate::TFontFace::FromBytes(std::vector<std::uint8_t>(data, data + size), "fuzz");
+    // An outline font at a small size; a bitmap font at its smallest strike.
+    std::int32_t pixels = 12;
+    if (!face.Scalable()) {
+        const std::vector<std::int32_t> sizes = face.StrikeSizes();
+        if (sizes.empty() || sizes.front() < generate::kMinPixelSize || sizes.front() > 64) {
+            return;
+        }
+        pixels = sizes.front();
+    }
+    generate::TGenerateOptions options;
+    options.PixelSize = pixels;
+    options.Characters = generate::CharactersOfText("Ag[\xc3\xa9\xe2\x82\xac");
+    for (const bool mono : {false, true}) {
+        options.Mono = mono;
+        options.Outline = mono ? 0 : 1;
+        options.ShadowX = mono ? 1 : 0;
+        options.ShadowY = 1;
+        options.Banks = {{255, 0, 0}};
+        try {
+            const generate::TGeneratedFont font = generate::GenerateFont(face, options);
+            if (font.Glyphs.size() + font.Missing.size() != 5) {
+                throw std::logic_error("a character neither made nor missing");
+            }
+            TFNT file;
+            generate::StoreFont(font, file);
+            TMemoryStream stream;
+            file.SaveToStream(stream);
+        } catch (const generate::EGenerate&) {
+            // a glyph FreeType refuses, or none of the characters: both are reported
         }
     }
 }

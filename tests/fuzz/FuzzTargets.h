@@ -47,6 +47,9 @@ void EngineBytes(const std::uint8_t* data, std::size_t size);
 // recoloured in its stored bytes (every pixel moved as the map says, the header kept) and given
 // its own palette again (unchanged).
 void PaletteBytes(const std::uint8_t* data, std::size_t size);
+// The bytes as a font file FreeType reads (TrueType, OpenType, bitmap strikes): a few characters
+// generated anti-aliased with an outline and 1-bit with a shadow, and stored as a font file.
+void FontFaceBytes(const std::uint8_t* data, std::size_t size);
 
 struct TNamedTarget {
     std::string_view Name;
@@ -56,6 +59,7 @@ struct TNamedTarget {
 inline constexpr TNamedTarget kCoreTargets[] = {
     {"pcx", PcxBytes}, {"font", FontBytes},     {"definition", DefinitionBytes},
     {"ini", IniBytes}, {"engine", EngineBytes}, {"palette", PaletteBytes},
+    {"fontface", FontFaceBytes},
 };
 inline constexpr TNamedTarget kQtTargets[] = {
     {"gif", GifBytes},
