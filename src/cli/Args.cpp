@@ -1,5 +1,7 @@
 #include "cli/Args.h"
 
+#include <string_view>
+
 namespace kalligon::cli {
 
 TArgs ParseArgs(const std::vector<std::string>& args, std::size_t from,
@@ -50,7 +52,7 @@ TArgs ParseArgs(const std::vector<std::string>& args, std::size_t from,
             parsed.Flags[name] = true;
         } else if (option != nullptr) {
             if (!value) {
-                const bool isFile = option->Needs == kFileName;
+                const bool isFile = std::string_view(option->Needs) == kFileName;
                 if (i + 1 >= args.size() || (isFile && isOption(args[i + 1]))) {
                     throw EUsage("option " + name + " needs " + option->Needs);
                 }

@@ -40,5 +40,7 @@ extern const TCommand kConvertCommand;
 extern const TCommand kCheckCommand;
 extern const TCommand kRenderCommand;
 extern const TCommand kSliceCommand;
+extern const TCommand kExportV2Command;
+extern const TCommand kImportV2Command;
 
 }  // namespace kalligon::cli
