@@ -26,7 +26,9 @@ TExportedV2 ExportFontV2(const engine::TEngineFont& font, const engine::TEngineP
                                                                       font.Glyphs().end());
     std::sort(glyphs.begin(), glyphs.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [code, glyph] : glyphs) {
+    for (const auto& entry : glyphs) {
+        const std::int32_t code = entry.first;
+        const engine::TEngineGlyph& glyph = entry.second;
         if (code < 0 || code > 32767) {
             throw EFontV2Error("character code " + std::to_string(code) +
                                " cannot be a sprite number (they run from 0 to 32767)");

@@ -138,6 +138,33 @@ TEST(FontV2RoundTrip, EveryFixtureFontGoesOutAndBackDrawingTheSamePixelsInEveryB
     }
 }
 
+TEST(FontV2RoundTrip, GlyphsInTheBankColoursKeepTheirPixelsAndEveryBank) {
+    // Colors 16: 15 banks, each a different block of 16 colours under the top one.
+    const engine::TEngineFont font = engine::ReadEngineFont(
+        "[Def]\nSize = 2,3\nColors = 16\nSpacing = 1,0\n[Map]\nA 0 2\nB 2 2\n");
+    engine::TEnginePicture picture;
+    picture.Width = 4;
+    picture.Height = 3;
+    picture.Pixels = {240, 0, 255, 250, 0, 241, 0, 0, 245, 245, 248, 0};
+    for (std::size_t i = 0; i < 256; ++i) {
+        picture.Palette[i] = {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i * 7),
+                              static_cast<std::uint8_t>(255 - i)};
+    }
+    const TExportedV2 exported = ExportFontV2(font, picture, "n", "n.sff");
+    const TFontV2 v2 =
+        MakeFontV2(engine::ReadEngineFontV2(exported.Definition), sff::ReadSff(exported.Sprites));
+    ASSERT_EQ(v2.Banks.size(), 15u);
+    ExpectSameDrawing(font, picture, v2, "AB BA", 15);
+    TV1 back;
+    std::vector<std::string> notes;
+    ImportFontV2(v2, back.File, notes);
+    EXPECT_THAT(notes, ::testing::IsEmpty());
+    Load(back);
+    EXPECT_EQ(back.Font.Colors, 16);
+    EXPECT_EQ(back.Picture.At(0, 0), 240);  // the pixels as they were
+    ExpectSameDrawing(back.Font, back.Picture, v2, "AB BA", 15);
+}
+
 TEST(FontV2RoundTrip, EngineFontsComeInDrawingAsTheVersion2ReadingDraws) {
     for (const char* name : {"default-3x5", "default-3x5-bold"}) {
         SCOPED_TRACE(name);
