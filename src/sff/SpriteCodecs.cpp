@@ -1,5 +1,8 @@
 #include "sff/SpriteCodecs.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace kalligon::sff {
 
 namespace {
@@ -33,26 +36,36 @@ public:
     explicit TOutput(std::size_t size) : FPixels(size, 0) {}
     bool Full() const { return FAt >= FPixels.size(); }
     std::size_t Written() const { return FAt; }
-    void Put(std::uint8_t value) {
-        if (!Full()) {
-            FPixels[FAt++] = value;
-        }
-    }
     void PutRun(std::uint8_t value, std::size_t count) {
-        for (; count > 0 && !Full(); --count) {
-            FPixels[FAt++] = value;
-        }
+        count = std::min(count, FPixels.size() - FAt);
+        std::memset(FPixels.data() + FAt, value, count);
+        FAt += count;
     }
-    // The pixel `distance` back from the next one.
-    void Copy(std::size_t distance) {
-        if (Full()) {
+    // `count` pixels, each the one `distance` back from it (a copy may overlap what it
+    // writes, and then repeats it).
+    void Copy(std::size_t distance, std::size_t count) {
+        count = std::min(count, FPixels.size() - FAt);
+        if (count == 0) {
             return;
         }
-        if (distance > FAt) {
+        if (distance > FAt || distance == 0) {
             throw ESffError("the sprite's data copies pixels from before its first pixel");
         }
-        FPixels[FAt] = FPixels[FAt - distance];
-        ++FAt;
+        while (count > 0) {
+            const std::size_t chunk = std::min(count, distance);
+            std::memcpy(FPixels.data() + FAt, FPixels.data() + FAt - distance, chunk);
+            FAt += chunk;
+            count -= chunk;
+        }
+    }
+    // Every pixel from `from` on repeats, again and again, the pixels from `from` to what is
+    // written now: once the input is spent, each round of a decoder that keeps no state gives
+    // the same pixels, so the rest is known without decoding it.
+    void RepeatFrom(std::size_t from) {
+        const std::size_t period = FAt - from;
+        if (period > 0) {
+            Copy(period, FPixels.size() - FAt);
+        }
     }
     std::vector<std::uint8_t> Take() { return std::move(FPixels); }
 
@@ -71,6 +84,7 @@ std::vector<std::uint8_t> DecodeRle8(std::span<const std::uint8_t> data, std::si
     TCursor in(data);
     while (!out.Full()) {
         const bool stuck = in.AtLast();
+        const std::size_t from = out.Written();
         std::uint8_t value = in.Take();
         std::size_t count = 1;
         if ((value & 0xC0) == 0x40) {
@@ -82,6 +96,9 @@ std::vector<std::uint8_t> DecodeRle8(std::span<const std::uint8_t> data, std::si
             throw ESffError("the sprite's data ends in an empty run");
         }
         out.PutRun(value, count);
+        if (stuck) {
+            out.RepeatFrom(from);
+        }
     }
     return out.Take();
 }
@@ -93,6 +110,8 @@ std::vector<std::uint8_t> DecodeRle5(std::span<const std::uint8_t> data, std::si
     }
     TCursor in(data);
     while (!out.Full()) {
+        const bool stuck = in.AtLast();
+        const std::size_t from = out.Written();
         int runLength = in.Take();
         int packedRuns = in.Peek() & 0x7F;
         std::uint8_t colour = 0;
@@ -101,16 +120,16 @@ std::vector<std::uint8_t> DecodeRle5(std::span<const std::uint8_t> data, std::si
             colour = in.Peek();
         }
         in.Step();
-        for (;;) {
-            out.Put(colour);
-            if (--runLength < 0) {
-                if (--packedRuns < 0) {
-                    break;
-                }
-                colour = in.Peek() & 0x1F;
-                runLength = in.Peek() >> 5;
-                in.Step();
-            }
+        // The colour runLength + 1 times, then each packed run: a colour and its length - 1.
+        out.PutRun(colour, static_cast<std::size_t>(runLength) + 1);
+        for (; packedRuns > 0; --packedRuns) {
+            colour = in.Peek() & 0x1F;
+            runLength = in.Peek() >> 5;
+            in.Step();
+            out.PutRun(colour, static_cast<std::size_t>(runLength) + 1);
+        }
+        if (stuck) {
+            out.RepeatFrom(from);
         }
     }
     return out.Take();
@@ -146,9 +165,7 @@ std::vector<std::uint8_t> DecodeLz5(std::span<const std::uint8_t> data, std::siz
                     recycledBits = 0;
                 }
             }
-            for (; count >= 0; --count) {
-                out.Copy(distance);
-            }
+            out.Copy(distance, static_cast<std::size_t>(count) + 1);
         } else {
             int count = 0;
             if ((value & 0xE0) == 0) {

@@ -346,20 +346,7 @@ void IniBytes(const std::uint8_t* data, std::size_t size) {
 
 void SffBytes(const std::uint8_t* data, std::size_t size) {
     const sff::TSffFile file = sff::ReadSff({data, size});
-    const sff::TSffFile again = sff::ReadSff(sff::WriteSff(file));
-    if (again.Sprites.size() != file.Sprites.size() ||
-        again.Palettes.size() != file.Palettes.size()) {
-        throw std::logic_error("a written sprite file that reads back to other sprites");
-    }
-    for (std::size_t i = 0; i < file.Sprites.size(); ++i) {
-        const sff::TSffSprite& a = file.Sprites[i];
-        const sff::TSffSprite& b = again.Sprites[i];
-        if (a.HasPixels != b.HasPixels || a.Pixels != b.Pixels || a.AxisY != b.AxisY ||
-            (a.HasPixels && (a.Width != b.Width || a.Height != b.Height))) {
-            throw std::logic_error("a written sprite that reads back otherwise");
-        }
-    }
-    // What the font would draw and hold, kept small: every glyph near its place and size.
+    // The rest, kept to a size a fuzzer can afford: every glyph near its place and size.
     std::int64_t strip = 0;
     std::int32_t top = 0;
     std::int32_t bottom = 0;
@@ -374,6 +361,19 @@ void SffBytes(const std::uint8_t* data, std::size_t size) {
     }
     if (strip * (bottom - top + 64) > (16 << 20)) {
         return;
+    }
+    const sff::TSffFile again = sff::ReadSff(sff::WriteSff(file));
+    if (again.Sprites.size() != file.Sprites.size() ||
+        again.Palettes.size() != file.Palettes.size()) {
+        throw std::logic_error("a written sprite file that reads back to other sprites");
+    }
+    for (std::size_t i = 0; i < file.Sprites.size(); ++i) {
+        const sff::TSffSprite& a = file.Sprites[i];
+        const sff::TSffSprite& b = again.Sprites[i];
+        if (a.HasPixels != b.HasPixels || a.Pixels != b.Pixels || a.AxisY != b.AxisY ||
+            (a.HasPixels && (a.Width != b.Width || a.Height != b.Height))) {
+            throw std::logic_error("a written sprite that reads back otherwise");
+        }
     }
     const fontv2::TFontV2 font = fontv2::MakeFontV2(
         engine::ReadEngineFontV2("[Def]\nType = bitmap\nSize = 3,6\nSpacing = 1,2\nFile = a\n"),

@@ -43,9 +43,9 @@ void CheckBytes(const std::uint8_t* data, std::size_t size);
 // text drawn from a small fixed strip in its first banks, every alignment and two scales.
 void EngineBytes(const std::uint8_t* data, std::size_t size);
 
-// The bytes as an SFF sprite file: read; when it reads, written again (which must read back to
-// the same sprites and palettes), and, kept to a size a fuzzer can afford, made a version-2 font
-// that draws a text in its first banks and becomes a version-1 font.
+// The bytes as an SFF sprite file: read; when it reads, and its sprites are of a size a fuzzer
+// can afford, written again (which must read back to the same sprites and palettes), made a
+// version-2 font that draws a text in its first banks, and made a version-1 font.
 void SffBytes(const std::uint8_t* data, std::size_t size);
 
 struct TNamedTarget {

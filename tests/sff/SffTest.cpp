@@ -28,6 +28,18 @@ struct TCodedCase {
     Bytes Pixels;
 };
 
+// RLE5 whose last byte, read again and again once the data is spent, is a run of colour 0
+// (35 pixels) and 34 packed runs of colour 2 (2 pixels each).
+Bytes SpentRle5(std::size_t size) {
+    Bytes pixels = {3, 2, 2};
+    while (pixels.size() < size) {
+        pixels.insert(pixels.end(), 35, 0);
+        pixels.insert(pixels.end(), 68, 2);
+    }
+    pixels.resize(size);
+    return pixels;
+}
+
 std::vector<TCodedCase> CodedCases() {
     return {
         // RLE8: runs of 3 x 1 and 4 x 0, and 0x45 (a run byte's value) as a run of one.
@@ -38,6 +50,8 @@ std::vector<TCodedCase> CodedCases() {
         {"rle5", kFormatRle5, {0x02, 0x81, 0x07, 0x65}, {7, 7, 7, 5, 5, 5, 5}},
         // RLE5 without a colour byte: colour 0.
         {"rle5-zero", kFormatRle5, {0x01, 0x00}, {0, 0}},
+        // RLE5: colour 3 once, colour 2 twice, then the last byte again and again.
+        {"rle5-spent", kFormatRle5, {0x00, 0x81, 0x03, 0x22}, SpentRle5(1000)},
         // LZ5: literal runs (3 x 3, 1 x 5), then a short copy of 4 from 4 back.
         {"lz5-short", kFormatLz5, {0x04, 0x63, 0x25, 0x03, 0x03}, {3, 3, 3, 5, 3, 3, 3, 5}},
         // LZ5: a long copy (distance 2, 3 pixels).
@@ -166,8 +180,19 @@ TEST(SffReader, ReadsEachFormatLinksAndBothVersions) {
                              Coded(c.Coded), 0});
     }
     b.Sprites.push_back({0, 50, 2, 2, 1, -3, 0, kFormatRaw, 8, Bytes{1, 2, 3, 4}, 1});
-    b.Sprites.push_back({0, 51, 9, 9, 5, 6, 7, kFormatRle8, 8, {}, 0});  // link to sprite 7
-    b.Sprites.push_back({0, 52, 3, 3, 0, 0, 9, kFormatRle8, 8, {}, 0});  // link forward: nothing
+    const auto raw = static_cast<std::uint16_t>(CodedCases().size());
+    b.Sprites.push_back({0, 51, 9, 9, 5, 6, raw, kFormatRle8, 8, {}, 0});  // link to the raw one
+    b.Sprites.push_back({0,
+                         52,
+                         3,
+                         3,
+                         0,
+                         0,
+                         static_cast<std::uint16_t>(raw + 2),
+                         kFormatRle8,
+                         8,
+                         {},
+                         0});  // a link to itself: nothing
     b.Sprites.push_back({0, 53, 2, 2, 0, 0, 0, kFormatRaw, 8, Bytes{1, 2, 3}, 0});  // wrong size
 
     for (const std::uint8_t patch : {std::uint8_t{0}, std::uint8_t{1}}) {
@@ -185,17 +210,17 @@ TEST(SffReader, ReadsEachFormatLinksAndBothVersions) {
             EXPECT_TRUE(file.Sprites[i].HasPixels);
             EXPECT_EQ(file.Sprites[i].Pixels, CodedCases()[i].Pixels) << CodedCases()[i].Name;
         }
-        const TSffSprite& raw = file.Sprites[7];
-        EXPECT_EQ(raw.Pixels, (Bytes{1, 2, 3, 4}));
-        EXPECT_EQ(raw.AxisY, -3);
-        const TSffSprite& linked = file.Sprites[8];
+        const TSffSprite& rawSprite = file.Sprites[raw];
+        EXPECT_EQ(rawSprite.Pixels, (Bytes{1, 2, 3, 4}));
+        EXPECT_EQ(rawSprite.AxisY, -3);
+        const TSffSprite& linked = file.Sprites[raw + 1u];
         EXPECT_TRUE(linked.HasPixels);
         EXPECT_EQ(linked.Width, 2);  // the source's size and pixels, its own axis
-        EXPECT_EQ(linked.Pixels, raw.Pixels);
+        EXPECT_EQ(linked.Pixels, rawSprite.Pixels);
         EXPECT_EQ(linked.AxisX, 5);
-        EXPECT_EQ(linked.LinkedTo, 7);
-        EXPECT_FALSE(file.Sprites[9].HasPixels);
-        EXPECT_FALSE(file.Sprites[10].HasPixels);
+        EXPECT_EQ(linked.LinkedTo, raw);
+        EXPECT_FALSE(file.Sprites[raw + 2u].HasPixels);
+        EXPECT_FALSE(file.Sprites[raw + 3u].HasPixels);
     }
 }
 
