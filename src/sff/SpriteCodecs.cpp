@@ -62,9 +62,14 @@ public:
     // written now: once the input is spent, each round of a decoder that keeps no state gives
     // the same pixels, so the rest is known without decoding it.
     void RepeatFrom(std::size_t from) {
-        const std::size_t period = FAt - from;
-        if (period > 0) {
-            Copy(period, FPixels.size() - FAt);
+        if (FAt == from) {
+            return;
+        }
+        // What stands from `from` on is a whole number of rounds: copied whole, it doubles.
+        while (!Full()) {
+            const std::size_t chunk = std::min(FAt - from, FPixels.size() - FAt);
+            std::memcpy(FPixels.data() + FAt, FPixels.data() + from, chunk);
+            FAt += chunk;
         }
     }
     std::vector<std::uint8_t> Take() { return std::move(FPixels); }
