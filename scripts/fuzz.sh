@@ -3,7 +3,7 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer) and runs it.
 #
 #   scripts/fuzz.sh TARGET [SECONDS]     TARGET: pcx font definition engine ini palette gif check
-#                                        fontface
+#                                        fontface sff
 #
 # The run starts from a seed corpus made from the test fixtures and keeps what it learns in
 # build/fuzz/corpus/TARGET for the next run. An input is a failure when it crashes, trips a
@@ -15,7 +15,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-targets=(pcx font definition engine ini palette gif check fontface)
+targets=(pcx font definition engine ini palette gif check fontface sff)
 target=${1:-}
 seconds=${2:-600}
 if [[ ! " ${targets[*]} " =~ " ${target} " ]]; then
@@ -74,6 +74,34 @@ elif target == "fontface":
               "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf"]:
         if os.path.exists(f):
             shutil.copy(f, seeds)
+elif target == "sff":
+    for f in sorted(glob.glob("tests/data/v2/*.sff")):
+        shutil.copy(f, seeds)
+    # One small file a sprite format (raw, RLE8, RLE5, LZ5), a linked sprite and palette.
+    def sff(sprites, palettes):
+        data, pal_heads, spr_heads = b"", b"", b""
+        for group, number, link, colours in palettes:
+            pal_heads += struct.pack("<hhhHII", group, number, 256, link, len(data), len(colours))
+            data += colours
+        for number, w, h, ax, ay, link, fmt, coded in sprites:
+            spr_heads += struct.pack("<hhHHhhHBBIIHH", 0, number, w, h, ax, ay, link, fmt, 8,
+                                     len(data), len(coded), 0, 0)
+            data += coded
+        pal_at = 512
+        spr_at = pal_at + len(pal_heads)
+        data_at = spr_at + len(spr_heads)
+        head = b"ElecbyteSpr\0" + bytes([0, 1, 0, 2]) + bytes(20)
+        head += struct.pack("<IIIIIIII", spr_at, len(sprites), pal_at, len(palettes), data_at,
+                            len(data), data_at + len(data), 0)
+        return head.ljust(512, b"\0") + pal_heads + spr_heads + data
+    colours = bytes([0, 0, 0, 0]) + bytes([200, 100, 50, 255]) * 31
+    put("formats.sff", sff([
+        (65, 2, 2, 0, 0, 0, 0, bytes([1, 2, 2, 1])),
+        (66, 4, 2, 1, -2, 0, 2, bytes(4) + bytes([0x43, 1, 0x41, 0x45, 0x44, 0])),
+        (67, 7, 1, 0, 3, 0, 3, bytes(4) + bytes([2, 0x81, 7, 0x65])),
+        (68, 8, 1, 0, 0, 0, 4, bytes(4) + bytes([4, 0x63, 0x25, 3, 3])),
+        (69, 0, 0, 2, 2, 1, 0, b""),
+    ], [(0, 0, 0, colours), (0, 1, 0, b"")]))
 elif target == "ini":
     for f in sorted(glob.glob("languages/*.kgl")):
         shutil.copy(f, seeds)

@@ -7,7 +7,8 @@ const std::vector<TCommand>& Commands() {
     static const std::vector<TCommand> commands = {
         kInfoCommand,    kExtractCommand,  kPackCommand,   kSetCommand,
         kConvertCommand, kCheckCommand,    kRenderCommand, kSliceCommand,
-        kPaletteCommand, kRecolourCommand, kStripCommand, kGenerateCommand};
+        kPaletteCommand, kRecolourCommand, kStripCommand, kGenerateCommand,
+        kExportV2Command, kImportV2Command};
     return commands;
 }
 

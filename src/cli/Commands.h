@@ -44,5 +44,7 @@ extern const TCommand kPaletteCommand;
 extern const TCommand kRecolourCommand;
 extern const TCommand kStripCommand;
 extern const TCommand kGenerateCommand;
+extern const TCommand kExportV2Command;
+extern const TCommand kImportV2Command;
 
 }  // namespace kalligon::cli

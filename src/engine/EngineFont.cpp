@@ -126,7 +126,8 @@ std::vector<std::string_view> CommaParts(std::string_view value) {
 
 class TReader {
 public:
-    TReader(std::string_view text, TEngineFont& font) : FFont(font), FLines(text) {}
+    TReader(std::string_view text, TEngineFont& font, bool version2 = false)
+        : FFont(font), FLines(text), FVersion2(version2) {}
 
     void Read() {
         std::size_t i = 0;
@@ -145,7 +146,16 @@ public:
             if (name.empty()) {
                 return;
             }
-            if (name == "map" && !mapDone) {
+            if (FVersion2) {
+                // A version-2 font: every [Def] counts, a later one over an earlier one; there
+                // is no [Map].
+                if (name == "def") {
+                    FFont.HasDef = true;
+                    FFont.DefLine = static_cast<int>(i) - 1;
+                    FFont.DefLines.clear();
+                    ReadDef(i);
+                }
+            } else if (name == "map" && !mapDone) {
                 mapDone = true;
                 FFont.HasMap = true;
                 FFont.MapLine = static_cast<int>(i) - 1;
@@ -264,11 +274,14 @@ private:
         FFont.RawColors = EngineAtoi(value("colors"));
         FFont.Colors = std::clamp<std::int32_t>(FFont.RawColors, 1, 255);
         pair("offset", FFont.OffsetX, FFont.OffsetY, same);
-        FFont.File = value("file");
+        if (!FVersion2 || !value("file").empty()) {
+            FFont.File = value("file");  // version 2: a [Def] without File keeps the one loaded
+        }
     }
 
     TEngineFont& FFont;
     TEngineLineCursor FLines;
+    bool FVersion2 = false;
 };
 
 }  // namespace
@@ -389,6 +402,20 @@ std::vector<std::string_view> EngineLines(std::string_view text) {
 TEngineFont ReadEngineFont(std::string_view text) {
     TEngineFont font;
     TReader(text, font).Read();
+    return font;
+}
+
+}  // namespace kalligon::engine
+
+namespace kalligon::engine {
+
+TEngineFont ReadEngineFontV2(std::string_view text) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.starts_with(kByteOrderMark)) {
+        text.remove_prefix(kByteOrderMark.size());
+    }
+    TEngineFont font;
+    TReader(text, font, true).Read();
     return font;
 }
 

@@ -136,6 +136,12 @@ std::int32_t HexCode(std::string_view token);
 // Reads definition text bytes exactly as stored in the font file.
 TEngineFont ReadEngineFont(std::string_view text);
 
+// Reads a version-2 font's definition file (.def) as the engine does: a UTF-8 byte order mark
+// dropped, every [Def] section read in turn (a later one sets again the keys it gives, and
+// always Type and Colors; File only when it names one), no [Map]. DefLines are the last
+// [Def]'s. The glyphs come from the sprite file File names (fontv2/FontV2.h).
+TEngineFont ReadEngineFontV2(std::string_view text);
+
 // The text's lines as the engine sees them: split at LF, each trimmed (EngineTrim).
 std::vector<std::string_view> EngineLines(std::string_view text);
 

@@ -17,6 +17,12 @@
 #include "document/FontModel.h"
 #include "engine/EngineDraw.h"
 #include "generate/Generator.h"
+#include "fontv2/ConvertV2.h"
+#include "fontv2/FontV2.h"
+#include "sff/Sff.h"
+#include "doctor/FontDoctor.h"
+#include "slicing/Slicer.h"
+#include "platform/IniFile.h"
 #include "i18n/Languages.h"
 #include "pcx/Pcx.h"
 #include "platform/Encoding.h"
@@ -376,6 +382,59 @@ void FontFaceBytes(const std::uint8_t* data, std::size_t size) {
             // a glyph FreeType refuses, or none of the characters: both are reported
         }
     }
+void SffBytes(const std::uint8_t* data, std::size_t size) {
+    const sff::TSffFile file = sff::ReadSff({data, size});
+    // The rest, kept to a size a fuzzer can afford: every glyph near its place and size.
+    std::int64_t strip = 0;
+    std::int32_t top = 0;
+    std::int32_t bottom = 0;
+    for (const sff::TSffSprite& sprite : file.Sprites) {
+        if (std::abs(sprite.AxisX) > 512 || std::abs(sprite.AxisY) > 512 || sprite.Width > 512 ||
+            sprite.Height > 512) {
+            return;
+        }
+        strip += sprite.Width;
+        top = std::min<std::int32_t>(top, -sprite.AxisY);
+        bottom = std::max<std::int32_t>(bottom, sprite.Height - sprite.AxisY);
+    }
+    if (strip * (bottom - top + 64) > (16 << 20)) {
+        return;
+    }
+    const sff::TSffFile again = sff::ReadSff(sff::WriteSff(file));
+    if (again.Sprites.size() != file.Sprites.size() ||
+        again.Palettes.size() != file.Palettes.size()) {
+        throw std::logic_error("a written sprite file that reads back to other sprites");
+    }
+    for (std::size_t i = 0; i < file.Sprites.size(); ++i) {
+        const sff::TSffSprite& a = file.Sprites[i];
+        const sff::TSffSprite& b = again.Sprites[i];
+        if (a.HasPixels != b.HasPixels || a.Pixels != b.Pixels || a.AxisY != b.AxisY ||
+            (a.HasPixels && (a.Width != b.Width || a.Height != b.Height))) {
+            throw std::logic_error("a written sprite that reads back otherwise");
+        }
+    }
+    const fontv2::TFontV2 font = fontv2::MakeFontV2(
+        engine::ReadEngineFontV2("[Def]\nType = bitmap\nSize = 3,6\nSpacing = 1,2\nFile = a\n"),
+        file);
+    std::string sample = " \xE2\x82\xAC\n";
+    for (const auto& [key, glyph] : font.Glyphs) {
+        if (sample.size() < 24 && key.second >= 0) {
+            AppendUtf8(sample, static_cast<char32_t>(key.second));
+        }
+    }
+    for (std::int32_t bank = 0; bank < 3; ++bank) {
+        const engine::TTextRaster raster =
+            fontv2::DrawTextV2(font, sample, {bank, engine::TAlign::Center, bank + 1});
+        if (raster.Pixels.size() !=
+            static_cast<std::size_t>(raster.Width) * static_cast<std::size_t>(raster.Height)) {
+            throw std::logic_error("a drawn raster whose pixels do not fill its box");
+        }
+    }
+    TFNT out;
+    std::vector<std::string> notes;
+    fontv2::ImportFontV2(font, out, notes);
+    TMemoryStream saved;
+    out.SaveToStream(saved);
 }
 
 }  // namespace kalligon::fuzz

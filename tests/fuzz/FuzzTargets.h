@@ -50,6 +50,10 @@ void PaletteBytes(const std::uint8_t* data, std::size_t size);
 // The bytes as a font file FreeType reads (TrueType, OpenType, bitmap strikes): a few characters
 // generated anti-aliased with an outline and 1-bit with a shadow, and stored as a font file.
 void FontFaceBytes(const std::uint8_t* data, std::size_t size);
+// The bytes as an SFF sprite file: read; when it reads, and its sprites are of a size a fuzzer
+// can afford, written again (which must read back to the same sprites and palettes), made a
+// version-2 font that draws a text in its first banks, and made a version-1 font.
+void SffBytes(const std::uint8_t* data, std::size_t size);
 
 struct TNamedTarget {
     std::string_view Name;
@@ -59,7 +63,7 @@ struct TNamedTarget {
 inline constexpr TNamedTarget kCoreTargets[] = {
     {"pcx", PcxBytes}, {"font", FontBytes},     {"definition", DefinitionBytes},
     {"ini", IniBytes}, {"engine", EngineBytes}, {"palette", PaletteBytes},
-    {"fontface", FontFaceBytes},
+    {"fontface", FontFaceBytes}, {"sff", SffBytes},
 };
 inline constexpr TNamedTarget kQtTargets[] = {
     {"gif", GifBytes},

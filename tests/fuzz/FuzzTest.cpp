@@ -115,6 +115,27 @@ TEST(Fuzz, DamagedFontFilesNeverCrash) {
     RunMutations("fonts", 64 + 128, 600, fuzz::FontBytes);
 }
 
+TEST(Fuzz, DamagedSpriteFilesNeverCrash) {
+    std::mt19937 random(20261213);
+    for (const char* name : {"default-3x5.sff", "default-3x5-bold.sff"}) {
+        const Bytes original = test::ReadBytes(fs::path(KALLIGON_TEST_DATA) / "v2" / name);
+        for (int round = 0; round < 400; ++round) {
+            Bytes bytes = original;
+            for (int i = 0, n = 1 + static_cast<int>(random() % 3); i < n; ++i) {
+                // The header, the palette table and the first sprite headers.
+                bytes = Mutate(std::move(bytes), random, 512 + 16 + 28 * 8);
+            }
+            try {
+                fuzz::SffBytes(bytes.data(), bytes.size());
+            } catch (const Exception&) {
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << name << " round " << round << ": " << e.what();
+                return;
+            }
+        }
+    }
+}
+
 TEST(Fuzz, EmptyAndTinyInputs) {
     const std::uint8_t bytes[] = {10, 5, 1, 8};
     for (std::size_t n = 0; n <= sizeof bytes; ++n) {
