@@ -23,9 +23,9 @@
 #include <algorithm>
 #include <exception>
 
-#include "document/Fnt.h"
 #include "doctor/EditorReading.h"
 #include "doctor/FontDoctor.h"
+#include "document/Fnt.h"
 #include "platform/Encoding.h"
 #include "platform/Exceptions.h"
 #include "platform/IniFile.h"
@@ -204,6 +204,7 @@ void TMainForm::ConnectHandlers() {
 
     connect(FDocument, &TFontDocument::ModelChanged, this, &TMainForm::ModelChanged);
     connect(Findings, &TFindingsPanel::FindingActivated, this, &TMainForm::FindingActivated);
+    connect(EngineTabs, &QTabWidget::currentChanged, this, [this] { UpdateFindings(); });
     connect(FDocument, &TFontDocument::PictureChanged, this, &TMainForm::PictureChanged);
 
     connect(BasePanel, &TDefinitionsPanel::ParameterEdited, this, &TMainForm::EditParameter);
@@ -416,20 +417,36 @@ void TMainForm::ModelChanged() {
 void TMainForm::UpdateEngineViews() noexcept {
     FSettleTimer->stop();  // whatever was waiting is shown now
     Guarded([this] {
-        const std::string text = FDocument->DefinitionLines().Text();
+        const TDefinitionText& text = FDocument->DefinitionText();
         if (FPreviewPictureStale) {
             FPreviewPictureStale = false;
             Preview->SetFont(text, Fnt().FPCX.Empty() ? nullptr : &Fnt().FPCX);
         } else {
-            Preview->SetDefinition(text);
+            Preview->FollowDefinition(text);
         }
+    });
+    FFindingsStale = true;
+    UpdateFindings();
+}
+
+void TMainForm::UpdateFindings() noexcept {
+    if (!FFindingsStale) {
+        return;
+    }
+    if (EngineTabs->currentWidget() != Findings) {
+        // The doctor works for a tab in view only: no count until it looked again.
+        EngineTabs->setTabText(1, FTexts.Text("zFindings"));
+        return;
+    }
+    FFindingsStale = false;
+    Guarded([this] {
         // The picture as it would be saved: a new font's none, a picture of another depth
         // than the game's as it is.
         engine::TPictureFacts facts = engine::PictureFactsOf(Fnt().FPCX);
         if (Preview->Picture().Width > 0) {
             facts.Pixels = &Preview->Picture();
         }
-        Findings->Diagnose(text, facts);
+        Findings->Diagnose(FDocument->DefinitionLines().Text(), facts);
         const std::size_t count = Findings->Findings().size();
         EngineTabs->setTabText(
             1, count == 0 ? FTexts.Text("zFindings")
@@ -646,6 +663,14 @@ void TMainForm::ShowMarkerDrag(std::int32_t start) {
     // The preview follows the marker: the font as it would be with the start dropped here.
     Guarded([&] {
         if (Model().FChars.Empty()) {
+            return;
+        }
+        // Only the lines the move changes, where the text allows.
+        TTextChange change;
+        TStringList lines;
+        if (FDocument->PendingPosition(Model().FCurrentChar, start, GroupBox3->Width(), change,
+                                       lines) &&
+            Preview->ShowPending(FDocument->DefinitionText(), change, lines)) {
             return;
         }
         TFontModel pending = Model();

@@ -24,9 +24,9 @@
 
 #include "document/Fnt.h"
 #include "document/FontModel.h"
-#include "slicing/Slicer.h"
 #include "imageio/EightBit.h"
 #include "platform/StringList.h"
+#include "slicing/Slicer.h"
 #include "ui/AboutForm.h"
 #include "ui/Dialogs.h"
 #include "ui/EditCommands.h"
@@ -302,6 +302,9 @@ private:
     void PictureChanged();
     // The preview and the findings show the font as it would be saved now. Never raises.
     void UpdateEngineViews() noexcept;
+    // The findings follow the font while their tab is in view, and when it comes into view.
+    void UpdateFindings() noexcept;
+    bool FFindingsStale = true;         // the font changed since the doctor last looked at it
     bool FPreviewPictureStale = false;  // the preview takes the picture at its next drawing
     // A number typed into an edit changes the model at once; the preview and the findings
     // follow once no key came for kSettleMs (FSettleTimer, "SettleTimer"), not at every key.
