@@ -200,7 +200,7 @@ TEST_F(EngineViewsTest, TheDoctorLooksWhileItsTabIsInView) {
     EXPECT_EQ(Form->EngineTabs->tabText(1), QStringLiteral("Findings (%1)").arg(found));
 
     // Typed while in view: looked at once the typing settles.
-    Form->BasePanel->Cores->setText(QStringLiteral("300"));
+    Form->BasePanel->CharWidth->setText(QStringLiteral("0"));
     EXPECT_EQ(Form->Findings->Findings().size(), found);
     SettleTyping(*Form);
     const std::size_t more = Form->Findings->Findings().size();
