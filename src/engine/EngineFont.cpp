@@ -461,6 +461,57 @@ bool RereadMapLines(TEngineFont& font, int from, int count, int lineCount,
     return true;
 }
 
+bool RereadDefLines(TEngineFont& font, int from, int count, int lineCount,
+                    const TLineSource& line) {
+    if (!font.HasDef || count < 0 || from <= font.DefLine) {
+        return false;
+    }
+    // The section runs up to the first line that starts with '['.
+    int end = font.DefLine + 1;
+    std::string section = "[def]\n";
+    for (; end < lineCount; ++end) {
+        const std::string_view text = EngineTrim(line(end));
+        if (!text.empty() && text[0] == '[') {
+            if (end < from + count) {
+                return false;  // a header among the lines changed (or a line made one)
+            }
+            break;
+        }
+        section.append(text).push_back('\n');
+    }
+    if (from + count > end) {
+        return false;
+    }
+    TEngineFont read = ReadEngineFont(section);
+    // A map read after the section took Size's width as its step: a new one moves the lines
+    // that give no start or no width.
+    const bool mapAfter = font.HasMap && font.MapLine > font.DefLine;
+    if (mapAfter && read.SizeWidth != font.MapStep) {
+        for (const TMapLine& named : font.MapLines.Named()) {
+            if (!named.HasStart || !named.HasWidth) {
+                return false;
+            }
+        }
+        font.MapStep = read.SizeWidth;
+    }
+    font.SizeWidth = read.SizeWidth;
+    font.SizeHeight = read.SizeHeight;
+    font.SpacingX = read.SpacingX;
+    font.SpacingY = read.SpacingY;
+    font.OffsetX = read.OffsetX;
+    font.OffsetY = read.OffsetY;
+    font.Colors = read.Colors;
+    font.RawColors = read.RawColors;
+    font.Type = read.Type;
+    font.BankType = read.BankType;
+    font.File = read.File;
+    font.DefLines = std::move(read.DefLines);
+    for (TDefLine& key : font.DefLines) {
+        key.Line += font.DefLine;
+    }
+    return true;
+}
+
 TEngineLineCursor::TEngineLineCursor(std::string_view text)
     : FText(text),
       FCount(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1) {}

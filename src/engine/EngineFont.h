@@ -157,6 +157,9 @@ std::vector<std::string_view> EngineLines(std::string_view text);
 // outside the map, a new section header): the text must then be read whole.
 using TLineSource = std::function<std::string_view(int)>;
 bool RereadMapLines(TEngineFont& font, int from, int count, int lineCount, const TLineSource& line);
+// The same for lines of the [Def] section read: the section is read again (its lines only),
+// and the map keeps its reading where Size's width places none of its lines.
+bool RereadDefLines(TEngineFont& font, int from, int count, int lineCount, const TLineSource& line);
 
 // The engine's lines of a text one after the other, as EngineLines gives them, without a list
 // of them: each line is found from the one asked for before it, so reading them in order costs

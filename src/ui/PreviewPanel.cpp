@@ -264,7 +264,8 @@ bool TPreviewPanel::ReadChanges(const TDefinitionText& text,
                 return false;
             }
         }
-        if (!engine::RereadMapLines(FFont, change.From, change.Added, engineCount, source)) {
+        if (!engine::RereadMapLines(FFont, change.From, change.Added, engineCount, source) &&
+            !engine::RereadDefLines(FFont, change.From, change.Added, engineCount, source)) {
             return false;
         }
     }

@@ -327,5 +327,70 @@ TEST(EngineReread, RefusesChangesOutsideTheMap) {
     }
 }
 
+// [Def] lines read again give the parameters reading the whole new text gives; a new Size width
+// is refused where it would move a map line that gives no start or width.
+TEST(EngineReread, EditedDefLinesReadAsTheWholeText) {
+    const std::vector<std::string> placed = {"; top", "[Def]", "Size = 4,6", "Colors = 16",
+                                             "",      "[Map]", "A 0 4",      "B 4 4"};
+    const std::vector<std::string> running = {"[Def]", "Size = 4,6", "[Map]", "A 0 4", "B"};
+    const std::vector<std::string> mapFirst = {"[Map]", "A", "B", "[Def]", "Size = 4,6"};
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        int from;
+        std::vector<std::string> edited;
+        bool followed;
+    };
+    const std::vector<Case> cases = {
+        {"Size's width, every line placed", placed, 2, {"Size = 9,6"}, true},
+        {"the colours and a new key", placed, 3, {"Colors = 300", "Spacing = 2,1"}, true},
+        {"a key repeated: the first wins", placed, 4, {"size = 1,1"}, true},
+        {"Size's width, a line at the running position", running, 1, {"Size = 5,6"}, false},
+        {"Size's height only", running, 1, {"Size = 4,9"}, true},
+        {"Size after the map it does not place", mapFirst, 4, {"Size = 7,7"}, true},
+        {"a key line made a header", placed, 4, {"[Other]"}, false},
+        {"the [Def] header", placed, 1, {"[Def2]"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> after = c.lines;
+        std::copy(c.edited.begin(), c.edited.end(), after.begin() + c.from);
+        const auto join = [](const std::vector<std::string>& lines) {
+            std::string text;
+            for (const std::string& line : lines) {
+                text += line + "\n";
+            }
+            return text;
+        };
+        TEngineFont font = ReadEngineFont(join(c.lines));
+        const bool followed =
+            RereadDefLines(font, c.from, static_cast<int>(c.edited.size()),
+                           static_cast<int>(after.size()) + 1, [&](int i) {
+                               return i < static_cast<int>(after.size())
+                                          ? std::string_view(after[static_cast<std::size_t>(i)])
+                                          : std::string_view();
+                           });
+        ASSERT_EQ(followed, c.followed);
+        if (!followed) {
+            continue;
+        }
+        const TEngineFont whole = ReadEngineFont(join(after));
+        EXPECT_EQ(font.SizeWidth, whole.SizeWidth);
+        EXPECT_EQ(font.SizeHeight, whole.SizeHeight);
+        EXPECT_EQ(font.SpacingX, whole.SpacingX);
+        EXPECT_EQ(font.SpacingY, whole.SpacingY);
+        EXPECT_EQ(font.Colors, whole.Colors);
+        EXPECT_EQ(font.RawColors, whole.RawColors);
+        EXPECT_EQ(font.MapStep, whole.MapStep);
+        EXPECT_EQ(AllGlyphs(font), AllGlyphs(whole));
+        ASSERT_EQ(font.DefLines.size(), whole.DefLines.size());
+        for (std::size_t i = 0; i < whole.DefLines.size(); ++i) {
+            EXPECT_EQ(font.DefLines[i].Line, whole.DefLines[i].Line);
+            EXPECT_EQ(font.DefLines[i].Key, whole.DefLines[i].Key);
+            EXPECT_EQ(font.DefLines[i].Used, whole.DefLines[i].Used);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kalligon::engine
