@@ -5,8 +5,10 @@
 //   strip  65000 x 32, 2,000 characters (a very wide strip)
 //   big    16384 x 16384, 4,000 characters (the largest picture)
 //   long   1,000,000 lines in [Map]: 2,000 characters among comment lines (a very long text)
+//   chars  1,000,000 characters in a 65000 x 16 strip (a very long table)
 //
-//     kalligon_bench_actions [strip|big|long|all [REPEATS [MAP-LINES]]]   (default all 9 1000000)
+//     kalligon_bench_actions [strip|big|long|chars|all [REPEATS [MAP-LINES]]]
+//                                                             (default all 9 1000000)
 //
 // Each row: the action, its runs, median and spread (min, max) in milliseconds of CPU time, and
 // the median as a multiple of the repaint's. Opening is wall-clock time from the call to the
@@ -23,7 +25,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QTimer>
 
 #include <algorithm>
@@ -36,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/CharGrid.h"
 #include "ui/GlyphMarker.h"
 #include "ui/MainForm.h"
 
@@ -239,7 +241,7 @@ void Run(const char* label, const std::string& path, int repeats) {
     Row("whole-window repaint", repaint, baseline);
     std::printf("  (idle settle loop: %.2f ms a sample, taken off)\n", gIdleMs);
 
-    auto* charMap = Find<QTableWidget>(window, "CharMap");
+    auto* charMap = Find<TCharTable>(window, "CharMap");
     auto* width = Find<QLineEdit>(window, "CharWidth");
     auto* tabs = Find<QTabWidget>(window, "EngineTabs");
     auto* undo = Find<QAction>(window, "UndoAction");
@@ -306,6 +308,12 @@ int main(int argc, char** argv) {
         const int lines = argc > 3 ? std::max(2000, std::atoi(argv[3])) : 1000000;
         WriteFont(path, 65000, 16, 32, 2000, 16, lines);
         Run((std::to_string(lines) + "-line map").c_str(), path, repeats);
+        std::filesystem::remove(path);
+    }
+    if (which == "chars" || which == "all") {
+        const std::string path = (folder / "kalligon-bench-chars.fnt").string();
+        WriteFont(path, 65000, 16, 32, 1000000, 16);
+        Run("65000 x 16, 1,000,000 characters", path, repeats);
         std::filesystem::remove(path);
     }
     return 0;

@@ -16,7 +16,6 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QSlider>
-#include <QTableWidget>
 #include <QTimer>
 #include <QWidget>
 

@@ -13,11 +13,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QEventLoop>
-#include <QListWidget>
 #include <QProcess>
 #include <QSlider>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QTimer>
 
 #include <cstdio>
@@ -64,11 +62,11 @@ void PickLanguage(TMainForm& form, const QString& language) {
 
 // Activates the first finding that names two entries, as Enter in the list does.
 void ActivateMappedTwice(TMainForm& form) {
-    QListWidget* list = test::Part<TFindingsPanel>(form, "Findings")->List;
+    TFindingsList* list = test::Part<TFindingsPanel>(form, "Findings")->List;
     for (int i = 0; i < list->count(); ++i) {
-        if (list->item(i)->text().contains(QStringLiteral("2"))) {
+        if (list->ItemText(i).contains(QStringLiteral("2"))) {
             list->setCurrentRow(i);
-            emit list->itemActivated(list->item(i));
+            emit list->activated(list->model()->index(i, 0));
             return;
         }
     }

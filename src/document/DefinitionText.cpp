@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "document/LosslessWriter.h"
+#include "document/TextUtil.h"
+#include "platform/Text.h"
 
 namespace kalligon {
 
@@ -17,18 +19,42 @@ using writer::TLosslessWriter;
 // What the last whole write learnt, kept in step with every edit since.
 struct TDefinitionText::TTrack {
     writer::TSourceMap Map;
+    // What Map was made from: the source's lines, its type and how far it was read.
+    TStringList Source;
+    TFontType SourceType = TFontType::Fixed;
+    int SourceReadTo = 0;
     writer::TWrittenText Written;  // a tag per line, a state before each line and after the last
     std::vector<char> Owns;        // per entry: it keeps a line of the source text
     bool Lossless = false;         // written from a source text, not in the fixed layout
     // Every state is of a fixed font: the game's running position never decides a line, so
     // two states that differ only there are the same to the writer.
     bool AllFixed = false;
+    // Every entry's line gives its start and width (three fields): no entry is read from the
+    // game's running position or Size's width, so that neither decides a line either.
+    bool PositionFree = false;
 
     int Count() const { return static_cast<int>(Written.Tags.size()); }
 
     bool Same(const TDefinitionState& a, const TDefinitionState& b) const {
         return a.Parameters == b.Parameters && a.FontType == b.FontType && a.InDef == b.InDef &&
-               a.InMap == b.InMap && (AllFixed || a.GamePosition == b.GamePosition);
+               a.InMap == b.InMap && (AllFixed || PositionFree || a.GamePosition == b.GamePosition);
+    }
+
+    // Whether every entry line among `lines` (tagged by `tags`) gives its start and width.
+    static bool EntriesPlaced(const TStringList& lines, const std::vector<TLineTag>& tags,
+                              std::size_t from = 0) {
+        for (std::size_t i = 0; i < tags.size(); ++i) {
+            const TLineKind kind = tags[i].Kind;
+            if (kind != TLineKind::Owned && kind != TLineKind::Free) {
+                continue;
+            }
+            const std::string_view line = Trim(lines.Line(static_cast<int>(from + i)));
+            std::string_view fields[3];
+            if (line.starts_with('[') || GameFields(line.substr(0, line.find(';')), fields) < 3) {
+                return false;
+            }
+        }
+        return true;
     }
 
     // The written line of entry `index`; -1 when it has none.
@@ -92,6 +118,17 @@ struct TDefinitionText::TTrack {
     // (its line would follow another entry's now).
     bool Replace(TStringList& text, const TFontModel& model, int from, int to,
                  const TStringList& lines, std::vector<TLineTag> tags);
+    // What Replace would write: the lines from `from` up to plan.Next, written anew.
+    struct TPlanned {
+        int Next = 0;
+        TStringList Lines;
+        std::vector<TLineTag> Tags;
+        std::vector<TDefinitionState> States;
+        TDefinitionState After;
+    };
+    bool Plan(const TStringList& text, const TFontModel& model, int from, int to,
+              const TStringList& lines, std::vector<TLineTag> tags, TPlanned& plan) const;
+    std::vector<TTextChange> Splices;  // what the edit under way replaced, in order
     bool InsertLineOf(TStringList& text, const TFontModel& model, int index);
 
     bool FollowersStay(const TFontModel& model, int from, int lastLine) const {
@@ -140,13 +177,27 @@ TDefinitionText::~TDefinitionText() = default;
 
 void TDefinitionText::Compose(const TFontModel& model) {
     ++FWholeWrites;
-    FTrack.reset();
+    ++FRevision;
+    FWholeAt = FRevision;
+    FJournal.clear();
+    std::unique_ptr<TTrack> last = std::move(FTrack);
     if (model.FSource.Empty()) {
         model.ComposeDefinition(FLines);  // the fixed layout: short, written whole
         return;
     }
     auto track = std::make_unique<TTrack>();
-    track->Map = writer::MapSource(model);
+    // The source's reading is the same as long as the source is.
+    if (last && last->SourceType == model.FSourceType &&
+        last->SourceReadTo == model.FSourceReadTo && last->Source == model.FSource) {
+        track->Map = std::move(last->Map);
+        track->Source = std::move(last->Source);
+    } else {
+        track->Map = writer::MapSource(model);
+        track->Source = model.FSource;
+    }
+    track->SourceType = model.FSourceType;
+    track->SourceReadTo = model.FSourceReadTo;
+    last.reset();
     TStringList out;
     writer::TLosslessWriter(model, out, track->Map, &track->Written).Write();
     FLines = std::move(out);
@@ -158,6 +209,7 @@ void TDefinitionText::Compose(const TFontModel& model) {
         track->Owns[static_cast<std::size_t>(i)] = keeps ? 1 : 0;
         lastLine = keeps ? line : lastLine;
     }
+    track->PositionFree = TTrack::EntriesPlaced(FLines, track->Written.Tags);
     track->AllFixed = std::all_of(
         track->Written.States.begin(), track->Written.States.end(),
         [](const TDefinitionState& state) { return state.FontType == TFontType::Fixed; });
@@ -179,16 +231,18 @@ bool Kept(TWork&& work) noexcept {
 
 }  // namespace
 
-bool TDefinitionText::TTrack::Replace(TStringList& text, const TFontModel& model, int from, int to,
-                                      const TStringList& lines, std::vector<TLineTag> tags) {
+bool TDefinitionText::TTrack::Plan(const TStringList& text, const TFontModel& model, int from,
+                                   int to, const TStringList& lines, std::vector<TLineTag> tags,
+                                   TPlanned& plan) const {
     if (AtUnbrokenEnd(model, from)) {
         return false;
     }
     TStringList unused;
     TLosslessWriter writer(model, unused, Map);
     writer.SetState(Written.States[static_cast<std::size_t>(from)]);
-    std::vector<TDefinitionState> states;
-    TStringList written = lines;
+    std::vector<TDefinitionState>& states = plan.States;
+    states.clear();
+    plan.Lines = lines;
     for (const std::string_view line : lines) {
         states.push_back(writer.State());
         writer.Advance(line);
@@ -205,7 +259,7 @@ bool TDefinitionText::TTrack::Replace(TStringList& text, const TFontModel& model
             line = writer.CharLineFor(tag.Slot, model.FChars[tag.Entry]);
         }
         states.push_back(writer.State());
-        written.Add(line, text.LineBreak(next));
+        plan.Lines.Add(line, text.LineBreak(next));
         tags.push_back(tag);
         writer.Advance(line);
         ++next;
@@ -216,11 +270,29 @@ bool TDefinitionText::TTrack::Replace(TStringList& text, const TFontModel& model
                      }))) {
         return false;
     }
-    text.Splice(from, next - from, written);
-    ReplaceRange(Written.Tags, from, next, tags);
-    ReplaceRange(Written.States, from, next, states);
+    if (PositionFree && !EntriesPlaced(plan.Lines, tags)) {
+        return false;  // the lines after it may now be read from the running position
+    }
+    plan.Next = next;
+    plan.Tags = std::move(tags);
+    plan.After = writer.State();
+    return true;
+}
+
+bool TDefinitionText::TTrack::Replace(TStringList& text, const TFontModel& model, int from, int to,
+                                      const TStringList& lines, std::vector<TLineTag> tags) {
+    TPlanned plan;
+    if (!Plan(text, model, from, to, lines, std::move(tags), plan)) {
+        return false;
+    }
+    const int count = Count();
+    const int next = plan.Next;
+    text.Splice(from, next - from, plan.Lines);
+    Splices.push_back({from, next - from, plan.Lines.Count()});
+    ReplaceRange(Written.Tags, from, next, plan.Tags);
+    ReplaceRange(Written.States, from, next, plan.States);
     if (next == count) {
-        Written.States.back() = writer.State();
+        Written.States.back() = plan.After;
     }
     return true;
 }
@@ -364,8 +436,9 @@ bool TDefinitionText::TryParameter(const TFontModel& model, TFontParameter param
     if (tag.Slot != source || tag.Kind != TLineKind::Key || track.AtUnbrokenEnd(model, line)) {
         return false;
     }
-    // Size's width moves the game's position, which places the lines of a variable font.
-    if (key == TDefKey::Size && !track.AllFixed) {
+    // Size's width moves the game's position, which places the lines of a variable font that
+    // give no start and width.
+    if (key == TDefKey::Size && !track.AllFixed && !track.PositionFree) {
         return false;
     }
     TStringList unused;
@@ -383,6 +456,7 @@ bool TDefinitionText::TryParameter(const TFontModel& model, TFontParameter param
         return false;
     }
     FLines.Splice(line, 1, OneLine(text, FLines.LineBreak(line)));
+    track.Splices.push_back({line, 1, 1});
     // No line after it names the key: every later state holds the new value.
     for (std::size_t i = static_cast<std::size_t>(line) + 1; i < track.Written.States.size(); ++i) {
         for (const TFontParameter field : fields) {
@@ -393,28 +467,87 @@ bool TDefinitionText::TryParameter(const TFontModel& model, TFontParameter param
     return true;
 }
 
-void TDefinitionText::EntryChanged(const TFontModel& model, int index) {
-    if (!FTrack || !Kept([&] { return TryEntryLine(model, index); })) {
-        Compose(model);
+template <class TTry>
+void TDefinitionText::Follow(const TFontModel& model, TTry&& attempt) {
+    if (FTrack) {
+        FTrack->Splices.clear();
     }
+    if (!FTrack || !Kept(attempt)) {
+        Compose(model);
+        return;
+    }
+    for (const TTextChange& change : FTrack->Splices) {
+        ++FRevision;
+        FJournal.push_back({FRevision, change});
+    }
+    FTrack->Splices.clear();
+    if (FJournal.size() > kJournalSize) {
+        FJournal.erase(FJournal.begin(),
+                       FJournal.begin() + static_cast<std::ptrdiff_t>(kJournalSize / 2));
+    }
+}
+
+void TDefinitionText::EntryChanged(const TFontModel& model, int index) {
+    Follow(model, [&] { return TryEntryLine(model, index); });
 }
 
 void TDefinitionText::EntryInserted(const TFontModel& model, int index) {
-    if (!FTrack || !Kept([&] { return TryInsert(model, index); })) {
-        Compose(model);
-    }
+    Follow(model, [&] { return TryInsert(model, index); });
 }
 
 void TDefinitionText::EntryDeleted(const TFontModel& model, int index) {
-    if (!FTrack || !Kept([&] { return TryDelete(model, index); })) {
-        Compose(model);
-    }
+    Follow(model, [&] { return TryDelete(model, index); });
 }
 
 void TDefinitionText::ParameterChanged(const TFontModel& model, TFontParameter parameter) {
-    if (!FTrack || !Kept([&] { return TryParameter(model, parameter); })) {
-        Compose(model);
+    Follow(model, [&] { return TryParameter(model, parameter); });
+}
+
+bool TDefinitionText::ChangesSince(std::uint64_t revision,
+                                   std::vector<TTextChange>& changes) const {
+    changes.clear();
+    if (revision < FWholeAt || revision > FRevision) {
+        return false;
     }
+    if (revision < FRevision && (FJournal.empty() || FJournal.front().first > revision + 1)) {
+        return false;  // older than the changes still known
+    }
+    for (const auto& [at, change] : FJournal) {
+        if (at > revision) {
+            changes.push_back(change);
+        }
+    }
+    return true;
+}
+
+bool TDefinitionText::PendingEntry(const TFontModel& model, int index, const TfntChar& pending,
+                                   TTextChange& change, TStringList& lines) const noexcept {
+    return Kept([&] {
+        if (!FTrack || !IsNamed(pending) || index < 0 || index >= model.FChars.Count()) {
+            return false;
+        }
+        const TTrack& track = *FTrack;
+        const int line = track.LineOfEntry(index);
+        if (line < 0) {
+            return false;
+        }
+        const TLineTag tag = track.Written.Tags[static_cast<std::size_t>(line)];
+        std::string text = CharLine(pending);
+        if (tag.Kind == TLineKind::Owned) {
+            TStringList unused;
+            TLosslessWriter writer(model, unused, track.Map);
+            writer.SetState(track.Written.States[static_cast<std::size_t>(line)]);
+            text = writer.CharLineFor(tag.Slot, pending);
+        }
+        TTrack::TPlanned plan;
+        if (!track.Plan(FLines, model, line, line + 1, OneLine(text, FLines.LineBreak(line)), {tag},
+                        plan)) {
+            return false;
+        }
+        change = {line, plan.Next - line, plan.Lines.Count()};
+        lines = std::move(plan.Lines);
+        return true;
+    });
 }
 
 }  // namespace kalligon

@@ -8,8 +8,10 @@
 //
 // The model is handed in after each edit; the text keeps no reference to it.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "document/DefinitionKeys.h"
@@ -17,6 +19,15 @@
 #include "platform/StringList.h"
 
 namespace kalligon {
+
+// Lines [From, From + Removed) of a text replaced by `Added` lines.
+struct TTextChange {
+    int From = 0;
+    int Removed = 0;
+    int Added = 0;
+
+    bool operator==(const TTextChange&) const = default;
+};
 
 class TDefinitionText {
 public:
@@ -43,7 +54,23 @@ public:
     // How many times the whole text was written (Compose, and the edits that needed it).
     int WholeWrites() const { return FWholeWrites; }
 
+    // A number that grows with every change of the text, so that a reader of it can ask what
+    // changed since it last read it.
+    std::uint64_t Revision() const { return FRevision; }
+    // The line changes since `revision`, oldest first, each in the lines of the text as it was
+    // then. False when the text was written whole since, or the changes are too old to be known:
+    // the text must then be read whole.
+    bool ChangesSince(std::uint64_t revision, std::vector<TTextChange>& changes) const;
+
+    // The lines entry `index` of `model` would be written as if it were `pending` instead: lines
+    // [change.From, change.From + change.Removed) of the text would become `lines`. The text is
+    // not changed. False when the edit is not one that is followed line by line.
+    bool PendingEntry(const TFontModel& model, int index, const TfntChar& pending,
+                      TTextChange& change, TStringList& lines) const noexcept;
+
 private:
+    template <class TTry>
+    void Follow(const TFontModel& model, TTry&& attempt);
     struct TTrack;
     bool TryEntryLine(const TFontModel& model, int index);
     bool TryInsert(const TFontModel& model, int index);
@@ -53,6 +80,10 @@ private:
     TStringList FLines;
     std::unique_ptr<TTrack> FTrack;
     int FWholeWrites = 0;
+    std::uint64_t FRevision = 0;
+    std::uint64_t FWholeAt = 0;  // the revision of the last whole write
+    static constexpr std::size_t kJournalSize = 256;
+    std::vector<std::pair<std::uint64_t, TTextChange>> FJournal;  // the changes since, by revision
 };
 
 }  // namespace kalligon

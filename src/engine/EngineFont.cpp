@@ -124,6 +124,47 @@ std::vector<std::string_view> CommaParts(std::string_view value) {
     }
 }
 
+// One line of the map (trimmed) read at text line `index`, the running position coming in as
+// `position` and going out as the line leaves it.
+TMapLine ReadMapLine(std::string_view text, int index, std::uint16_t& position,
+                     std::uint16_t sizeWidth) {
+    TMapLine entry;
+    entry.Line = index;
+    std::string_view tokens[3];
+    const int count = GameFields(BeforeComment(text), tokens);
+    if (count > 0) {
+        entry.HasGlyph = true;
+        entry.Token = std::string(tokens[0]);
+        entry.HexCode = IsHexToken(tokens[0]);
+        entry.Code = entry.HexCode ? HexCode(tokens[0]) : static_cast<unsigned char>(tokens[0][0]);
+        if (count > 1) {
+            entry.HasStart = true;
+            position = ClampU16(EngineAtoi(tokens[1]));
+        }
+        entry.Glyph.Start = position;
+        if (count > 2) {
+            entry.HasWidth = true;
+            std::int32_t width = EngineAtoi(tokens[2]);
+            entry.RawWidth = width;
+            if (width < 0) {
+                // The engine moves the position by the position plus the width here, and then
+                // takes the width's absolute value.
+                const auto sum = static_cast<std::int32_t>(static_cast<std::uint32_t>(position) -
+                                                           static_cast<std::uint32_t>(width));
+                position = static_cast<std::uint16_t>(position + ClampU16(sum));
+                width = static_cast<std::int32_t>(0U - static_cast<std::uint32_t>(width));
+            }
+            entry.Glyph.Width = ClampU16(width);
+            position = static_cast<std::uint16_t>(position + entry.Glyph.Width - sizeWidth);
+        } else {
+            entry.Glyph.Width = sizeWidth;
+        }
+    }
+    position = static_cast<std::uint16_t>(position + sizeWidth);
+    entry.PositionAfter = position;
+    return entry;
+}
+
 class TReader {
 public:
     TReader(std::string_view text, TEngineFont& font, bool version2 = false)
@@ -178,49 +219,16 @@ private:
     void ReadMap(std::size_t& i) {
         std::uint16_t position = 0;
         const std::uint16_t sizeWidth = FFont.SizeWidth;
+        FFont.MapStep = sizeWidth;
         FFont.MapLines.Start(static_cast<int>(i));
         for (; i < FLines.Count(); ++i) {
             if (EndsSection(i)) {
                 FFont.MapEndLine = static_cast<int>(i);
                 break;
             }
-            TMapLine entry;
-            entry.Line = static_cast<int>(i);
-            std::string_view tokens[3];
-            const int count = GameFields(BeforeComment(FLines.At(i)), tokens);
-            if (count > 0) {
-                entry.HasGlyph = true;
-                entry.Token = std::string(tokens[0]);
-                entry.HexCode = IsHexToken(tokens[0]);
-                entry.Code =
-                    entry.HexCode ? HexCode(tokens[0]) : static_cast<unsigned char>(tokens[0][0]);
-                if (count > 1) {
-                    entry.HasStart = true;
-                    position = ClampU16(EngineAtoi(tokens[1]));
-                }
-                entry.Glyph.Start = position;
-                if (count > 2) {
-                    entry.HasWidth = true;
-                    std::int32_t width = EngineAtoi(tokens[2]);
-                    entry.RawWidth = width;
-                    if (width < 0) {
-                        // The engine moves the position by the position plus the width here,
-                        // and then takes the width's absolute value.
-                        const auto sum =
-                            static_cast<std::int32_t>(static_cast<std::uint32_t>(position) -
-                                                      static_cast<std::uint32_t>(width));
-                        position = static_cast<std::uint16_t>(position + ClampU16(sum));
-                        width = static_cast<std::int32_t>(0U - static_cast<std::uint32_t>(width));
-                    }
-                    entry.Glyph.Width = ClampU16(width);
-                    position = static_cast<std::uint16_t>(position + entry.Glyph.Width - sizeWidth);
-                } else {
-                    entry.Glyph.Width = sizeWidth;
-                }
-                FFont.SetGlyph(entry.Code, entry.Glyph);
-            }
-            position = static_cast<std::uint16_t>(position + sizeWidth);
+            TMapLine entry = ReadMapLine(FLines.At(i), static_cast<int>(i), position, sizeWidth);
             if (entry.HasGlyph) {
+                FFont.SetGlyph(entry.Code, entry.Glyph);
                 FFont.MapLines.AddNamed(std::move(entry));
             } else {
                 FFont.MapLines.AddBlank();
@@ -371,6 +379,150 @@ const TMapLine* TMapLines::NamedAt(int line) const {
 void TMapLines::AddNamed(TMapLine line) {
     FNamed.push_back(std::move(line));
     ++FCount;
+}
+
+std::size_t TMapLines::NamedFrom(int line) const {
+    const auto found =
+        std::lower_bound(FNamed.begin(), FNamed.end(), line,
+                         [](const TMapLine& named, int value) { return named.Line < value; });
+    return static_cast<std::size_t>(found - FNamed.begin());
+}
+
+void TMapLines::Replace(int line, TMapLine reading) {
+    const auto at = FNamed.begin() + static_cast<std::ptrdiff_t>(NamedFrom(line));
+    const bool named = at != FNamed.end() && at->Line == line;
+    if (reading.HasGlyph && named) {
+        *at = std::move(reading);
+    } else if (reading.HasGlyph) {
+        FNamed.insert(at, std::move(reading));
+    } else if (named) {
+        FNamed.erase(at);
+    }
+}
+
+bool RereadMapLines(TEngineFont& font, int from, int count, int lineCount,
+                    const TLineSource& line) {
+    TMapLines& map = font.MapLines;
+    const int first = map.First();
+    const int end = first + static_cast<int>(map.size());
+    if (!font.HasMap || count < 0 || from < first || from + count > end ||
+        (font.MapEndLine < 0 && end != lineCount)) {
+        return false;
+    }
+    std::vector<std::string_view> lines;
+    lines.reserve(static_cast<std::size_t>(count));
+    for (int i = from; i < from + count; ++i) {
+        lines.push_back(EngineTrim(line(i)));
+        if (!lines.back().empty() && lines.back()[0] == '[') {
+            return false;  // a header now: the map would end there
+        }
+    }
+    const std::uint16_t step = font.MapStep;
+    // The running position coming into text line `at`: from the named line before it, or from
+    // the map's start, moved by a step for every line in between.
+    const auto incoming = [&](int at, std::size_t named) {
+        const int after = named == 0 ? first : map.Named()[named - 1].Line + 1;
+        const std::uint16_t base = named == 0 ? 0 : map.Named()[named - 1].PositionAfter;
+        return static_cast<std::uint16_t>(base + static_cast<std::uint32_t>(at - after) * step);
+    };
+    std::vector<std::int32_t> codes;
+    std::uint16_t position = incoming(from, map.NamedFrom(from));
+    for (int i = from; i < from + count; ++i) {
+        if (const TMapLine* old = map.NamedAt(i)) {
+            codes.push_back(old->Code);
+        }
+        TMapLine reading =
+            ReadMapLine(lines[static_cast<std::size_t>(i - from)], i, position, step);
+        if (reading.HasGlyph) {
+            codes.push_back(reading.Code);
+        }
+        map.Replace(i, std::move(reading));
+    }
+    // The lines after that take their start from the running position, as far as it changed.
+    for (std::size_t k = map.NamedFrom(from + count); k < map.Named().size(); ++k) {
+        const TMapLine& next = map.Named()[k];
+        const std::uint16_t in = incoming(next.Line, k);
+        if (next.HasStart || next.Glyph.Start == in) {
+            break;
+        }
+        std::uint16_t moved = in;
+        TMapLine reading = ReadMapLine(EngineTrim(line(next.Line)), next.Line, moved, step);
+        codes.push_back(reading.Code);
+        map.Replace(reading.Line, std::move(reading));
+    }
+    // A code takes the glyph of the last line that names it.
+    std::sort(codes.begin(), codes.end());
+    codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+    const std::vector<TMapLine>& named = map.Named();
+    if (codes.size() > 8) {
+        font.ClearGlyphs();
+        for (const TMapLine& entry : named) {
+            font.SetGlyph(entry.Code, entry.Glyph);
+        }
+        return true;
+    }
+    for (const std::int32_t code : codes) {
+        const auto last = std::find_if(named.rbegin(), named.rend(), [code](const TMapLine& entry) {
+            return entry.Code == code;
+        });
+        if (last == named.rend()) {
+            font.EraseGlyph(code);
+        } else {
+            font.SetGlyph(code, last->Glyph);
+        }
+    }
+    return true;
+}
+
+bool RereadDefLines(TEngineFont& font, int from, int count, int lineCount,
+                    const TLineSource& line) {
+    if (!font.HasDef || count < 0 || from <= font.DefLine) {
+        return false;
+    }
+    // The section runs up to the first line that starts with '['.
+    int end = font.DefLine + 1;
+    std::string section = "[def]\n";
+    for (; end < lineCount; ++end) {
+        const std::string_view text = EngineTrim(line(end));
+        if (!text.empty() && text[0] == '[') {
+            if (end < from + count) {
+                return false;  // a header among the lines changed (or a line made one)
+            }
+            break;
+        }
+        section.append(text).push_back('\n');
+    }
+    if (from + count > end) {
+        return false;
+    }
+    TEngineFont read = ReadEngineFont(section);
+    // A map read after the section took Size's width as its step: a new one moves the lines
+    // that give no start or no width.
+    const bool mapAfter = font.HasMap && font.MapLine > font.DefLine;
+    if (mapAfter && read.SizeWidth != font.MapStep) {
+        for (const TMapLine& named : font.MapLines.Named()) {
+            if (!named.HasStart || !named.HasWidth) {
+                return false;
+            }
+        }
+        font.MapStep = read.SizeWidth;
+    }
+    font.SizeWidth = read.SizeWidth;
+    font.SizeHeight = read.SizeHeight;
+    font.SpacingX = read.SpacingX;
+    font.SpacingY = read.SpacingY;
+    font.OffsetX = read.OffsetX;
+    font.OffsetY = read.OffsetY;
+    font.Colors = read.Colors;
+    font.RawColors = read.RawColors;
+    font.Type = read.Type;
+    font.BankType = read.BankType;
+    font.File = read.File;
+    font.DefLines = std::move(read.DefLines);
+    for (TDefLine& key : font.DefLines) {
+        key.Line += font.DefLine;
+    }
+    return true;
 }
 
 TEngineLineCursor::TEngineLineCursor(std::string_view text)

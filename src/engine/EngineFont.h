@@ -14,6 +14,7 @@
 // Reading never fails: every text gives a reading, and the font doctor says what is wrong.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -35,15 +36,16 @@ struct TEngineGlyph {
 
 // One line of the engine's [Map] section, as read.
 struct TMapLine {
-    int Line = 0;               // 0-based index of the line in the text (split at LF)
-    bool HasGlyph = false;      // the line names a character (false: blank or comment only)
-    std::string Token;          // the first token as written (the character)
-    std::int32_t Code = 0;      // the character code the engine files the glyph under
-    bool HexCode = false;       // the token was a 0x code
-    bool HasStart = false;      // a second token gave the position
-    bool HasWidth = false;      // a third token gave the width
-    std::int32_t RawWidth = 0;  // the third token's number before the 16-bit clamp
-    TEngineGlyph Glyph;         // what the line gives the character
+    int Line = 0;                     // 0-based index of the line in the text (split at LF)
+    bool HasGlyph = false;            // the line names a character (false: blank or comment only)
+    std::string Token;                // the first token as written (the character)
+    std::int32_t Code = 0;            // the character code the engine files the glyph under
+    bool HexCode = false;             // the token was a 0x code
+    bool HasStart = false;            // a second token gave the position
+    bool HasWidth = false;            // a third token gave the width
+    std::int32_t RawWidth = 0;        // the third token's number before the 16-bit clamp
+    TEngineGlyph Glyph;               // what the line gives the character
+    std::uint16_t PositionAfter = 0;  // the running position the line hands to the next one
 };
 
 // The lines of the engine's [Map] section, in order. Only the lines that name a character are
@@ -64,6 +66,11 @@ public:
     void Start(int line) { FFirst = line; }
     void AddBlank() { ++FCount; }
     void AddNamed(TMapLine line);
+    // The reading of text line `line` (within the map) is now `reading`: named or blank.
+    void Replace(int line, TMapLine reading);
+    // The first map line from text line `line` on that names a character; size() when none.
+    std::size_t NamedFrom(int line) const;
+    int First() const { return FFirst; }
 
 private:
     int FFirst = 0;
@@ -106,6 +113,7 @@ public:
     int MapLine = -1;
     int MapEndLine = -1;         // a line starting with '[' that ended the map, -1 when none did
     std::int32_t RawColors = 0;  // the Colors number before the clamp
+    std::uint16_t MapStep = 0;   // the Size width the map was read with (the running step)
 
     std::vector<TSectionLine> Sections;  // every header the engine recognised, in order
     std::vector<TDefLine> DefLines;      // the key lines of the [Def] read
@@ -116,6 +124,8 @@ public:
     const TEngineGlyph* Find(std::int32_t code) const;
     const std::unordered_map<std::int32_t, TEngineGlyph>& Glyphs() const { return FGlyphs; }
     void SetGlyph(std::int32_t code, TEngineGlyph glyph);
+    void EraseGlyph(std::int32_t code) { FGlyphs.erase(code); }
+    void ClearGlyphs() { FGlyphs.clear(); }
 
     // The palette banks as the engine computes them from Colors: a bank is the top
     // BankColors() entries of the palette, ceil(Colors / 16) x 16 but at most 255, and there
@@ -144,6 +154,18 @@ TEngineFont ReadEngineFontV2(std::string_view text);
 
 // The text's lines as the engine sees them: split at LF, each trimmed (EngineTrim).
 std::vector<std::string_view> EngineLines(std::string_view text);
+
+// Reads again lines [from, from + count) of a text of `lineCount` lines in which only those
+// lines differ from the text `font` was read from, `line` giving a line of the new text (the
+// engine's lines, split at LF; trimming is done here). Lines of the map that take their start
+// from the lines before them are read again as far as the change reaches. Returns false, with
+// `font` unchanged, when the change is more than map lines read again can follow (a line
+// outside the map, a new section header): the text must then be read whole.
+using TLineSource = std::function<std::string_view(int)>;
+bool RereadMapLines(TEngineFont& font, int from, int count, int lineCount, const TLineSource& line);
+// The same for lines of the [Def] section read: the section is read again (its lines only),
+// and the map keeps its reading where Size's width places none of its lines.
+bool RereadDefLines(TEngineFont& font, int from, int count, int lineCount, const TLineSource& line);
 
 // The engine's lines of a text one after the other, as EngineLines gives them, without a list
 // of them: each line is found from the one asked for before it, so reading them in order costs

@@ -3,12 +3,12 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -21,8 +21,7 @@ namespace kalligon {
 
 namespace {
 
-// A cell's name as written, where the cell shows something else.
-constexpr int kWrittenRole = Qt::UserRole;
+constexpr int kWrittenRole = TCharTableModel::kWrittenRole;
 
 // The in-place editor of the character map reports every change of its text.
 class TCharMapDelegate : public QStyledItemDelegate {
@@ -61,6 +60,86 @@ private:
 
 }  // namespace
 
+void TCharTableModel::Show(const TFontModel& model, TGlyphEncoding encoding, int keep) {
+    FModel = &model;
+    FEncoding = encoding;
+    const int columns = std::max(1, model.FChars.Count());
+    if (columns > FColumns) {
+        beginInsertColumns({}, FColumns, columns - 1);
+        FColumns = columns;
+        endInsertColumns();
+    } else if (columns < FColumns) {
+        beginRemoveColumns({}, columns, FColumns - 1);
+        FColumns = columns;
+        endRemoveColumns();
+    }
+    // A cell told alone that it changed would give its open editor the name again.
+    const auto changed = [this](int from, int to) {
+        if (from <= to) {
+            emit dataChanged(index(0, from), index(0, to));
+        }
+    };
+    if (keep >= 0 && keep < FColumns) {
+        changed(0, keep - 1);
+        changed(keep + 1, FColumns - 1);
+    } else {
+        changed(0, FColumns - 1);
+    }
+}
+
+int TCharTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : 1;
+}
+
+int TCharTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : FColumns;
+}
+
+QVariant TCharTableModel::data(const QModelIndex& index, int role) const {
+    const int column = index.column();
+    if (FModel == nullptr || !index.isValid() || column >= FModel->FChars.Count()) {
+        return {};
+    }
+    const std::string& bytes = FModel->FChars[column].Glyph;
+    switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return GlyphShown(bytes, FEncoding);
+        case Qt::ToolTipRole:
+        case kWrittenRole: {
+            const QString written = GlyphToQString(bytes, FEncoding);
+            if (written == GlyphShown(bytes, FEncoding)) {
+                return {};
+            }
+            return written;
+        }
+        default:
+            return {};
+    }
+}
+
+bool TCharTableModel::setData(const QModelIndex& index, const QVariant&, int role) {
+    // The name typed was reported as it was typed; the cell shows the table's name.
+    if (role == Qt::EditRole && index.isValid()) {
+        emit dataChanged(index, index);
+        return true;
+    }
+    return false;
+}
+
+Qt::ItemFlags TCharTableModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) {
+        return Qt::NoItemFlags;
+    }
+    return Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsEnabled;
+}
+
+TCharTable::TCharTable(QWidget* parent) : QTableView(parent) {}
+
+void TCharTable::setCurrentCell(int row, int column) {
+    setCurrentIndex(model()->index(row, column));
+}
+
 TCharGrid::TCharGrid(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Panel8"));
     auto* mapColumn = new QVBoxLayout(this);
@@ -79,7 +158,9 @@ TCharGrid::TCharGrid(QWidget* parent) : QWidget(parent) {
     Panel7->setFixedWidth(8);
     mapRow->addWidget(Panel7);
 
-    CharMap = new QTableWidget(1, 1, this);
+    CharMap = new TCharTable(this);
+    FCells = new TCharTableModel(CharMap);
+    CharMap->setModel(FCells);
     CharMap->setObjectName(QStringLiteral("CharMap"));
     CharMap->horizontalHeader()->hide();
     CharMap->verticalHeader()->hide();
@@ -108,46 +189,31 @@ TCharGrid::TCharGrid(QWidget* parent) : QWidget(parent) {
     Panel6->setFixedHeight(8);
     mapColumn->addWidget(Panel6);
 
-    connect(CharMap, &QTableWidget::currentCellChanged, this, [this](int, int column) {
-        if (!FShowing && column >= 0) {
-            emit CharacterSelected(column);
-        }
-    });
-    connect(CharMap, &QTableWidget::cellClicked, this,
+    connect(CharMap->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (!FShowing && current.isValid()) {
+                    emit CharacterSelected(current.column());
+                }
+            });
+    connect(CharMap, &QTableView::clicked, this,
             [this] { emit CharacterSelected(SelectionLeftColumn()); });
 }
 
 void TCharGrid::ShowTable(const TFontModel& model) {
     FShowing = true;
     const QWidget* focus = QApplication::focusWidget();
-    const QWidget* editor =
-        focus != nullptr && focus->parentWidget() == CharMap->viewport() ? focus : nullptr;
-    const int count = model.FChars.Count();
-    CharMap->setColumnCount(std::max(1, count));
-    for (int i = 0; i < count; ++i) {
-        const std::string& bytes = model.FChars[i].Glyph;
-        const QString glyph = GlyphShown(bytes, FEncoding);
-        const QString written = GlyphToQString(bytes, FEncoding);
-        const QVariant writtenData = written == glyph ? QVariant() : QVariant(written);
-        QTableWidgetItem* item = CharMap->item(0, i);
-        if (item == nullptr) {
-            item = new QTableWidgetItem(glyph);
-            CharMap->setItem(0, i, item);
-        }
-        // The cell being edited shows what is typed in it.
-        const bool editing = editor != nullptr && CharMap->currentColumn() == i;
-        if (!editing && item->text() != glyph) {
-            item->setText(glyph);
-        }
-        if (item->data(kWrittenRole) != writtenData) {
-            item->setData(kWrittenRole, writtenData);
-            item->setToolTip(writtenData.isValid() ? written : QString());
-        }
-    }
-    if (count == 0) {
-        delete CharMap->takeItem(0, 0);
-    }
+    const bool editing = focus != nullptr && focus->parentWidget() == CharMap->viewport();
+    // The cell being edited shows what is typed in it.
+    FCells->Show(model, FEncoding, editing ? CharMap->currentColumn() : -1);
     FShowing = false;
+}
+
+QString TCharGrid::CellText(int column) const {
+    return FCells->index(0, column).data().toString();
+}
+
+QString TCharGrid::CellHint(int column) const {
+    return FCells->index(0, column).data(Qt::ToolTipRole).toString();
 }
 
 void TCharGrid::Select(int column) {
@@ -172,13 +238,13 @@ bool TCharGrid::eventFilter(QObject* watched, QEvent* event) {
 }
 
 int TCharGrid::SelectionLeftColumn() const {
-    const QList<QTableWidgetSelectionRange> ranges = CharMap->selectedRanges();
+    const QItemSelection ranges = CharMap->selectionModel()->selection();
     if (ranges.isEmpty()) {
         return std::max(0, CharMap->currentColumn());
     }
-    int left = ranges.front().leftColumn();
-    for (const QTableWidgetSelectionRange& range : ranges) {
-        left = std::min(left, range.leftColumn());
+    int left = ranges.front().left();
+    for (const QItemSelectionRange& range : ranges) {
+        left = std::min(left, range.left());
     }
     return left;
 }

@@ -67,6 +67,7 @@ TEngineTabs::TEngineTabs(TFontDocument& document, const TLanguageTexts& texts, T
     connect(FSettleTimer, &QTimer::timeout, this, &TEngineTabs::Update);
     connect(&FDocument, &TFontDocument::ModelChanged, this, &TEngineTabs::ModelChanged);
     connect(&FDocument, &TFontDocument::PictureChanged, this, &TEngineTabs::PictureChanged);
+    connect(this, &QTabWidget::currentChanged, this, [this] { UpdateFindings(); });
 }
 
 void TEngineTabs::Typed(const std::function<void()>& edit) {
@@ -102,25 +103,48 @@ void TEngineTabs::PictureChanged() {
 void TEngineTabs::Update() noexcept {
     FSettleTimer->stop();  // whatever was waiting is shown now
     FGuard([this] {
-        const std::string text = FDocument.DefinitionLines().Text();
+        const TDefinitionText& text = FDocument.DefinitionText();
         const TPCX& picture = FDocument.Fnt().FPCX;
         if (FPreviewPictureStale) {
             FPreviewPictureStale = false;
             FPreview->SetFont(text, picture.Empty() ? nullptr : &picture);
         } else {
-            FPreview->SetDefinition(text);
+            FPreview->FollowDefinition(text);
         }
+    });
+    FFindingsStale = true;
+    UpdateFindings();
+}
+
+void TEngineTabs::UpdateFindings() noexcept {
+    if (!FFindingsStale) {
+        return;
+    }
+    if (currentWidget() != FFindings) {
+        // The doctor works for a tab in view only: no count until it looked again.
+        setTabText(1, FTexts.Text("zFindings"));
+        return;
+    }
+    FFindingsStale = false;
+    FGuard([this] {
         // The picture as it would be saved: a new font's none, a picture of another depth
         // than the game's as it is.
-        engine::TPictureFacts facts = engine::PictureFactsOf(picture);
+        engine::TPictureFacts facts = engine::PictureFactsOf(FDocument.Fnt().FPCX);
         if (FPreview->Picture().Width > 0) {
             facts.Pixels = &FPreview->Picture();
         }
-        FFindings->Diagnose(text, facts);
+        FFindings->Diagnose(FDocument.DefinitionLines().Text(), facts);
         const std::size_t count = FFindings->Findings().size();
         setTabText(1, count == 0 ? FTexts.Text("zFindings")
                                  : FTexts.Text("zFindings") + QStringLiteral(" (%1)").arg(count));
     });
+}
+
+bool TEngineTabs::ShowPendingPosition(int index, std::int32_t start, std::int32_t width) {
+    TTextChange change;
+    TStringList lines;
+    return FDocument.PendingPosition(index, start, width, change, lines) &&
+           FPreview->ShowPending(FDocument.DefinitionText(), change, lines);
 }
 
 void TEngineTabs::ShowPreviewOf(const TFontModel& model) {

@@ -5,6 +5,7 @@
 
 #include <QTabWidget>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -36,6 +37,9 @@ public:
     void Update() noexcept;
     // The preview shows `model`, a model not yet in the history (such as during a drag).
     void ShowPreviewOf(const TFontModel& model);
+    // The preview shows the font with entry `index` at `start` and `width` (a drag under way)
+    // from the few lines that would change; false when only the whole text could say.
+    bool ShowPendingPosition(int index, std::int32_t start, std::int32_t width);
     // The preview's sample text as the settings file keeps it, and keeping it there.
     void LoadSample(const std::string& settingsFile);
     void SaveSample(const std::string& settingsFile);
@@ -47,6 +51,8 @@ public:
 private:
     void ModelChanged();
     void PictureChanged();
+    // The findings follow the font while their tab is in view, and when it comes into view.
+    void UpdateFindings() noexcept;
 
     TFontDocument& FDocument;
     const TLanguageTexts& FTexts;
@@ -56,6 +62,7 @@ private:
     QTimer* FSettleTimer;
     bool FTyping = false;               // the change being made comes from a number edit
     bool FPreviewPictureStale = false;  // the preview takes the picture at its next drawing
+    bool FFindingsStale = true;         // the font changed since the doctor last looked at it
 };
 
 }  // namespace kalligon

@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QListWidget>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -12,16 +11,54 @@
 
 namespace kalligon {
 
+TFindingsModel::TFindingsModel(const TFindingsPanel& panel, QObject* parent)
+    : QAbstractListModel(parent),
+      FPanel(panel),
+      FError(QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical)),
+      FWarning(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning)) {}
+
+void TFindingsModel::Reset() {
+    beginResetModel();
+    endResetModel();
+}
+
+int TFindingsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(FPanel.Findings().size());
+}
+
+QVariant TFindingsModel::data(const QModelIndex& index, int role) const {
+    const std::vector<engine::TFinding>& findings = FPanel.Findings();
+    if (!index.isValid() || index.row() >= static_cast<int>(findings.size())) {
+        return {};
+    }
+    const engine::TFinding& f = findings[static_cast<std::size_t>(index.row())];
+    switch (role) {
+        case Qt::DisplayRole:
+            return FPanel.MessageOf(f);
+        case Qt::DecorationRole:
+            return f.Severity == engine::TSeverity::Error ? FError : FWarning;
+        case Qt::ToolTipRole:
+            return QString::fromStdString(f.Kind);
+        default:
+            return {};
+    }
+}
+
 TFindingsPanel::TFindingsPanel(QWidget* parent) : QWidget(parent) {
     Caption = new QLabel(this);
-    List = new QListWidget(this);
+    List = new TFindingsList(this);
+    FRows = new TFindingsModel(*this, List);
+    List->setModel(FRows);
     List->setWordWrap(true);
+    // Rows laid out a batch at a time: a long list does not hold the window up.
+    List->setLayoutMode(QListView::Batched);
+    List->setEditTriggers(QAbstractItemView::NoEditTriggers);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(Caption);
     layout->addWidget(List, 1);
-    connect(List, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
-        const int row = List->row(item);
+    connect(List, &QListView::activated, this, [this](const QModelIndex& index) {
+        const int row = index.row();
         if (row >= 0 && row < static_cast<int>(FFindings.size())) {
             const engine::TFinding& f = FFindings[static_cast<std::size_t>(row)];
             emit FindingActivated(f.Line, f.Glyph);
@@ -54,14 +91,7 @@ void TFindingsPanel::SetFindings(std::vector<engine::TFinding> findings) {
 }
 
 void TFindingsPanel::FillList() {
-    List->clear();
-    const QIcon error = QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical);
-    const QIcon warning = QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
-    for (const engine::TFinding& f : FFindings) {
-        auto* item = new QListWidgetItem(f.Severity == engine::TSeverity::Error ? error : warning,
-                                         MessageOf(f), List);
-        item->setToolTip(QString::fromStdString(f.Kind));
-    }
+    FRows->Reset();
     UpdateCaption();
 }
 

@@ -3,6 +3,9 @@
 // finding, errors first. Activating a finding (double click or Enter) reports its definition
 // line and character so that the window can select the character or show the line.
 
+#include <QAbstractListModel>
+#include <QIcon>
+#include <QListView>
 #include <QWidget>
 
 #include <string>
@@ -12,11 +15,41 @@
 #include "doctor/FontDoctor.h"
 
 class QLabel;
-class QListWidget;
 
 namespace kalligon {
 
 class TLanguageTexts;
+class TFindingsPanel;
+
+// The findings as rows, each made when a view asks for it, so that a long list costs nothing
+// per finding until it is shown.
+class TFindingsModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    explicit TFindingsModel(const TFindingsPanel& panel, QObject* parent = nullptr);
+    // The panel's findings or their texts changed: every row is made again when shown.
+    void Reset();
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+private:
+    const TFindingsPanel& FPanel;
+    QIcon FError;
+    QIcon FWarning;
+};
+
+// The view of the findings, with the few words of a list of items its users speak.
+class TFindingsList : public QListView {
+    Q_OBJECT
+public:
+    explicit TFindingsList(QWidget* parent = nullptr) : QListView(parent) {}
+    int count() const { return model()->rowCount(); }
+    int currentRow() const { return currentIndex().row(); }
+    void setCurrentRow(int row) { setCurrentIndex(model()->index(row, 0)); }
+    // What row `row` shows.
+    QString ItemText(int row) const { return model()->index(row, 0).data().toString(); }
+};
 
 class TFindingsPanel : public QWidget {
     Q_OBJECT
@@ -43,8 +76,8 @@ public:
     // A finding's message as the list shows it.
     QString MessageOf(const engine::TFinding& finding) const;
 
-    QListWidget* List;  // one row per finding
-    QLabel* Caption;    // "Findings:" and the count
+    TFindingsList* List;  // one row per finding
+    QLabel* Caption;      // "Findings:" and the count
 
 signals:
     // A finding was activated: its 1-based line (0 when none) and character (8-bit, may be
@@ -55,6 +88,7 @@ private:
     void UpdateCaption();
     void FillList();
 
+    TFindingsModel* FRows;
     engine::TFontDoctor FDoctor;
     std::vector<engine::TFinding> FFindings;
     QString FCaption = QStringLiteral("Findings");

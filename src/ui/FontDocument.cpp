@@ -55,6 +55,17 @@ void TFontDocument::NotifyParameterChanged(TFontParameter parameter) {
     emit ModelChanged();
 }
 
+bool TFontDocument::PendingPosition(int index, std::int32_t start, std::int32_t width,
+                                    TTextChange& change, TStringList& lines) const {
+    if (index < 0 || index >= FModel->FChars.Count()) {
+        return false;
+    }
+    TfntChar pending = FModel->FChars[index];
+    pending.StartX = start;
+    pending.Width = width;
+    return FText.PendingEntry(*FModel, index, pending, change, lines);
+}
+
 void TFontDocument::SetPictureAside() {
     FFnt->FPCX.ReleaseRaster();
     FPictureSetAside = true;

@@ -88,6 +88,12 @@ public:
     // The definition text of the model as it is now: what TFontModel::ComposeDefinition
     // writes, kept up to date by every edit, line by line where the edit allows.
     const TStringList& DefinitionLines() const { return FText.Lines(); }
+    // The same text with what changed in it edit by edit (TDefinitionText::ChangesSince).
+    const TDefinitionText& DefinitionText() const { return FText; }
+    // The lines the text would have if entry `index` had `start` and `width` (a drag under
+    // way); nothing changes. False when only writing the whole text again could say.
+    bool PendingPosition(int index, std::int32_t start, std::int32_t width, TTextChange& change,
+                         TStringList& lines) const;
 
     // For the edit steps: the model changed (as a whole, or only where they say), or the
     // picture changed.

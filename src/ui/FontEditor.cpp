@@ -187,6 +187,10 @@ void TFontEditor::ShowMarkerDrag(std::int32_t start) {
         if (FDocument.Model().FChars.Empty()) {
             return;
         }
+        // Only the lines the move changes, where the text allows.
+        if (FEngine.ShowPendingPosition(FDocument.Model().FCurrentChar, start, FPosition.Width())) {
+            return;
+        }
         TFontModel pending = FDocument.Model();
         pending.FChars[pending.FCurrentChar].StartX = start;
         pending.FChars[pending.FCurrentChar].Width = FPosition.Width();

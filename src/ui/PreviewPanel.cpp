@@ -172,6 +172,8 @@ TPreviewPanel::TPreviewPanel(QWidget* parent) : QWidget(parent) {
 }
 
 void TPreviewPanel::SetDefinition(const std::string& text) {
+    FSource = nullptr;
+    FPending.clear();
     FFont = engine::ReadEngineFont(text);
     UpdateBanks();
     Redraw();
@@ -199,9 +201,120 @@ void TPreviewPanel::LetGoOfPicture() {
 void TPreviewPanel::SetFont(const std::string& text, const TImage* image) {
     FPicture =
         image == nullptr ? engine::TEnginePicture{} : engine::EnginePictureFromRaster(*image);
+    FSource = nullptr;
+    FPending.clear();
     FFont = engine::ReadEngineFont(text);
     UpdateBanks();
     Redraw();
+}
+
+void TPreviewPanel::SetFont(const TDefinitionText& text, const TImage* image) {
+    FPicture =
+        image == nullptr ? engine::TEnginePicture{} : engine::EnginePictureFromRaster(*image);
+    Follow(text);
+    UpdateBanks();
+    Redraw();
+}
+
+void TPreviewPanel::ReadWhole(const TDefinitionText& text) {
+    const TStringList& lines = text.Lines();
+    FSource = nullptr;
+    FPending.clear();
+    FFont = engine::ReadEngineFont(lines.Text());
+    bool same = true;
+    int index = 0;
+    for (const std::string_view line : lines) {
+        if (lines.LineBreak(index) == "\r" || line.find('\n') != std::string_view::npos) {
+            same = false;
+            break;
+        }
+        ++index;
+    }
+    FSource = &text;
+    FRevision = text.Revision();
+    FSameLines = same;
+}
+
+bool TPreviewPanel::ReadChanges(const TDefinitionText& text,
+                                const std::vector<TTextChange>& changes, const TTextChange* pending,
+                                const TStringList* lines) {
+    const TStringList& now = text.Lines();
+    const int count = now.Count();
+    // The engine's lines: a break at the very end leaves an empty last line.
+    const int engineCount = count == 0 ? 1 : count + (now.LineBreak(count - 1).empty() ? 0 : 1);
+    const engine::TLineSource source = [&](int i) -> std::string_view {
+        if (pending != nullptr && i >= pending->From && i < pending->From + pending->Added) {
+            return lines->Line(i - pending->From);
+        }
+        return i < count ? now.Line(i) : std::string_view();
+    };
+    const auto sameLine = [&](int i) {
+        const std::string_view breaks =
+            pending != nullptr && i >= pending->From && i < pending->From + pending->Added
+                ? lines->LineBreak(i - pending->From)
+                : (i < count ? now.LineBreak(i) : std::string_view());
+        return breaks != "\r" && source(i).find('\n') == std::string_view::npos;
+    };
+    for (const TTextChange& change : changes) {
+        if (change.Added != change.Removed) {
+            return false;
+        }
+        for (int i = change.From; i < change.From + change.Added; ++i) {
+            if (i >= count || !sameLine(i)) {
+                return false;
+            }
+        }
+        if (!engine::RereadMapLines(FFont, change.From, change.Added, engineCount, source) &&
+            !engine::RereadDefLines(FFont, change.From, change.Added, engineCount, source)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void TPreviewPanel::FollowDefinition(const TDefinitionText& text) {
+    Follow(text);
+    UpdateBanks();
+    Redraw();
+}
+
+void TPreviewPanel::Follow(const TDefinitionText& text) {
+    std::vector<TTextChange> changes;
+    const bool known = FSource == &text && FSameLines && text.ChangesSince(FRevision, changes);
+    changes.insert(changes.begin(), FPending.begin(), FPending.end());
+    FPending.clear();
+    if (!known || !ReadChanges(text, changes)) {
+        ReadWhole(text);
+    }
+    FRevision = text.Revision();
+}
+
+bool TPreviewPanel::ShowPending(const TDefinitionText& text, const TTextChange& change,
+                                const TStringList& lines) {
+    if (change.Added != change.Removed || change.Added != lines.Count()) {
+        return false;
+    }
+    std::vector<TTextChange> changes;
+    if (FSource != &text || !FSameLines || !text.ChangesSince(FRevision, changes)) {
+        ReadWhole(text);
+        changes.clear();
+    }
+    // What an earlier drag step showed goes back to the text first.
+    changes.insert(changes.begin(), FPending.begin(), FPending.end());
+    FPending.clear();
+    if (!ReadChanges(text, changes)) {
+        ReadWhole(text);
+    }
+    FRevision = text.Revision();
+    if (!FSameLines || !ReadChanges(text, {change}, &change, &lines)) {
+        ReadWhole(text);  // the text as it is again
+        UpdateBanks();
+        Redraw();
+        return false;
+    }
+    FPending.push_back(change);
+    Redraw();
+    return true;
 }
 
 QString TPreviewPanel::SampleText() const {

@@ -5,9 +5,10 @@
 // have several lines: the engine's drawing lays them out (each aligned on its own, the baselines
 // (Size height + Spacing y) x scale apart). The drawing scrolls when it is larger than the panel.
 //
-// The owner hands over the definition text on every edit (SetDefinition) and the picture when it
-// changes (SetPicture); both redraw at once. Reading a 2,000-character text and drawing a line
-// take well under a millisecond, so no redraw is deferred.
+// The owner hands over the definition text on every edit (SetDefinition, or FollowDefinition
+// with the document's text, of which only the lines changed since are read again) and the
+// picture when it changes (SetPicture); both redraw at once. Drawing a line takes well under a
+// millisecond, so no redraw is deferred.
 
 #include <QColor>
 #include <QList>
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "document/DefinitionText.h"
 #include "engine/EngineDraw.h"
 #include "engine/EngineFont.h"
 
@@ -106,6 +108,15 @@ public:
     void LetGoOfPicture();
     // The definition text and the picture (nullptr: none) together, drawn once.
     void SetFont(const std::string& text, const TImage* image);
+    // The definition text as `text` holds it now. When the preview last read the same text, only
+    // the lines changed since are read again, where the engine's reading allows it.
+    void FollowDefinition(const TDefinitionText& text);
+    void SetFont(const TDefinitionText& text, const TImage* image);
+    // The text as it would be with `change` made (its lines being `lines`), without the text
+    // changing: a drag under way. False, and nothing shown, when only a whole reading could
+    // show it. The next FollowDefinition reads the changed lines again from the text.
+    bool ShowPending(const TDefinitionText& text, const TTextChange& change,
+                     const TStringList& lines);
 
     // The sample text, lines separated by LF.
     QString SampleText() const;
@@ -140,8 +151,23 @@ signals:
 private:
     void Redraw() noexcept;
     void UpdateBanks();
+    // Reads what changed in `text` since it was last read, or the whole of it.
+    void Follow(const TDefinitionText& text);
+    // Reads the whole of `text` and remembers where it stands.
+    void ReadWhole(const TDefinitionText& text);
+    // Reads `changes` of `text` again (each replacing as many lines as it removes, lines at
+    // and after `pending`'s From taken from it); false when the whole text must be read.
+    bool ReadChanges(const TDefinitionText& text, const std::vector<TTextChange>& changes,
+                     const TTextChange* pending = nullptr, const TStringList* lines = nullptr);
 
     engine::TEngineFont FFont;
+    // The document text FFont was read from and its revision (nullptr: read from elsewhere);
+    // whether its lines are the engine's lines one for one (no line ends in a lone CR); lines
+    // shown as they would be during a drag, to be read again from the text.
+    const TDefinitionText* FSource = nullptr;
+    std::uint64_t FRevision = 0;
+    bool FSameLines = false;
+    std::vector<TTextChange> FPending;
     engine::TEnginePicture FPicture;
     std::string FText;  // what is drawn, lines split at LF; empty when nothing is
     engine::TDrawOptions FOptions;

@@ -177,11 +177,10 @@ TEST(DefinitionTextTest, EditsOfALongMapRewriteOnlyTheirLines) {
         m.FSpacingY = 3;
         text.ParameterChanged(m, TFontParameter::SpacingY);
         check("the spacing");
-        if (!variable) {
-            m.FCharWidth = 9;
-            text.ParameterChanged(m, TFontParameter::CharWidth);
-            check("the width of a fixed font");
-        }
+        // Every line gives its start and width: Size's width places none of them.
+        m.FCharWidth = 9;
+        text.ParameterChanged(m, TFontParameter::CharWidth);
+        check("Size's width");
     }
 }
 
@@ -196,6 +195,115 @@ TEST(DefinitionTextTest, AWidthThatMovesTheLinesAfterItRewritesThem) {
     EXPECT_EQ(text.Lines().Text(),
               "[Def]\nSize = 4,4\nType = Variable\n[Map]\nA 0 6\nB 4 4\nC\nD 12 4\n");
     EXPECT_EQ(text.Lines().Text(), WholeText(m));
+    // Size's width places C: the text is written whole.
+    const int whole = text.WholeWrites();
+    m.FCharWidth = 5;
+    text.ParameterChanged(m, TFontParameter::CharWidth);
+    EXPECT_EQ(text.WholeWrites(), whole + 1);
+    EXPECT_EQ(text.Lines().Text(), WholeText(m));
+}
+
+// Every edit tells what it changed: the lines outside the changes it reports are the lines the
+// text had before, and an edit that reports none wrote the text whole. A move not yet made
+// (a drag under way) gives the lines the move then writes.
+TEST(DefinitionTextTest, EveryEditTellsTheLinesItChanged) {
+    std::vector<std::string> texts(std::begin(kShapes), std::end(kShapes));
+    for (const char* font : kFixtureFonts) {
+        texts.push_back(FontText(font));
+    }
+    texts.push_back(LongMap(300, true));
+    std::mt19937 random(77);
+    int followed = 0;
+    int pendings = 0;
+    for (std::size_t t = 0; t < texts.size(); ++t) {
+        for (int round = 0; round < 10; ++round) {
+            TFontModel m = Opened(texts[t]);
+            TDefinitionText text;
+            text.Compose(m);
+            std::vector<TfntChar> removed;
+            for (int step = 0; step < 20; ++step) {
+                SCOPED_TRACE("text " + std::to_string(t) + " round " + std::to_string(round) +
+                             " step " + std::to_string(step));
+                if (m.FChars.Count() > 0) {
+                    const int index =
+                        static_cast<int>(random() % static_cast<unsigned>(m.FChars.Count()));
+                    TfntChar moved = m.FChars[index];
+                    moved.StartX = static_cast<std::int32_t>(random() % 400);
+                    TTextChange change;
+                    TStringList lines;
+                    if (text.PendingEntry(m, index, moved, change, lines)) {
+                        ++pendings;
+                        TFontModel after = m;
+                        after.FChars[index] = moved;
+                        TStringList pending = text.Lines();
+                        pending.Splice(change.From, change.Removed, lines);
+                        EXPECT_EQ(pending.Text(), WholeText(after));
+                    }
+                }
+                const TStringList before = text.Lines();
+                const std::uint64_t revision = text.Revision();
+                const int wholeWrites = text.WholeWrites();
+                RandomEdit(random, m, text, removed);
+                std::vector<TTextChange> changes;
+                if (!text.ChangesSince(revision, changes)) {
+                    EXPECT_GT(text.WholeWrites(), wholeWrites);
+                    continue;
+                }
+                ++followed;
+                EXPECT_EQ(text.WholeWrites(), wholeWrites);
+                // Where each line of the text now came from in the text before; -1: written.
+                std::vector<int> origin(static_cast<std::size_t>(before.Count()));
+                for (std::size_t i = 0; i < origin.size(); ++i) {
+                    origin[i] = static_cast<int>(i);
+                }
+                for (const TTextChange& c : changes) {
+                    ASSERT_LE(c.From + c.Removed, static_cast<int>(origin.size()));
+                    origin.erase(origin.begin() + c.From, origin.begin() + c.From + c.Removed);
+                    origin.insert(origin.begin() + c.From, static_cast<std::size_t>(c.Added), -1);
+                }
+                const TStringList& now = text.Lines();
+                ASSERT_EQ(static_cast<int>(origin.size()), now.Count());
+                for (int i = 0; i < now.Count(); ++i) {
+                    if (origin[static_cast<std::size_t>(i)] >= 0) {
+                        EXPECT_EQ(now.Line(i), before.Line(origin[static_cast<std::size_t>(i)]))
+                            << "line " << i;
+                    }
+                }
+            }
+        }
+    }
+    // The cases above are mostly followed line by line.
+    EXPECT_GT(followed, 300);
+    EXPECT_GT(pendings, 300);
+}
+
+// A text read on without changes reports none; one written whole since does not say.
+TEST(DefinitionTextTest, ChangesSinceARevision) {
+    TFontModel m = Opened(LongMap(50, true));
+    TDefinitionText text;
+    text.Compose(m);
+    const std::uint64_t start = text.Revision();
+    std::vector<TTextChange> changes{{1, 1, 1}};
+    EXPECT_TRUE(text.ChangesSince(start, changes));
+    EXPECT_TRUE(changes.empty());
+    m.FChars[10].Width = 3;
+    text.EntryChanged(m, 10);
+    m.FChars[20].Width = 3;
+    text.EntryChanged(m, 20);
+    // Each from its entry's line on (a variable font's next line may be written again too).
+    ASSERT_TRUE(text.ChangesSince(start, changes));
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[0].From, 18);
+    EXPECT_EQ(changes[1].From, 28);
+    for (const TTextChange& change : changes) {
+        EXPECT_GE(change.Removed, 1);
+        EXPECT_EQ(change.Added, change.Removed);
+    }
+    const std::uint64_t middle = text.Revision();
+    text.Compose(m);
+    EXPECT_FALSE(text.ChangesSince(start, changes));
+    EXPECT_FALSE(text.ChangesSince(middle, changes));
+    EXPECT_TRUE(text.ChangesSince(text.Revision(), changes));
 }
 
 }  // namespace

@@ -233,5 +233,164 @@ TEST(EngineText, AtoiTrimAndRunes) {
     }
 }
 
+// Map lines read again after an edit of a few lines give what reading the whole new text gives:
+// the lines' glyphs, the running position handed on to the lines that take their start from it,
+// and a code's glyph from the last line naming it.
+TEST(EngineReread, EditedMapLinesReadAsTheWholeText) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;  // the text before, split at LF
+        int from;
+        std::vector<std::string> edited;  // lines from `from` on, after
+    };
+    const std::vector<std::string> fixed = {"[Def]", "Size = 4,6", "[Map]", "A", "; note",
+                                            "B",     "C",          "",      "D"};
+    const std::vector<std::string> variable = {"[Def]", "Size = 4,6", "[Map]", "A 0 4",   "; note",
+                                               "B 4 4", "A 12 2",     "C",     "D 20 -3", "E"};
+    const std::vector<Case> cases = {
+        {"a start moved", variable, 5, {"B 6 5"}},
+        {"the lines without a start follow it", variable, 6, {"A 30 9"}},
+        {"a negative width", variable, 8, {"D 2 -7"}},
+        {"a code's later line wins", variable, 3, {"A 1 1"}},
+        {"the later line renamed: the earlier one wins again", variable, 6, {"Z 12 2"}},
+        {"a comment names a character", variable, 4, {"F 40 4"}},
+        {"a character becomes a comment", variable, 5, {"; B 4 4"}},
+        {"a fixed font's lines all move", fixed, 3, {"A 7"}},
+        {"a blank line gets a width", fixed, 7, {"Q 0 9"}},
+        {"two lines at once", variable, 6, {"0x41 3 3", "C 1"}},
+        {"the last line", variable, 9, {"E 50 50"}},
+        {"a line left as it was", variable, 5, {"B 4 4"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto join = [](const std::vector<std::string>& lines) {
+            std::string text;
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                text += lines[i] + (i + 1 < lines.size() ? "\r\n" : "");
+            }
+            return text;
+        };
+        std::vector<std::string> after = c.lines;
+        std::copy(c.edited.begin(), c.edited.end(), after.begin() + c.from);
+        TEngineFont font = ReadEngineFont(join(c.lines));
+        ASSERT_TRUE(RereadMapLines(font, c.from, static_cast<int>(c.edited.size()),
+                                   static_cast<int>(after.size()),
+                                   [&](int i) { return std::string_view(after[i]); }));
+        const TEngineFont whole = ReadEngineFont(join(after));
+        EXPECT_EQ(AllGlyphs(font), AllGlyphs(whole));
+        ASSERT_EQ(font.MapLines.Named().size(), whole.MapLines.Named().size());
+        EXPECT_EQ(font.MapLines.size(), whole.MapLines.size());
+        for (std::size_t i = 0; i < whole.MapLines.Named().size(); ++i) {
+            const TMapLine& got = font.MapLines.Named()[i];
+            const TMapLine& want = whole.MapLines.Named()[i];
+            EXPECT_EQ(got.Line, want.Line);
+            EXPECT_EQ(got.Token, want.Token);
+            EXPECT_EQ(got.Code, want.Code);
+            EXPECT_EQ(got.Glyph, want.Glyph) << "line " << want.Line;
+            EXPECT_EQ(got.PositionAfter, want.PositionAfter);
+            EXPECT_EQ(got.HasStart, want.HasStart);
+            EXPECT_EQ(got.RawWidth, want.RawWidth);
+        }
+    }
+}
+
+// What lines read again cannot follow is refused, the reading left as it was.
+TEST(EngineReread, RefusesChangesOutsideTheMap) {
+    const std::vector<std::string> lines = {"[Def]", "Size = 4,6", "[Map]", "A 0 4",
+                                            "B 4 4", "[Other]",    "x"};
+    struct Case {
+        const char* name;
+        int from;
+        std::string edited;
+    };
+    const std::vector<Case> cases = {
+        {"a key of [Def]", 1, "Size = 5,6"},
+        {"the [Map] header", 2, "[Mop]"},
+        {"a line that becomes a header", 4, "[Def]"},
+        {"the header that ends the map", 5, "C 0 1"},
+        {"after the map", 6, "y"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text;
+        for (const std::string& line : lines) {
+            text += line + "\n";
+        }
+        TEngineFont font = ReadEngineFont(text);
+        const Glyphs before = AllGlyphs(font);
+        EXPECT_FALSE(
+            RereadMapLines(font, c.from, 1, static_cast<int>(lines.size()) + 1, [&](int i) {
+                return i == c.from ? std::string_view(c.edited) : std::string_view(lines[i]);
+            }));
+        EXPECT_EQ(AllGlyphs(font), before);
+        EXPECT_EQ(font.MapLines.Named().size(), 2u);
+    }
+}
+
+// [Def] lines read again give the parameters reading the whole new text gives; a new Size width
+// is refused where it would move a map line that gives no start or width.
+TEST(EngineReread, EditedDefLinesReadAsTheWholeText) {
+    const std::vector<std::string> placed = {"; top", "[Def]", "Size = 4,6", "Colors = 16",
+                                             "",      "[Map]", "A 0 4",      "B 4 4"};
+    const std::vector<std::string> running = {"[Def]", "Size = 4,6", "[Map]", "A 0 4", "B"};
+    const std::vector<std::string> mapFirst = {"[Map]", "A", "B", "[Def]", "Size = 4,6"};
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        int from;
+        std::vector<std::string> edited;
+        bool followed;
+    };
+    const std::vector<Case> cases = {
+        {"Size's width, every line placed", placed, 2, {"Size = 9,6"}, true},
+        {"the colours and a new key", placed, 3, {"Colors = 300", "Spacing = 2,1"}, true},
+        {"a key repeated: the first wins", placed, 4, {"size = 1,1"}, true},
+        {"Size's width, a line at the running position", running, 1, {"Size = 5,6"}, false},
+        {"Size's height only", running, 1, {"Size = 4,9"}, true},
+        {"Size after the map it does not place", mapFirst, 4, {"Size = 7,7"}, true},
+        {"a key line made a header", placed, 4, {"[Other]"}, false},
+        {"the [Def] header", placed, 1, {"[Def2]"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> after = c.lines;
+        std::copy(c.edited.begin(), c.edited.end(), after.begin() + c.from);
+        const auto join = [](const std::vector<std::string>& lines) {
+            std::string text;
+            for (const std::string& line : lines) {
+                text += line + "\n";
+            }
+            return text;
+        };
+        TEngineFont font = ReadEngineFont(join(c.lines));
+        const bool followed =
+            RereadDefLines(font, c.from, static_cast<int>(c.edited.size()),
+                           static_cast<int>(after.size()) + 1, [&](int i) {
+                               return i < static_cast<int>(after.size())
+                                          ? std::string_view(after[static_cast<std::size_t>(i)])
+                                          : std::string_view();
+                           });
+        ASSERT_EQ(followed, c.followed);
+        if (!followed) {
+            continue;
+        }
+        const TEngineFont whole = ReadEngineFont(join(after));
+        EXPECT_EQ(font.SizeWidth, whole.SizeWidth);
+        EXPECT_EQ(font.SizeHeight, whole.SizeHeight);
+        EXPECT_EQ(font.SpacingX, whole.SpacingX);
+        EXPECT_EQ(font.SpacingY, whole.SpacingY);
+        EXPECT_EQ(font.Colors, whole.Colors);
+        EXPECT_EQ(font.RawColors, whole.RawColors);
+        EXPECT_EQ(font.MapStep, whole.MapStep);
+        EXPECT_EQ(AllGlyphs(font), AllGlyphs(whole));
+        ASSERT_EQ(font.DefLines.size(), whole.DefLines.size());
+        for (std::size_t i = 0; i < whole.DefLines.size(); ++i) {
+            EXPECT_EQ(font.DefLines[i].Line, whole.DefLines[i].Line);
+            EXPECT_EQ(font.DefLines[i].Key, whole.DefLines[i].Key);
+            EXPECT_EQ(font.DefLines[i].Used, whole.DefLines[i].Used);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kalligon::engine

@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSlider>
-#include <QTableWidget>
 #include <QTest>
 #include <QUndoStack>
 #include <QWheelEvent>
@@ -13,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "UiTestSupport.h"
+#include "ui/CharGrid.h"
 #include "ui/GlyphMarker.h"
 #include "ui/ImageView.h"
 
@@ -21,7 +21,7 @@ namespace {
 
 class ComfortsTest : public FileWindowTest {
 protected:
-    QTableWidget* Map() { return Part<TCharGrid>(*Form, "Panel8")->CharMap; }
+    TCharTable* Map() { return Part<TCharGrid>(*Form, "Panel8")->CharMap; }
     bool Renaming() {
         auto* editor = Map()->findChild<QLineEdit*>();
         return editor != nullptr && editor->isVisible();

@@ -10,7 +10,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
-#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTimer>
@@ -45,8 +44,7 @@ protected:
     QStringList Cells() const {
         QStringList cells;
         for (int i = 0; i < Part<TCharGrid>(*Form, "Panel8")->CharMap->columnCount(); ++i) {
-            const QTableWidgetItem* item = Part<TCharGrid>(*Form, "Panel8")->CharMap->item(0, i);
-            cells << (item != nullptr ? item->text() : QString());
+            cells << Part<TCharGrid>(*Form, "Panel8")->CellText(i);
         }
         return cells;
     }

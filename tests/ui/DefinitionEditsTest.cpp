@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
-#include <QTableWidget>
 #include <QTest>
 #include <QUndoStack>
 
@@ -16,6 +15,7 @@
 #include <string>
 
 #include "UiTestSupport.h"
+#include "ui/CharGrid.h"
 
 namespace kalligon::test {
 namespace {
@@ -41,10 +41,7 @@ protected:
         return font.FDefinition.Text();
     }
 
-    QString Cell(int column) const {
-        const QTableWidgetItem* item = Part<TCharGrid>(*Form, "Panel8")->CharMap->item(0, column);
-        return item != nullptr ? item->text() : QString();
-    }
+    QString Cell(int column) const { return Part<TCharGrid>(*Form, "Panel8")->CellText(column); }
 
     void Select(int column) {
         Part<TCharGrid>(*Form, "Panel8")->CharMap->setCurrentCell(0, column);
@@ -132,7 +129,7 @@ TEST_F(DefinitionEditsTest, AnEntryIsWrittenOnceItHasAName) {
     Form->SpeedButton7Click();  // Clear characters
     Form->SpeedButton3Click();
     EXPECT_EQ(SavedText(path), "[Def]\r\nSize = 3,6\r\nType = Variable\r\n[Map]\r\n");
-    QTableWidget* map = Part<TCharGrid>(*Form, "Panel8")->CharMap;
+    TCharTable* map = Part<TCharGrid>(*Form, "Panel8")->CharMap;
     map->setFocus();
     map->setCurrentCell(0, 0);
     QTest::keyClick(map, Qt::Key_F2);

@@ -3,10 +3,8 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QUndoStack>
 
 #include <functional>
@@ -28,7 +26,11 @@
 namespace kalligon::test {
 namespace {
 
-class EngineViewsTest : public FileWindowTest {};
+class EngineViewsTest : public FileWindowTest {
+protected:
+    // The doctor looks at the font while the findings are in view.
+    void ShowFindings() { Part<QTabWidget>(*Form, "EngineTabs")->setCurrentWidget(Part<TFindingsPanel>(*Form, "Findings")); }
+};
 
 TEST_F(EngineViewsTest, PreviewRedrawsOnEveryEditAndUndo) {
     OpenFont(Fixture("fonts/f-4x6.fnt"));
@@ -166,6 +168,7 @@ TEST_F(EngineViewsTest, PreviewFollowsTheMarkerWhileItIsDragged) {
 }
 
 TEST_F(EngineViewsTest, FindingsListTheFontsProblemsAndSelectTheirCharacter) {
+    ShowFindings();
     // jg.fnt maps "]" twice: the doctor says so, naming the character.
     OpenFont(Fixture("fonts/jg.fnt"));
     ASSERT_TRUE(Dialogs.Errors.isEmpty());
@@ -183,15 +186,44 @@ TEST_F(EngineViewsTest, FindingsListTheFontsProblemsAndSelectTheirCharacter) {
         }
     }
     ASSERT_GE(row, 0);
-    emit Part<TFindingsPanel>(*Form, "Findings")
-        ->List->itemActivated(Part<TFindingsPanel>(*Form, "Findings")->List->item(row));
+    emit Part<TFindingsPanel>(*Form, "Findings")->List->activated(Part<TFindingsPanel>(*Form, "Findings")->List->model()->index(row, 0));
     const int selected = Form->Model().FCurrentChar;
     EXPECT_EQ(Form->Model().FChars[selected].Glyph, "]");
+}
+
+// The doctor looks at the font only while its tab is in view: an edit made with the preview in
+// view leaves the findings as they were and the tab without a count, and showing the tab brings
+// them up to date.
+TEST_F(EngineViewsTest, TheDoctorLooksWhileItsTabIsInView) {
+    OpenFont(Fixture("fonts/jg.fnt"));
+    ASSERT_TRUE(Dialogs.Errors.isEmpty());
+    EXPECT_TRUE(Part<TFindingsPanel>(*Form, "Findings")->Findings().empty());
+    EXPECT_EQ(Part<QTabWidget>(*Form, "EngineTabs")->tabText(1), QStringLiteral("Findings"));
+    ShowFindings();
+    const std::size_t found = Part<TFindingsPanel>(*Form, "Findings")->Findings().size();
+    ASSERT_GT(found, 0u);
+    EXPECT_EQ(Part<QTabWidget>(*Form, "EngineTabs")->tabText(1), QStringLiteral("Findings (%1)").arg(found));
+
+    // Typed while in view: looked at once the typing settles.
+    Part<TDefinitionsPanel>(*Form, "BasePanel")->CharWidth->setText(QStringLiteral("0"));
+    EXPECT_EQ(Part<TFindingsPanel>(*Form, "Findings")->Findings().size(), found);
+    SettleTyping(*Form);
+    const std::size_t more = Part<TFindingsPanel>(*Form, "Findings")->Findings().size();
+    EXPECT_GT(more, found);
+
+    // Undone with the preview in view: not looked at until the tab shows again.
+    Part<QTabWidget>(*Form, "EngineTabs")->setCurrentWidget(Part<TPreviewPanel>(*Form, "Preview"));
+    Form->UndoClick();
+    EXPECT_EQ(Part<TFindingsPanel>(*Form, "Findings")->Findings().size(), more);
+    EXPECT_EQ(Part<QTabWidget>(*Form, "EngineTabs")->tabText(1), QStringLiteral("Findings"));
+    ShowFindings();
+    EXPECT_EQ(Part<TFindingsPanel>(*Form, "Findings")->Findings().size(), found);
 }
 
 // A picture the editor shows but the game cannot read (1, 4 or 24 bits per pixel) is an error
 // in the window's findings as in kalligon-cli check.
 TEST_F(EngineViewsTest, FindingsNameAPictureTheGameCannotRead) {
+    ShowFindings();
     for (const std::int32_t bits : {1, 4, 24, 8}) {
         SCOPED_TRACE(bits);
         TBitmap picture(16, 6, bits);
@@ -221,6 +253,7 @@ TEST_F(EngineViewsTest, FindingsNameAPictureTheGameCannotRead) {
 // The findings follow the picture: a colour outside the banks is named until the picture is
 // replaced by one without it, and again after the replacement is undone.
 TEST_F(EngineViewsTest, FindingsFollowAReplacedPicture) {
+    ShowFindings();
     TBitmap picture(16, 6, 8);
     picture.SetPalette(std::vector<TPaletteEntry>(256));
     picture.SetPixelIndex(2, 3, 5);  // in A, outside the top 16 colours
@@ -260,6 +293,7 @@ TEST_F(EngineViewsTest, FindingsFollowAReplacedPicture) {
 // while another character is selected, it selects entry 61 itself - the grid's cell, the
 // position fields and the marker alike - so that Delete in the grid removes that entry.
 TEST_F(EngineViewsTest, AFindingSelectsTheEntryOnItsLineInTheGridToo) {
+    ShowFindings();
     OpenFont(Fixture("fonts/jg.fnt"));
     ASSERT_TRUE(Dialogs.Errors.isEmpty());
     const TFontModel& model = Form->Model();
@@ -280,7 +314,7 @@ TEST_F(EngineViewsTest, AFindingSelectsTheEntryOnItsLineInTheGridToo) {
         }
     }
     ASSERT_GE(row, 0);
-    QListWidget* list = Part<TFindingsPanel>(*Form, "Findings")->List;
+    TFindingsList* list = Part<TFindingsPanel>(*Form, "Findings")->List;
     list->setFocus();
     list->setCurrentRow(row);
     QTest::keyClick(list, Qt::Key_Return);  // activates the current finding

@@ -2,7 +2,6 @@
 // character of an activated finding.
 
 #include <QLabel>
-#include <QListWidget>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -42,7 +41,7 @@ TEST(FindingsPanelTest, ListsErrorsFirstAndReportsTheActivatedFinding) {
     }
     ASSERT_GE(outside, 0) << "no finding names the glyph past the picture";
     QSignalSpy spy(&panel, &TFindingsPanel::FindingActivated);
-    emit panel.List->itemActivated(panel.List->item(outside));
+    emit panel.List->activated(panel.List->model()->index(outside, 0));
     ASSERT_EQ(spy.count(), 1);
     EXPECT_EQ(spy.at(0).at(0).toInt(), 6);
 }
@@ -101,15 +100,15 @@ TEST(FindingsPanelTest, ShowsTheMessagesInTheTextsItIsGiven) {
     picture.Planes = 1;
     panel.Diagnose("[Def]\r\nSize = 4,6\r\nColors = 16\r\nType = Variable\r\n[Map]\r\nA 9 4\r\n",
                    picture);
-    ASSERT_EQ(panel.List->count(), 2) << panel.List->item(0)->text().toStdString();
-    EXPECT_EQ(panel.List->item(0)->text(),
+    ASSERT_EQ(panel.List->count(), 2) << panel.List->ItemText(0).toStdString();
+    EXPECT_EQ(panel.List->ItemText(0),
               QStringLiteral("the picture has 4 bits per pixel; fonts need 8 (256 colours)"));
     panel.SetMessageTexts({{"picture-not-8-bit", QStringLiteral("la imagen tiene %1 bits")},
                            {"outside-picture", QStringLiteral("%2 fuera: %3+%4 > %5, ñ")}});
-    EXPECT_EQ(panel.List->item(0)->text(), QStringLiteral("la imagen tiene 4 bits"));
-    EXPECT_EQ(panel.List->item(1)->text(), QStringLiteral("\"A\" fuera: 9+4 > 8, ñ"));
+    EXPECT_EQ(panel.List->ItemText(0), QStringLiteral("la imagen tiene 4 bits"));
+    EXPECT_EQ(panel.List->ItemText(1), QStringLiteral("\"A\" fuera: 9+4 > 8, ñ"));
     panel.SetMessageTexts({});
-    EXPECT_EQ(panel.List->item(0)->text(),
+    EXPECT_EQ(panel.List->ItemText(0),
               QStringLiteral("the picture has 4 bits per pixel; fonts need 8 (256 colours)"));
 }
 

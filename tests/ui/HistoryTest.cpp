@@ -8,7 +8,6 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QSlider>
-#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QUndoStack>
@@ -21,6 +20,7 @@
 #include <vector>
 
 #include "UiTestSupport.h"
+#include "ui/CharGrid.h"
 #include "ui/GlyphMarker.h"
 #include "ui/ImageView.h"
 
@@ -113,7 +113,7 @@ TEST_F(HistoryTest, EveryKindOfEditIsOneStepThatUndoesToTheSavedBytes) {
          nullptr},
         {"rename",
          [](TMainForm& f) {
-             QTableWidget* map = Part<TCharGrid>(f, "Panel8")->CharMap;
+             TCharTable* map = Part<TCharGrid>(f, "Panel8")->CharMap;
              map->setFocus();
              map->setCurrentCell(0, 1);
              QTest::keyClick(map, Qt::Key_F2);
@@ -224,12 +224,9 @@ TEST_F(HistoryTest, UndoSelectsTheCharacterItChangedAndShowsIt) {
     EXPECT_EQ(Part<TPositionGroup>(*Form, "GroupBox3")->Edit8->text().toInt(), third.StartX);
     EXPECT_EQ(Part<TPositionGroup>(*Form, "GroupBox3")->Edit9->text().toInt(), third.Width);
     EXPECT_EQ(Part<TPictureView>(*Form, "ScrollBox1")->SelChar->x(), 3 * third.StartX);
-    EXPECT_EQ(Part<QToolButton>(*Form, "UndoButton")->toolTip(),
-              QStringLiteral("Undo"));  // nothing left to name
+    EXPECT_EQ(Part<QToolButton>(*Form, "UndoButton")->toolTip(), QStringLiteral("Undo"));  // nothing left to name
     EXPECT_EQ(Part<QToolButton>(*Form, "RedoButton")->toolTip(),
-              QStringLiteral("Redo deletion of '") +
-                  Part<TCharGrid>(*Form, "Panel8")->CharMap->item(0, 3)->text() +
-                  QLatin1Char('\''));
+              QStringLiteral("Redo deletion of '") + Part<TCharGrid>(*Form, "Panel8")->CellText(3) + QLatin1Char('\''));
 }
 
 TEST_F(HistoryTest, OpenAndNewStartAFreshHistorySaveAsKeepsIt) {

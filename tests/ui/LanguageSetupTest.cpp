@@ -11,12 +11,10 @@
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QToolButton>
 
 #include <filesystem>
@@ -215,6 +213,7 @@ TEST_F(LanguageSetupTest, EngineTabsAndSliceBarFollowTheLanguageAndFallBackToEng
     WriteAll(languages / "Spanish.kgl", LanguageFile("ES"));
     WriteAll(settings, "[Main]\r\nLanguage=English\r\n");
     TMainForm& form = Start();
+    Part<QTabWidget>(form, "EngineTabs")->setCurrentWidget(Part<TFindingsPanel>(form, "Findings"));  // the doctor counts what it finds
 
     // What each text shows, read from the widgets, one line each.
     const auto shown = [&form] {
@@ -327,11 +326,12 @@ TEST_F(LanguageSetupTest, FindingsFollowTheLanguage) {
     WriteAll(languages / "English.kgl", LanguageFile("EN"));
     WriteAll(settings, "[Main]\r\nLanguage=Spanish\r\n");
     TMainForm& form = Start();
-    QListWidget* list = Part<TFindingsPanel>(form, "Findings")->List;
+    Part<QTabWidget>(form, "EngineTabs")->setCurrentWidget(Part<TFindingsPanel>(form, "Findings"));
+    TFindingsList* list = Part<TFindingsPanel>(form, "Findings")->List;
     const auto texts = [list] {
         QStringList shown;
         for (int i = 0; i < list->count(); ++i) {
-            shown << list->item(i)->text();
+            shown << list->ItemText(i);
         }
         return shown;
     };

@@ -11,7 +11,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
-#include <QTableWidget>
 #include <QTest>
 #include <QUndoStack>
 
@@ -21,6 +20,7 @@
 #include <vector>
 
 #include "UiTestSupport.h"
+#include "ui/CharGrid.h"
 #include "ui/FontText.h"
 #include "ui/GlyphMarker.h"
 #include "ui/GradientPanel.h"
@@ -36,10 +36,7 @@ protected:
         Form->ParseDefinition(TStringList(lines));
     }
 
-    QString Cell(int column) const {
-        const QTableWidgetItem* item = Part<TCharGrid>(*Form, "Panel8")->CharMap->item(0, column);
-        return item != nullptr ? item->text() : QString();
-    }
+    QString Cell(int column) const { return Part<TCharGrid>(*Form, "Panel8")->CellText(column); }
 
     // The marker's left as the user sees it: relative to the scroll box's viewport.
     int MarkerViewLeft() const {
@@ -437,11 +434,10 @@ TEST(GlyphShown, CodesShowTheirCharacterWhenItIsAPrintableOne) {
 TEST_F(MainFormTest, CodeNamesShowTheirCharacterAndKeepTheirCodeWhenRenamed) {
     Define({"[Def]", "Type = Variable", "[Map]", "0x41 0 1", "0x7 1 1", "b 2 1"});
     EXPECT_EQ(Cell(0), QStringLiteral("A"));
-    EXPECT_EQ(Part<TCharGrid>(*Form, "Panel8")->CharMap->item(0, 0)->toolTip(),
-              QStringLiteral("0x41"));
+    EXPECT_EQ(Part<TCharGrid>(*Form, "Panel8")->CellHint(0), QStringLiteral("0x41"));
     EXPECT_EQ(Cell(1), QStringLiteral("0x7"));
     EXPECT_EQ(Cell(2), QStringLiteral("b"));
-    EXPECT_TRUE(Part<TCharGrid>(*Form, "Panel8")->CharMap->item(0, 2)->toolTip().isEmpty());
+    EXPECT_TRUE(Part<TCharGrid>(*Form, "Panel8")->CellHint(2).isEmpty());
 
     // Renaming starts from the code; leaving it untouched changes nothing.
     const int steps = Form->Document().History().count();

@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QSet>
 #include <QSlider>
-#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QUndoStack>
@@ -21,6 +20,7 @@
 #include "UiTestSupport.h"
 #include "platform/IniFile.h"
 #include "ui/AboutForm.h"
+#include "ui/CharGrid.h"
 #include "ui/PictureView.h"
 #include "ui/SliceBar.h"
 #include "ui/TextForm.h"

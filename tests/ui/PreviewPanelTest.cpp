@@ -15,7 +15,9 @@
 #include <utility>
 
 #include "QtTestApplication.h"
+#include "document/DefinitionText.h"
 #include "document/Fnt.h"
+#include "document/FontModel.h"
 #include "ui/PreviewPanel.h"
 
 namespace kalligon {
@@ -231,6 +233,82 @@ TEST_F(PreviewPanelTest, ABankCountChangeKeepsTheBankInRange) {
     EXPECT_EQ(panel.BankCount(), 1);
     EXPECT_EQ(panel.Bank->value(), 0);
     EXPECT_FALSE(panel.Raster().Empty());
+}
+
+// Following the document's text reads only the lines changed since, and draws what a reading of
+// the whole text draws: after moves, renames and a width, during a drag and after it, and for a
+// text whose lines end in a lone CR (which the game does not take for a break).
+TEST_F(PreviewPanelTest, FollowingTheTextDrawsWhatTheWholeTextDraws) {
+    for (const bool loneCr : {false, true}) {
+        SCOPED_TRACE(loneCr ? "lone CR" : "CR LF");
+        TStringList lines = font.FDefinition;
+        if (loneCr) {
+            for (int i = 0; i < lines.Count(); i += 3) {
+                lines.SetLineBreak(i, "\r");
+            }
+        }
+        TFontModel model;
+        model.New();
+        model.ParseDefinition(lines);
+        TDefinitionText definition;
+        definition.Compose(model);
+        panel.SetFont(definition, &font.FPCX);
+        TPreviewPanel whole;
+        whole.Scale->setValue(1);
+        whole.SetPicture(font.FPCX);
+        const auto expectSame = [&](const TStringList& shown, const char* what) {
+            whole.SetDefinition(shown.Text());
+            EXPECT_EQ(panel.Raster().Pixels, whole.Raster().Pixels) << what;
+            EXPECT_EQ(panel.Raster().Width, whole.Raster().Width) << what;
+        };
+        expectSame(definition.Lines(), "opened");
+        const auto index = [&model](const char* glyph) {
+            for (int i = 0; i < model.FChars.Count(); ++i) {
+                if (model.FChars[i].Glyph == glyph) {
+                    return i;
+                }
+            }
+            ADD_FAILURE() << glyph;
+            return 0;
+        };
+        const int a = index("A");
+        const int zero = index("0");
+        model.FChars[a].StartX += 4;
+        definition.EntryChanged(model, a);
+        model.FChars[zero].Width = 2;
+        definition.EntryChanged(model, zero);
+        panel.FollowDefinition(definition);
+        expectSame(definition.Lines(), "two edits");
+        const int b = index("B");
+        model.FChars[b].Glyph = "C";
+        definition.EntryChanged(model, b);
+        panel.FollowDefinition(definition);
+        expectSame(definition.Lines(), "a rename");
+
+        // A drag: the text as it would be, then as it is again.
+        for (const int start : {1, 9, 17}) {
+            TfntChar moved = model.FChars[a];
+            moved.StartX = start;
+            TTextChange change;
+            TStringList changed;
+            ASSERT_TRUE(definition.PendingEntry(model, a, moved, change, changed));
+            const bool shown = panel.ShowPending(definition, change, changed);
+            EXPECT_EQ(shown, !loneCr);
+            TStringList pending = definition.Lines();
+            pending.Splice(change.From, change.Removed, changed);
+            expectSame(shown ? pending : definition.Lines(), "dragged");
+        }
+        panel.FollowDefinition(definition);
+        expectSame(definition.Lines(), "dropped where it began");
+        model.FChars[a].StartX = 17;
+        definition.EntryChanged(model, a);
+        panel.FollowDefinition(definition);
+        expectSame(definition.Lines(), "dropped");
+        model.FCharWidth += 1;
+        definition.ParameterChanged(model, TFontParameter::CharWidth);
+        panel.FollowDefinition(definition);
+        expectSame(definition.Lines(), "the size");
+    }
 }
 
 }  // namespace
