@@ -16,13 +16,9 @@
 #include "document/Fnt.h"
 #include "document/FontModel.h"
 #include "engine/EngineDraw.h"
-#include "generate/Generator.h"
 #include "fontv2/ConvertV2.h"
 #include "fontv2/FontV2.h"
-#include "sff/Sff.h"
-#include "doctor/FontDoctor.h"
-#include "slicing/Slicer.h"
-#include "platform/IniFile.h"
+#include "generate/Generator.h"
 #include "i18n/Languages.h"
 #include "pcx/Pcx.h"
 #include "platform/Encoding.h"
@@ -31,6 +27,7 @@
 #include "platform/Streams.h"
 #include "platform/StringList.h"
 #include "raster/Image.h"
+#include "sff/Sff.h"
 #include "slicing/Slicer.h"
 
 namespace kalligon::fuzz {
@@ -382,6 +379,8 @@ void FontFaceBytes(const std::uint8_t* data, std::size_t size) {
             // a glyph FreeType refuses, or none of the characters: both are reported
         }
     }
+}
+
 void SffBytes(const std::uint8_t* data, std::size_t size) {
     const sff::TSffFile file = sff::ReadSff({data, size});
     // The rest, kept to a size a fuzzer can afford: every glyph near its place and size.

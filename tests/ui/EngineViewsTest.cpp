@@ -29,7 +29,10 @@ namespace {
 class EngineViewsTest : public FileWindowTest {
 protected:
     // The doctor looks at the font while the findings are in view.
-    void ShowFindings() { Part<QTabWidget>(*Form, "EngineTabs")->setCurrentWidget(Part<TFindingsPanel>(*Form, "Findings")); }
+    void ShowFindings() {
+        Part<QTabWidget>(*Form, "EngineTabs")
+            ->setCurrentWidget(Part<TFindingsPanel>(*Form, "Findings"));
+    }
 };
 
 TEST_F(EngineViewsTest, PreviewRedrawsOnEveryEditAndUndo) {
@@ -186,7 +189,8 @@ TEST_F(EngineViewsTest, FindingsListTheFontsProblemsAndSelectTheirCharacter) {
         }
     }
     ASSERT_GE(row, 0);
-    emit Part<TFindingsPanel>(*Form, "Findings")->List->activated(Part<TFindingsPanel>(*Form, "Findings")->List->model()->index(row, 0));
+    emit Part<TFindingsPanel>(*Form, "Findings")
+        ->List->activated(Part<TFindingsPanel>(*Form, "Findings")->List->model()->index(row, 0));
     const int selected = Form->Model().FCurrentChar;
     EXPECT_EQ(Form->Model().FChars[selected].Glyph, "]");
 }
@@ -202,7 +206,8 @@ TEST_F(EngineViewsTest, TheDoctorLooksWhileItsTabIsInView) {
     ShowFindings();
     const std::size_t found = Part<TFindingsPanel>(*Form, "Findings")->Findings().size();
     ASSERT_GT(found, 0u);
-    EXPECT_EQ(Part<QTabWidget>(*Form, "EngineTabs")->tabText(1), QStringLiteral("Findings (%1)").arg(found));
+    EXPECT_EQ(Part<QTabWidget>(*Form, "EngineTabs")->tabText(1),
+              QStringLiteral("Findings (%1)").arg(found));
 
     // Typed while in view: looked at once the typing settles.
     Part<TDefinitionsPanel>(*Form, "BasePanel")->CharWidth->setText(QStringLiteral("0"));

@@ -224,9 +224,11 @@ TEST_F(HistoryTest, UndoSelectsTheCharacterItChangedAndShowsIt) {
     EXPECT_EQ(Part<TPositionGroup>(*Form, "GroupBox3")->Edit8->text().toInt(), third.StartX);
     EXPECT_EQ(Part<TPositionGroup>(*Form, "GroupBox3")->Edit9->text().toInt(), third.Width);
     EXPECT_EQ(Part<TPictureView>(*Form, "ScrollBox1")->SelChar->x(), 3 * third.StartX);
-    EXPECT_EQ(Part<QToolButton>(*Form, "UndoButton")->toolTip(), QStringLiteral("Undo"));  // nothing left to name
+    EXPECT_EQ(Part<QToolButton>(*Form, "UndoButton")->toolTip(),
+              QStringLiteral("Undo"));  // nothing left to name
     EXPECT_EQ(Part<QToolButton>(*Form, "RedoButton")->toolTip(),
-              QStringLiteral("Redo deletion of '") + Part<TCharGrid>(*Form, "Panel8")->CellText(3) + QLatin1Char('\''));
+              QStringLiteral("Redo deletion of '") + Part<TCharGrid>(*Form, "Panel8")->CellText(3) +
+                  QLatin1Char('\''));
 }
 
 TEST_F(HistoryTest, OpenAndNewStartAFreshHistorySaveAsKeepsIt) {

@@ -213,7 +213,9 @@ TEST_F(LanguageSetupTest, EngineTabsAndSliceBarFollowTheLanguageAndFallBackToEng
     WriteAll(languages / "Spanish.kgl", LanguageFile("ES"));
     WriteAll(settings, "[Main]\r\nLanguage=English\r\n");
     TMainForm& form = Start();
-    Part<QTabWidget>(form, "EngineTabs")->setCurrentWidget(Part<TFindingsPanel>(form, "Findings"));  // the doctor counts what it finds
+    Part<QTabWidget>(form, "EngineTabs")
+        ->setCurrentWidget(
+            Part<TFindingsPanel>(form, "Findings"));  // the doctor counts what it finds
 
     // What each text shows, read from the widgets, one line each.
     const auto shown = [&form] {
