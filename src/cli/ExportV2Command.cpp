@@ -38,16 +38,7 @@ int RunExportV2(const std::vector<std::string>& argv, std::ostream& out, std::os
     const TFontFile font = ForFile(file, [&] { return ReadFontFile(file); });
     const engine::TEngineFont reading = engine::ReadEngineFont(font.Text());
     TPCX pcx;
-    ForFile(file, [&] {
-        const std::string_view image = font.Image();
-        TByteReader stream(reinterpret_cast<const std::uint8_t*>(image.data()), image.size());
-        pcx.LoadFromStream(stream);
-        RequireShown(pcx, file);
-        if (pcx.BitCount() != 8) {
-            throw Exception("the picture has " + std::to_string(pcx.BitCount()) +
-                            " bits per pixel; the game engine draws only 8-bit pictures");
-        }
-    });
+    LoadEnginePicture(pcx, font);
     const fontv2::TExportedV2 exported = ForFile(file, [&] {
         return fontv2::ExportFontV2(reading, engine::EnginePictureFromRaster(pcx), name, sffName);
     });

@@ -11,6 +11,7 @@
 #include "cli/FileError.h"
 #include "cli/Files.h"
 #include "cli/FontFile.h"
+#include "cli/Pictures.h"
 #include "document/Fnt.h"
 #include "palette/PaletteFiles.h"
 #include "palette/PcxPalette.h"
@@ -79,9 +80,7 @@ int RunPalette(const std::vector<std::string>& argv, std::ostream& out, std::ost
         const std::vector<std::uint8_t>& pcx = font.FPCX.PCXData().Bytes();
         const std::vector<std::uint8_t> changed =
             PcxWithPalette(AsText(pcx), PaletteWith(PcxPalette(AsText(pcx)), colours));
-        TMemoryStream stream;
-        stream.Write(changed.data(), changed.size());
-        font.FPCX.TakeBytes(stream);
+        SetPictureBytes(font, changed);
     });
     WriteFont(font, output, out);
     return kExitOk;

@@ -3,8 +3,10 @@
 #include "cli/FileError.h"
 #include "cli/FontFile.h"
 #include "cli/QtPictures.h"
+#include "document/Fnt.h"
 #include "pcx/Pcx.h"
 #include "pcx/PcxEncoder.h"
+#include "platform/ByteReader.h"
 #include "platform/Exceptions.h"
 #include "platform/Streams.h"
 #include "platform/Text.h"
@@ -81,6 +83,25 @@ void WritePicture(TPicture& picture, TPictureKind kind, const TByteSink& sink) {
     }
     const std::vector<std::uint8_t> bytes = EncodePicture(picture, kind);
     sink(bytes.data(), bytes.size());
+}
+
+void LoadEnginePicture(TPCX& pcx, const TFontFile& font) {
+    ForFile(font.FileName, [&] {
+        const std::string_view image = font.Image();
+        TByteReader stream(reinterpret_cast<const std::uint8_t*>(image.data()), image.size());
+        pcx.LoadFromStream(stream);
+        RequireShown(pcx, font.FileName);
+        if (pcx.BitCount() != 8) {
+            throw Exception("the picture has " + std::to_string(pcx.BitCount()) +
+                            " bits per pixel; the game engine draws only 8-bit pictures");
+        }
+    });
+}
+
+void SetPictureBytes(TFNT& font, const std::vector<std::uint8_t>& bytes) {
+    TMemoryStream stream;
+    stream.Write(bytes.data(), bytes.size());
+    font.FPCX.TakeBytes(stream);
 }
 
 void RequireShown(const TPCX& pcx, const std::string& fileName) {

@@ -26,6 +26,14 @@ TBitmap ReadQtPicture(const std::string& fileName, bool toPalette = false);
 // the reader does not show.
 void RequireShown(const TPCX& pcx, const std::string& fileName);
 
+struct TFontFile;
+// Decodes `font`'s picture into `pcx` for the game engine's drawing. Raises EFileError naming
+// the font when the picture is not shown or not 8 bits per pixel, which is all the engine draws.
+void LoadEnginePicture(TPCX& pcx, const TFontFile& font);
+
+// Gives `font` the PCX picture `bytes`, decoded as a font's picture is when read.
+void SetPictureBytes(TFNT& font, const std::vector<std::uint8_t>& bytes);
+
 // The bytes of a file of `kind` that holds `bitmap`. PNG and BMP keep 1-bit pictures at 1 bit
 // and 4 and 8-bit ones indexed with their colours. Raises Exception when it cannot be encoded.
 std::vector<std::uint8_t> EncodePicture(const TBitmap& bitmap, TPictureKind kind);

@@ -7,6 +7,7 @@
 #include "cli/Commands.h"
 #include "cli/FileError.h"
 #include "cli/Files.h"
+#include "cli/Pictures.h"
 #include "document/Fnt.h"
 #include "palette/PcxPalette.h"
 
@@ -40,9 +41,7 @@ int RunRecolour(const std::vector<std::string>& argv, std::ostream& out, std::os
         const std::vector<std::uint8_t>& pcx = font.FPCX.PCXData().Bytes();
         const std::vector<std::uint8_t> changed = RecolourPcx(
             std::string_view(reinterpret_cast<const char*>(pcx.data()), pcx.size()), map);
-        TMemoryStream stream;
-        stream.Write(changed.data(), changed.size());
-        font.FPCX.TakeBytes(stream);
+        SetPictureBytes(font, changed);
     });
     WriteFont(font, output, out);
     return kExitOk;

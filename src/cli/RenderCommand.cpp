@@ -130,16 +130,7 @@ int RunRender(const std::vector<std::string>& argv, std::ostream& out, std::ostr
                                       std::to_string(banks) + " banks)");
     const std::string text = TextToDraw(args);
     TPCX pcx;
-    ForFile(file, [&] {
-        const std::string_view image = font.Image();
-        TByteReader stream(reinterpret_cast<const std::uint8_t*>(image.data()), image.size());
-        pcx.LoadFromStream(stream);
-        RequireShown(pcx, file);
-        if (pcx.BitCount() != 8) {
-            throw Exception("the picture has " + std::to_string(pcx.BitCount()) +
-                            " bits per pixel; the game engine draws only 8-bit pictures");
-        }
-    });
+    LoadEnginePicture(pcx, font);
     engine::TTextRaster raster = ForFile(file, [&] {
         return engine::DrawText(reading, engine::EnginePictureFromRaster(pcx), text, options);
     });

@@ -8,6 +8,10 @@
 
 namespace kalligon::engine {
 
+std::int64_t FloorHalf(std::int64_t value) {
+    return value >= 0 ? value / 2 : -((-value + 1) / 2);
+}
+
 namespace {
 
 // One character of a line after unmapped characters became spaces.
@@ -70,10 +74,6 @@ std::int32_t TextWidthOf(const TEngineFont& font, const std::vector<TPlacedRune>
         }
     }
     return width;
-}
-
-std::int64_t FloorHalf(std::int64_t value) {
-    return value >= 0 ? value / 2 : -((-value + 1) / 2);
 }
 
 struct TCell {

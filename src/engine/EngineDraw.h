@@ -101,6 +101,9 @@ struct TTextRaster {
 // character that starts on the last byte is left out).
 std::int32_t EngineTextWidth(const TEngineFont& font, std::string_view line, std::int32_t bank);
 
+// Half of `value` rounded toward minus infinity, as a centred line moves left by half its width.
+std::int64_t FloorHalf(std::int64_t value);
+
 // The size of the raster DrawText would make, without making it, and the origin's place in it;
 // all 0 for an empty one.
 struct TTextSize {

@@ -114,10 +114,6 @@ std::int64_t TextWidth(const TFontV2& font, const std::vector<TPlaced>& runes,
     return width;
 }
 
-std::int64_t FloorHalf(std::int64_t value) {
-    return value >= 0 ? value / 2 : -((-value + 1) / 2);
-}
-
 struct TCell {
     std::int64_t X = 0;
     std::int64_t Y = 0;
@@ -170,7 +166,7 @@ engine::TTextRaster DrawTextV2(const TFontV2& font, std::string_view text,
                                       (std::int64_t{def.OffsetY} - def.SizeHeight + 1) * scale;
         std::int64_t x = def.OffsetX * scale;
         if (options.Align == engine::TAlign::Center) {
-            x -= FloorHalf(width);
+            x -= engine::FloorHalf(width);
         } else if (options.Align == engine::TAlign::Right) {
             x -= width;
         }
