@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,7 +28,7 @@ std::string_view View(const Bytes& bytes) {
 // An 8-bit PCX of `width` x `height` pixels and `bytesPerLine`, holding `codes` as its
 // run-length data and a palette whose entry i is (i, i, i).
 Bytes HandMadePcx(int width, int height, int bytesPerLine, const Bytes& codes) {
-    Bytes pcx(128, 0);
+    Bytes pcx(128 + codes.size() + 769, 0);
     pcx[0] = 10;
     pcx[1] = 5;
     pcx[2] = 1;
@@ -36,10 +37,11 @@ Bytes HandMadePcx(int width, int height, int bytesPerLine, const Bytes& codes) {
     pcx[10] = static_cast<std::uint8_t>(height - 1);
     pcx[65] = 1;
     pcx[66] = static_cast<std::uint8_t>(bytesPerLine);
-    pcx.insert(pcx.end(), codes.begin(), codes.end());
-    pcx.push_back(12);
-    for (int i = 0; i < 256; ++i) {
-        pcx.insert(pcx.end(), 3, static_cast<std::uint8_t>(i));
+    std::copy(codes.begin(), codes.end(), pcx.begin() + 128);
+    const std::size_t palette = 128 + codes.size();
+    pcx[palette] = 12;
+    for (std::size_t i = 0; i < 256 * 3; ++i) {
+        pcx[palette + 1 + i] = static_cast<std::uint8_t>(i / 3);
     }
     return pcx;
 }
