@@ -25,21 +25,17 @@ std::string_view AsText(const std::vector<std::uint8_t>& bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-std::string Extension(const std::string& file) {
-    return LowerAscii(std::filesystem::path(file).extension().string());
-}
-
 // The colours `file` gives: a palette file by its extension, or the palette of a font's picture
 // (.fnt) or of a PCX picture (.pcx).
 std::vector<TPaletteEntry> LoadColours(const std::string& file) {
     return ForFile(file, [&]() -> std::vector<TPaletteEntry> {
-        const std::string extension = Extension(file);
-        if (extension == ".fnt") {
+        const std::string extension = LowerExtension(file);
+        if (extension == "fnt") {
             const TFontFile font = ReadFontFile(file);
             const TPalette palette = PcxPalette(font.Image());
             return {palette.begin(), palette.end()};
         }
-        if (extension == ".pcx") {
+        if (extension == "pcx") {
             const TPalette palette = PcxPalette(AsText(ReadFileBytes(file)));
             return {palette.begin(), palette.end()};
         }

@@ -23,12 +23,7 @@ std::string Depth(const TPCXHeader& h) {
 }  // namespace
 
 TPictureKind PictureKindOf(const std::string& fileName) {
-    const std::size_t slash = fileName.rfind('/');
-    const std::size_t dot = fileName.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
-        return TPictureKind::Unknown;
-    }
-    const std::string ext = LowerAscii(fileName.substr(dot + 1));
+    const std::string ext = LowerExtension(fileName);
     if (ext == "pcx") {
         return TPictureKind::PCX;
     }

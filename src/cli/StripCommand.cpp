@@ -31,6 +31,19 @@ std::pair<std::int32_t, std::int32_t> Numbers(const std::string& option, const s
     return {*first, *second};
 }
 
+// "GLYPH,NUMBER": the glyph is everything before the last comma, so ",,3" names ",".
+std::pair<std::string, std::int32_t> GlyphAndNumber(const std::string& option,
+                                                    const std::string& what,
+                                                    const std::string& text) {
+    const std::size_t comma = text.rfind(',');
+    const auto number =
+        comma == std::string::npos ? std::nullopt : TryStrToInt(text.substr(comma + 1));
+    if (!number || comma == 0) {
+        throw EUsage(option + " takes " + what + ", not '" + text + "'");
+    }
+    return {text.substr(0, comma), *number};
+}
+
 // The index of the character written `glyph` in the map.
 std::int32_t CharIndex(const TFontModel& model, const std::string& glyph, const std::string& file) {
     for (int i = 0; i < model.FChars.Count(); ++i) {
@@ -89,25 +102,15 @@ int RunStrip(const std::vector<std::string>& argv, std::ostream& out, std::ostre
             const auto [at, count] = Numbers("--delete-columns", *v);
             DeleteColumns(model, picture, at, count);
         } else if (const auto v = Value(args, "--add-char")) {
-            const std::size_t comma = v->rfind(',');
-            const auto width =
-                comma == std::string::npos ? std::nullopt : TryStrToInt(v->substr(comma + 1));
-            if (!width || comma == 0) {
-                throw EUsage("--add-char takes GLYPH,WIDTH, not '" + *v + "'");
-            }
+            const auto [glyph, width] = GlyphAndNumber("--add-char", "GLYPH,WIDTH", *v);
             const auto after = Value(args, "--after");
-            AddCharWithCell(model, picture, v->substr(0, comma), *width,
+            AddCharWithCell(model, picture, glyph, width,
                             after ? CharIndex(model, *after, file) : -1);
         } else if (const auto v = Value(args, "--delete-char")) {
             DeleteCharWithColumns(model, picture, CharIndex(model, *v, file));
         } else if (const auto v = Value(args, "--widen")) {
-            const std::size_t comma = v->rfind(',');
-            const auto delta =
-                comma == std::string::npos ? std::nullopt : TryStrToInt(v->substr(comma + 1));
-            if (!delta || comma == 0) {
-                throw EUsage("--widen takes GLYPH,COLUMNS, not '" + *v + "'");
-            }
-            ResizeCell(model, picture, CharIndex(model, v->substr(0, comma), file), edge, *delta);
+            const auto [glyph, delta] = GlyphAndNumber("--widen", "GLYPH,COLUMNS", *v);
+            ResizeCell(model, picture, CharIndex(model, glyph, file), edge, delta);
         }
     });
     font.FPCX.Assign(picture);

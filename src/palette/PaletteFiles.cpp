@@ -156,19 +156,14 @@ std::string OneLine(std::string_view name) {
 }  // namespace
 
 TPaletteFormat PaletteFormatOf(std::string_view fileName) {
-    const std::size_t dot = fileName.rfind('.');
-    const std::size_t slash = fileName.find_last_of("/\\");
-    const std::string extension =
-        dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)
-            ? std::string()
-            : LowerAscii(fileName.substr(dot));
-    if (extension == ".act") {
+    const std::string extension = LowerExtension(fileName);
+    if (extension == "act") {
         return TPaletteFormat::Act;
     }
-    if (extension == ".pal") {
+    if (extension == "pal") {
         return TPaletteFormat::Jasc;
     }
-    if (extension == ".gpl") {
+    if (extension == "gpl") {
         return TPaletteFormat::Gimp;
     }
     throw EPaletteError("the extension names no palette format (.act, .pal or .gpl)");

@@ -56,4 +56,13 @@ std::string_view Trim(std::string_view text, TBlanks blanks) {
     return text;
 }
 
+std::string LowerExtension(std::string_view fileName) {
+    const std::size_t slash = fileName.rfind('/');
+    const std::size_t dot = fileName.rfind('.');
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) {
+        return {};
+    }
+    return LowerAscii(fileName.substr(dot + 1));
+}
+
 }  // namespace kalligon

@@ -47,6 +47,10 @@ inline char LowerAscii(char c) {
 }
 std::string LowerAscii(std::string_view text);
 
+// The extension of the last part of a file name in small letters, without its dot ("png" for
+// "dir/A.PNG"); empty when that part has no dot.
+std::string LowerExtension(std::string_view fileName);
+
 // The bytes a trim takes away.
 enum class TBlanks {
     Controls,  // bytes 0 to 32: the control characters and the space (definition text)
