@@ -126,27 +126,45 @@ std::vector<engine::TFinding> TFindingsPanel::Run(engine::TFontDoctor& doctor,
 
 void TFindingsPanel::Diagnose(std::string text, const engine::TPictureFacts& picture) noexcept {
     try {
+        ++FGeneration;
         const std::int64_t pixels =
             picture.Pixels == nullptr
                 ? 0
                 : std::int64_t{picture.Pixels->Width} * std::int64_t{picture.Pixels->Height};
         const bool background =
-            FChecking || text.size() >= FBackgroundText || pixels >= FBackgroundPixels;
+            pixels <= kCopiedPixels && (FRunning || text.size() >= FBackgroundText);
         const bool forget = FForgetPicture;
         FForgetPicture = false;
         if (!background) {
+            if (FRunning) {
+                // The doctor is free again; what the running check finds comes too late.
+                FThread.waitForDone();
+                FWaiting.reset();
+            }
             FFindings = Run(FDoctor, text, picture, forget);
             FillList();
             return;
         }
         auto request = std::make_unique<TRequest>();
+        request->Generation = FGeneration;
         request->Text = std::move(text);
         request->Facts = picture;
-        request->ForgetPicture = forget;
         if (picture.Pixels != nullptr) {
-            request->Pixels = *picture.Pixels;  // shares the rows of a raster
+            // A copy of its own: the window may draw on the picture while the check reads it.
+            const engine::TEnginePicture& from = *picture.Pixels;
+            request->Pixels.Width = from.Width;
+            request->Pixels.Height = from.Height;
+            request->Pixels.Palette = from.Palette;
+            request->Pixels.Pixels.resize(static_cast<std::size_t>(pixels));
+            for (std::int32_t y = 0; y < from.Height; ++y) {
+                std::copy_n(
+                    from.Row(y), from.Width,
+                    request->Pixels.Pixels.begin() + static_cast<std::ptrdiff_t>(y) * from.Width);
+            }
             request->Facts.Pixels = &request->Pixels;
         }
+        // The copy's rows are new, wherever they lie: the doctor reads them afresh.
+        request->ForgetPicture = forget || picture.Pixels != nullptr;
         StartBackground(std::move(request));
     } catch (const std::exception&) {
         SetFindings({});
@@ -154,14 +172,14 @@ void TFindingsPanel::Diagnose(std::string text, const engine::TPictureFacts& pic
 }
 
 void TFindingsPanel::StartBackground(std::unique_ptr<TRequest> request) {
-    if (FChecking) {
+    if (FRunning) {
         if (FWaiting != nullptr) {
             request->ForgetPicture = request->ForgetPicture || FWaiting->ForgetPicture;
         }
         FWaiting = std::move(request);
         return;
     }
-    FChecking = true;
+    FRunning = true;
     UpdateCaption();
     std::shared_ptr<TRequest> running(std::move(request));
     FThread.start([this, running] {
@@ -171,15 +189,22 @@ void TFindingsPanel::StartBackground(std::unique_ptr<TRequest> request) {
         FBackgroundCpuNs += ThreadCpuNs() - before;
         QMetaObject::invokeMethod(
             this,
-            [this, found = std::move(findings)]() mutable { BackgroundDone(std::move(found)); },
+            [this, generation = running->Generation, found = std::move(findings)]() mutable {
+                BackgroundDone(generation, std::move(found));
+            },
             Qt::QueuedConnection);
     });
 }
 
-void TFindingsPanel::BackgroundDone(std::vector<engine::TFinding> findings) {
-    FChecking = false;
+void TFindingsPanel::BackgroundDone(std::uint64_t generation,
+                                    std::vector<engine::TFinding> findings) {
+    FRunning = false;
     if (FWaiting != nullptr) {
         StartBackground(std::move(FWaiting));  // the findings of an older text are not shown
+        return;
+    }
+    if (generation != FGeneration) {
+        UpdateCaption();  // shown since by a check in place
         return;
     }
     FFindings = std::move(findings);
@@ -187,18 +212,18 @@ void TFindingsPanel::BackgroundDone(std::vector<engine::TFinding> findings) {
 }
 
 void TFindingsPanel::WaitForFindings() {
-    while (FChecking) {
+    while (FRunning) {
         FThread.waitForDone();
         QCoreApplication::sendPostedEvents(this);
     }
 }
 
-void TFindingsPanel::SetBackgroundFrom(std::size_t textBytes, std::int64_t pixels) {
+void TFindingsPanel::SetBackgroundFrom(std::size_t textBytes) {
     FBackgroundText = textBytes;
-    FBackgroundPixels = pixels;
 }
 
 void TFindingsPanel::SetFindings(std::vector<engine::TFinding> findings) {
+    ++FGeneration;  // what a running check finds is not shown
     // Errors first; otherwise in the order given.
     std::stable_sort(
         findings.begin(), findings.end(), [](const engine::TFinding& a, const engine::TFinding& b) {
@@ -249,7 +274,7 @@ void TFindingsPanel::SetTexts(const QString& caption, const QString& clean) {
 }
 
 void TFindingsPanel::UpdateCaption() {
-    if (FChecking) {
+    if (FRunning) {
         Caption->setText(FCaption + QStringLiteral(": \u2026"));  // the doctor is looking
     } else if (FFindings.empty()) {
         Caption->setText(FCaption + QStringLiteral(": ") + FClean);

@@ -65,21 +65,24 @@ public:
 
     // Runs the doctor on the definition text (bytes as they would be saved) and the picture
     // facts. Linear in the text, the picture's pixels read only at the first check after the
-    // picture changed; never raises. A small font is checked at once; a long text or a large
-    // picture on a thread of the panel's own, so that the window goes on meanwhile: its
+    // picture changed; never raises. A short text is checked at once; a long one on a thread
+    // of the panel's own, with a copy of the picture, so that the window goes on meanwhile: its
     // findings replace the shown ones when the check ends (FindingsChanged), and a check asked
-    // for while one runs starts when it ends, with the latest text only.
+    // for while one runs starts when it ends, with the latest text only. A picture too large to
+    // copy (kCopiedPixels) is always checked at once.
     void Diagnose(std::string text, const engine::TPictureFacts& picture) noexcept;
     // The font's picture changed: the next Diagnose reads its pixels again.
     void PictureChanged() noexcept { FForgetPicture = true; }
     void SetFindings(std::vector<engine::TFinding> findings);
     // Whether a check runs on the panel's thread.
-    bool Checking() const { return FChecking; }
+    bool Checking() const { return FRunning; }
     // Waits until no check runs, the findings shown (for tests and tools).
     void WaitForFindings();
-    // The size of text (bytes) or picture (pixels) from which a check runs on the panel's
-    // thread; 0 for every check.
-    void SetBackgroundFrom(std::size_t textBytes, std::int64_t pixels);
+    // The length of text (bytes) from which a check runs on the panel's thread; 0 for every
+    // check (of a picture it copies).
+    void SetBackgroundFrom(std::size_t textBytes);
+    // The largest picture a check on the panel's thread takes a copy of, in pixels.
+    static constexpr std::int64_t kCopiedPixels = std::int64_t{16} << 20;
     // The processor time the checks on the panel's thread took so far, in nanoseconds (for the
     // benchmarks: what the window's actions did not wait for).
     std::int64_t BackgroundCpuNs() const { return FBackgroundCpuNs.load(); }
@@ -115,13 +118,14 @@ private:
         engine::TPictureFacts Facts;
         engine::TEnginePicture Pixels;
         bool ForgetPicture = false;
+        std::uint64_t Generation = 0;  // of the Diagnose that asked for it
     };
     // The doctor's findings in the order the list shows them; never raises.
     static std::vector<engine::TFinding> Run(engine::TFontDoctor& doctor, std::string_view text,
                                              const engine::TPictureFacts& picture,
                                              bool forgetPicture);
     void StartBackground(std::unique_ptr<TRequest> request);
-    void BackgroundDone(std::vector<engine::TFinding> findings);
+    void BackgroundDone(std::uint64_t generation, std::vector<engine::TFinding> findings);
     void UpdateCaption();
     void FillList();
     void ShowDetails();
@@ -134,9 +138,9 @@ private:
     QString FClean = QStringLiteral("no findings: the game shows this font as the editor does");
     TMessageTexts FMessageTexts;
     std::size_t FBackgroundText = std::size_t{4} << 20;
-    std::int64_t FBackgroundPixels = std::int64_t{16} << 20;
-    QThreadPool FThread;                            // one thread: checks run one after another
-    bool FChecking = false;                         // a check runs on it
+    QThreadPool FThread;            // one thread: checks run one after another
+    bool FRunning = false;          // a check runs on it, or its findings are on their way
+    std::uint64_t FGeneration = 0;  // Diagnose and SetFindings calls so far
     std::atomic<std::int64_t> FBackgroundCpuNs{0};  // the time its checks took
     std::unique_ptr<TRequest> FWaiting;             // the check to run when it ends
 };
