@@ -40,8 +40,8 @@ TPixelBlock MapToPalette(const std::uint8_t* rgba, std::int32_t width, std::int3
                 block.Pixels[at++] = 0;
                 continue;
             }
-            const std::uint32_t key = std::uint32_t{pixel[0]} << 16 |
-                                      std::uint32_t{pixel[1]} << 8 | pixel[2];
+            const std::uint32_t key =
+                std::uint32_t{pixel[0]} << 16 | std::uint32_t{pixel[1]} << 8 | pixel[2];
             auto [entry, added] = found.try_emplace(key, 0);
             if (added) {
                 entry->second = NearestIndex(palette, pixel[0], pixel[1], pixel[2]);

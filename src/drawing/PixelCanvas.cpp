@@ -223,8 +223,7 @@ TPixelBlock FlippedVertically(const TPixelBlock& block) {
     const auto width = static_cast<std::size_t>(std::max(0, block.Width));
     for (std::int32_t row = 0; row < block.Height; ++row) {
         std::memcpy(flipped.Pixels.data() + static_cast<std::size_t>(row) * width,
-                    block.Pixels.data() +
-                        static_cast<std::size_t>(block.Height - 1 - row) * width,
+                    block.Pixels.data() + static_cast<std::size_t>(block.Height - 1 - row) * width,
                     width);
     }
     return flipped;

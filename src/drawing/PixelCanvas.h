@@ -42,8 +42,8 @@ public:
     // `top`: the first pixel of the canvas's top row; `stride`: from one row to the next one
     // down (negative for a bottom-up raster). (originX, originY): the picture coordinates of
     // the canvas's top left pixel.
-    TPixelCanvas(std::uint8_t* top, std::int32_t width, std::int32_t height,
-                 std::ptrdiff_t stride, std::int32_t originX = 0, std::int32_t originY = 0);
+    TPixelCanvas(std::uint8_t* top, std::int32_t width, std::int32_t height, std::ptrdiff_t stride,
+                 std::int32_t originX = 0, std::int32_t originY = 0);
     // A canvas over `pixels`, which hold the pixels of `rect` row by row from its top.
     static TPixelCanvas Over(std::vector<std::uint8_t>& pixels, const TPixelRect& rect);
 

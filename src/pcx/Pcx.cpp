@@ -9,8 +9,8 @@
 #include <exception>
 #include <utility>
 
-#include "platform/Endian.h"
 #include "pcx/PcxEncoder.h"
+#include "platform/Endian.h"
 #include "platform/FileSystem.h"
 #include "raster/Bitmap.h"
 

@@ -49,8 +49,7 @@ void TPixelStep::undo() {
 
 bool TPixelStep::mergeWith(const QUndoCommand* other) {
     const auto* later = dynamic_cast<const TPixelStep*>(other);
-    if (later == nullptr || FSession == 0 || later->FSession != FSession ||
-        later->FKind != FKind) {
+    if (later == nullptr || FSession == 0 || later->FSession != FSession || later->FKind != FKind) {
         return false;
     }
     // Both are made: the picture holds the later one's pixels after.

@@ -55,7 +55,8 @@ void TSwatchRow::paintEvent(QPaintEvent*) {
     painter.drawRect(current.adjusted(0, 0, -1, -1));
     for (int i = 0; i < 256; ++i) {
         painter.fillRect(kCurrentWidth + 4 + i % kColumns * kCellWidth, i / kColumns * kCellHeight,
-                         kCellWidth, kCellHeight, QColor::fromRgb(FPalette[static_cast<std::size_t>(i)]));
+                         kCellWidth, kCellHeight,
+                         QColor::fromRgb(FPalette[static_cast<std::size_t>(i)]));
     }
     // The drawing colour's cell, framed in black and white so it shows on any colour.
     const QRect cell(kCurrentWidth + 4 + FColour % kColumns * kCellWidth,

@@ -81,18 +81,20 @@ struct TToolInfo {
 
 const std::array<TToolInfo, 8>& ToolInfos() {
     static const std::array<TToolInfo, 8> infos = {{
-        {TPixelTool::Pointer, "PointerAction", "PointerTool", "pointer", "zToolPointer", QKeySequence(Qt::Key_V)},
+        {TPixelTool::Pointer, "PointerAction", "PointerTool", "pointer", "zToolPointer",
+         QKeySequence(Qt::Key_V)},
         {TPixelTool::Pencil, "PencilAction", "PencilTool", "pencil", "zToolPencil",
          QKeySequence(Qt::Key_B)},
-        {TPixelTool::Eraser, "EraserAction", "EraserTool", "eraser", "zToolEraser", QKeySequence(Qt::Key_E)},
-        {TPixelTool::Line, "LineAction", "LineTool", "line", "zToolLine",
-         QKeySequence(Qt::Key_L)},
-        {TPixelTool::Rectangle, "RectangleAction", "RectangleTool", "rectangle", "zToolRectangle", QKeySequence(Qt::Key_R)},
-        {TPixelTool::Fill, "FillAction", "FillTool", "fill", "zToolFill",
-         QKeySequence(Qt::Key_G)},
+        {TPixelTool::Eraser, "EraserAction", "EraserTool", "eraser", "zToolEraser",
+         QKeySequence(Qt::Key_E)},
+        {TPixelTool::Line, "LineAction", "LineTool", "line", "zToolLine", QKeySequence(Qt::Key_L)},
+        {TPixelTool::Rectangle, "RectangleAction", "RectangleTool", "rectangle", "zToolRectangle",
+         QKeySequence(Qt::Key_R)},
+        {TPixelTool::Fill, "FillAction", "FillTool", "fill", "zToolFill", QKeySequence(Qt::Key_G)},
         {TPixelTool::Picker, "PickerAction", "PickerTool", "picker", "zToolPicker",
          QKeySequence(Qt::Key_I)},
-        {TPixelTool::Select, "SelectAction", "SelectTool", "select", "zToolSelect", QKeySequence(Qt::Key_M)},
+        {TPixelTool::Select, "SelectAction", "SelectTool", "select", "zToolSelect",
+         QKeySequence(Qt::Key_M)},
     }};
     return infos;
 }
@@ -357,7 +359,8 @@ void TPixelTools::PixelsChanged(int x, int y, int width, int height) {
 QPoint TPixelTools::PixelAt(const QMouseEvent& event) const {
     const QPointF at = event.position();
     const double zoom = FView.Zoom();
-    return {static_cast<int>(std::floor(at.x() / zoom)), static_cast<int>(std::floor(at.y() / zoom))};
+    return {static_cast<int>(std::floor(at.x() / zoom)),
+            static_cast<int>(std::floor(at.y() / zoom))};
 }
 
 bool TPixelTools::eventFilter(QObject* watched, QEvent* event) {
@@ -428,9 +431,9 @@ void TPixelTools::Press(QPoint at) {
             ShowShape(at);
             return;
         case TPixelTool::Fill:
-            FDocument.ChangePixels(TPixelPatch::Fill(*canvas, at.x(), at.y(),
-                                                     static_cast<std::uint8_t>(FColour)),
-                                   TStepKind::Fill);
+            FDocument.ChangePixels(
+                TPixelPatch::Fill(*canvas, at.x(), at.y(), static_cast<std::uint8_t>(FColour)),
+                TStepKind::Fill);
             return;
         case TPixelTool::Picker:
             if (canvas->Contains(at.x(), at.y())) {
@@ -491,17 +494,16 @@ void TPixelTools::Release(QPoint at) {
             const TPixelRect box = RectBetween(FAnchor.x(), FAnchor.y(), at.x(), at.y());
             const QPoint anchor = FAnchor;
             const bool line = FTool == TPixelTool::Line;
-            FDocument.ChangePixels(
-                TPixelPatch::Make(*canvas, box,
-                                  [&](TPixelCanvas& c) {
-                                      if (line) {
-                                          DrawLine(c, anchor.x(), anchor.y(), at.x(), at.y(),
-                                                   colour);
-                                      } else {
-                                          DrawRectangle(c, box, colour);
-                                      }
-                                  }),
-                line ? TStepKind::Line : TStepKind::Rectangle);
+            FDocument.ChangePixels(TPixelPatch::Make(*canvas, box,
+                                                     [&](TPixelCanvas& c) {
+                                                         if (line) {
+                                                             DrawLine(c, anchor.x(), anchor.y(),
+                                                                      at.x(), at.y(), colour);
+                                                         } else {
+                                                             DrawRectangle(c, box, colour);
+                                                         }
+                                                     }),
+                                   line ? TStepKind::Line : TStepKind::Rectangle);
             return;
         }
         case TPixelTool::Select:
@@ -530,10 +532,9 @@ void TPixelTools::Stroke(QPoint from, QPoint to) {
     }
     const auto colour = static_cast<std::uint8_t>(FTool == TPixelTool::Eraser ? 0 : FColour);
     FDocument.ChangePixels(
-        TPixelPatch::Make(*canvas, RectBetween(from.x(), from.y(), to.x(), to.y()),
-                          [&](TPixelCanvas& c) {
-                              DrawLine(c, from.x(), from.y(), to.x(), to.y(), colour);
-                          }),
+        TPixelPatch::Make(
+            *canvas, RectBetween(from.x(), from.y(), to.x(), to.y()),
+            [&](TPixelCanvas& c) { DrawLine(c, from.x(), from.y(), to.x(), to.y(), colour); }),
         FTool == TPixelTool::Eraser ? TStepKind::Eraser : TStepKind::Pencil, FSession);
 }
 
@@ -568,8 +569,8 @@ void TPixelTools::ShowMove(QPoint to) {
                          Colours());
 }
 
-void TPixelTools::PutBlock(const TPixelBlock& block, std::int32_t x, std::int32_t y,
-                           TStepKind kind, const TPixelRect& cleared) {
+void TPixelTools::PutBlock(const TPixelBlock& block, std::int32_t x, std::int32_t y, TStepKind kind,
+                           const TPixelRect& cleared) {
     std::optional<TPixelCanvas> canvas = PictureCanvas(FDocument.Fnt().FPCX);
     if (!canvas || block.Empty()) {
         return;

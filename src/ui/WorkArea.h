@@ -1,8 +1,8 @@
 #pragma once
 // Base, the main window's work area right of the left strip: the slicing bar (above the picture
-// while a slicing proposal is shown), the pixel tools bar, the picture view (ScrollBox1), the preview and findings
-// tabs, and at the bottom (Panel2) the character grid (Panel8) beside the position group
-// (GroupBox3 on Panel5).
+// while a slicing proposal is shown), the pixel tools bar, the picture view (ScrollBox1), the
+// preview and findings tabs, and at the bottom (Panel2) the character grid (Panel8) beside the
+// position group (GroupBox3 on Panel5).
 
 #include <QWidget>
 

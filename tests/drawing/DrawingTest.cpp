@@ -146,8 +146,10 @@ TEST(Drawing, AFillThatChangesNothingIsNoPatch) {
 TEST(Drawing, APatchHoldsItsRectangleOnlyAndTakesItBackExactly) {
     TPicture picture({"123456", "234567", "345678"});
     const Rows original = picture.Rows();
-    const TPixelPatch patch = TPixelPatch::Make(picture.Canvas(), {4, 1, 5, 5},
-                                                [](TPixelCanvas& c) { c.Fill({0, 0, 9, 9}, 0); });
+    const TPixelPatch patch =
+        TPixelPatch::Make(picture.Canvas(), {4, 1, 5, 5}, [](TPixelCanvas& c) {
+            c.Fill({0, 0, 9, 9}, 0);
+        });
     EXPECT_EQ(patch.Rect, (TPixelRect{4, 1, 2, 2}));  // clipped to the picture
     EXPECT_EQ(patch.Before, (std::vector<std::uint8_t>{6, 7, 7, 8}));
     EXPECT_EQ(patch.After, (std::vector<std::uint8_t>{0, 0, 0, 0}));
@@ -163,8 +165,9 @@ TEST(Drawing, PatchesJoinedTakeBackBothAndOnlyThem) {
     // Two strokes that overlap, and a pixel between their rectangles that neither touched.
     TPicture picture({"1111", "1111", "1111"});
     TPixelCanvas canvas = picture.Canvas();
-    TPixelPatch first = TPixelPatch::Make(canvas, {0, 0, 2, 2},
-                                          [](TPixelCanvas& c) { c.Fill({0, 0, 2, 2}, 2); });
+    TPixelPatch first = TPixelPatch::Make(canvas, {0, 0, 2, 2}, [](TPixelCanvas& c) {
+        c.Fill({0, 0, 2, 2}, 2);
+    });
     first.Apply(canvas);
     const TPixelPatch second = TPixelPatch::Make(
         canvas, {1, 1, 3, 2}, [](TPixelCanvas& c) { DrawLine(c, 1, 1, 3, 2, 3); });

@@ -46,7 +46,8 @@ TEST(PcxPixelEdits, EditedPixelsAreSavedUnderTheStoredHeaderAndPalette) {
     pcx.SetPixelState(TPCX::NewPixelState());
     const Bytes saved = StoredBytes(pcx);
     EXPECT_EQ(Decoded(saved), (Bytes{1, 2, 3, 4, 5, 200}));
-    EXPECT_EQ(Bytes(saved.begin(), saved.begin() + 128), Bytes(original.begin(), original.begin() + 128));
+    EXPECT_EQ(Bytes(saved.begin(), saved.begin() + 128),
+              Bytes(original.begin(), original.begin() + 128));
     EXPECT_EQ(Bytes(saved.end() - 769, saved.end()), PaletteBlock());
     // Each line on its own, the fill byte 0: 1 2 3 0 | 4 5 C1 C8 0.
     EXPECT_EQ(Bytes(saved.begin() + 128, saved.end() - 769),

@@ -167,7 +167,7 @@ TEST_F(PixelToolsTest, EachToolIsOneStepThatUndoesToTheFontsBytesAndRedoesItsPix
         {"selection moved",
          [this] {
              Use(TPixelTool::Select);
-             Drag({{0, 0}, {2, 4}});         // 'A'
+             Drag({{0, 0}, {2, 4}});           // 'A'
              Drag({{1, 2}, {5, 3}, {61, 2}});  // 60 columns right
          },
          [this](Bytes& p) {
@@ -214,7 +214,8 @@ TEST_F(PixelToolsTest, EachToolIsOneStepThatUndoesToTheFontsBytesAndRedoesItsPix
         EXPECT_EQ(reread.Width(), 280);
         EXPECT_EQ(Bytes(edited.begin(), edited.begin() + 128),
                   Bytes(Original.begin(), Original.begin() + 128));
-        EXPECT_EQ(Bytes(edited.end() - 769, edited.end()), Bytes(Original.end() - 769, Original.end()));
+        EXPECT_EQ(Bytes(edited.end() - 769, edited.end()),
+                  Bytes(Original.end() - 769, Original.end()));
 
         Form->UndoClick();
         EXPECT_EQ(Pixels(), OriginalPixels);
@@ -257,7 +258,8 @@ TEST_F(PixelToolsTest, SavedEditsHoldTheNewPixelsAndUndoneTheFileAsItWas) {
     Bytes pixels;
     for (int y = 0; y < picture.Height(); ++y) {
         const std::uint8_t* row =
-            picture.Data() + static_cast<std::size_t>(picture.Height() - 1 - y) * picture.RowBytes();
+            picture.Data() +
+            static_cast<std::size_t>(picture.Height() - 1 - y) * picture.RowBytes();
         pixels.insert(pixels.end(), row, row + picture.Width());
     }
     EXPECT_EQ(pixels, expected);
@@ -339,7 +341,7 @@ TEST_F(PixelToolsTest, AnotherProgramsPictureTakesTheNearestColoursOfThePalette)
     QImage picture(4, 1, QImage::Format_ARGB32);
     picture.setPixel(0, 0, qRgba(255, 255, 255, 0));  // transparent: 0 whatever its colour
     picture.setPixel(1, 0, qRgb(255, 255, 255));
-    picture.setPixel(2, 0, qRgb(230, 20, 10));  // near red
+    picture.setPixel(2, 0, qRgb(230, 20, 10));    // near red
     picture.setPixel(3, 0, qRgb(240, 240, 250));  // near white
     QApplication::clipboard()->setImage(picture);
 
@@ -362,10 +364,10 @@ TEST_F(PixelToolsTest, ToolKeysActOnThePictureOnlyAndThePointerStillDragsTheMark
     const struct {
         Qt::Key key;
         TPixelTool tool;
-    } keys[] = {{Qt::Key_B, TPixelTool::Pencil},    {Qt::Key_E, TPixelTool::Eraser},
-                {Qt::Key_L, TPixelTool::Line},      {Qt::Key_R, TPixelTool::Rectangle},
-                {Qt::Key_G, TPixelTool::Fill},      {Qt::Key_I, TPixelTool::Picker},
-                {Qt::Key_M, TPixelTool::Select},    {Qt::Key_V, TPixelTool::Pointer}};
+    } keys[] = {{Qt::Key_B, TPixelTool::Pencil}, {Qt::Key_E, TPixelTool::Eraser},
+                {Qt::Key_L, TPixelTool::Line},   {Qt::Key_R, TPixelTool::Rectangle},
+                {Qt::Key_G, TPixelTool::Fill},   {Qt::Key_I, TPixelTool::Picker},
+                {Qt::Key_M, TPixelTool::Select}, {Qt::Key_V, TPixelTool::Pointer}};
     for (const auto& k : keys) {
         QTest::keyClick(view, k.key);
         EXPECT_EQ(Tools().Tool(), k.tool) << k.key;
