@@ -33,6 +33,7 @@
 #include "document/FontModel.h"
 #include "pcx/Pcx.h"
 #include "raster/Bitmap.h"
+#include "ui/ImageView.h"
 #include "ui/MainForm.h"
 #include "ui/PictureView.h"
 #include "ui/PixelSteps.h"

@@ -26,6 +26,7 @@
 #include "TourSupport.h"
 #include "WidgetParts.h"
 #include "ui/CharGrid.h"
+#include "ui/ImageView.h"
 #include "ui/MainForm.h"
 #include "ui/PictureView.h"
 #include "ui/PixelTools.h"

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QIcon>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -182,6 +183,7 @@ TPixelTools::TPixelTools(TFontDocument& document, TPictureView& view, TPixelTool
     // A click on the picture gives the view the focus, so that the tools' keys reach it.
     FView.setFocusPolicy(Qt::StrongFocus);
     FView.Image1->installEventFilter(this);
+    FView.installEventFilter(this);
     CreateActions();
     connect(FBar.Swatches(), &TSwatchRow::Picked, this, &TPixelTools::SetDrawingColour);
     connect(&FDocument, &TFontDocument::PictureChanged, this, &TPixelTools::PictureChanged);
@@ -223,7 +225,9 @@ void TPixelTools::CreateActions() {
     FCopyAction = viewAction("CopyPixelsAction", QKeySequence::Copy);
     FCutAction = viewAction("CutPixelsAction", QKeySequence::Cut);
     FPasteAction = viewAction("PastePixelsAction", QKeySequence::Paste);
-    FDeleteAction = viewAction("DeletePixelsAction", QKeySequence::Delete);
+    // Delete is also the character grid's key: the view takes it as a key of its own (see
+    // eventFilter), so that no two actions claim it.
+    FDeleteAction = viewAction("DeletePixelsAction", {});
     const std::pair<QAction*, void (TPixelTools::*)()> commands[] = {
         {FCopyAction, &TPixelTools::Copy},
         {FCutAction, &TPixelTools::Cut},
@@ -364,6 +368,16 @@ QPoint TPixelTools::PixelAt(const QMouseEvent& event) const {
 }
 
 bool TPixelTools::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &FView) {
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete &&
+            static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier &&
+            FDeleteAction->isEnabled()) {
+            FDeleteAction->trigger();
+            return true;
+        }
+        return false;
+    }
     if (watched != FView.Image1) {
         return false;
     }
