@@ -5,9 +5,9 @@
 //     xvfb-run -a -s "-screen 0 1280x800x24" sh -c 'twm & kalligon_pixel_tour OUTDIR FONT'
 //
 // FONT is an 8-bit font (copied into OUTDIR before it is edited). Writes OUTDIR/pencil.png (a
-// pixel of a glyph fixed with the pencil at zoom 10, the tools bar showing the pencil and the
-// drawing colour), select.png (a glyph selected and dragged over its neighbour, before the
-// release) and paste.png (a picture from the clipboard pasted into the selected character's
+// pixel of a glyph fixed with the pencil at zoom 10 in a colour picked from the glyph, the tools
+// bar showing the pencil and the drawing colour), select.png (a glyph selected and dragged
+// over its neighbour, before the release) and paste.png (a picture from the clipboard pasted into the selected character's
 // cell, its colours mapped to the font's palette). Prints the undo hint at each step.
 
 #include <QAction>
@@ -69,7 +69,8 @@ int main(int argc, char** argv) {
 
     TKalligonForms forms = CreateForms();
     TMainForm& form = *forms.MainForm;
-    form.resize(900, 560);
+    form.resize(1000, 700);
+    form.move(0, 0);
     form.show();
     tour::Settle();
     form.OpenFontFile(font);
@@ -79,25 +80,28 @@ int main(int argc, char** argv) {
     auto& view = *test::Part<TPictureView>(form, "ScrollBox1");
     auto& tools = *test::Part<TPixelTools>(form, "PixelTools");
 
-    // A stray pixel fixed: the first glyph's second column, row 2, takes colour 255.
+    // A pixel fixed: the colour picked from the first glyph's yellow, then one pixel of its
+    // black hole painted with it.
+    tools.ToolAction(TPixelTool::Picker)->trigger();
+    Mouse(view, QEvent::MouseButtonPress, 1, 10);
+    Mouse(view, QEvent::MouseButtonRelease, 1, 10);
     tools.ToolAction(TPixelTool::Pencil)->trigger();
-    tools.SetDrawingColour(255);
-    Mouse(view, QEvent::MouseButtonPress, 5, 2);
-    Mouse(view, QEvent::MouseButtonRelease, 5, 2);
-    Mouse(view, QEvent::MouseMove, 6, 3);
+    Mouse(view, QEvent::MouseButtonPress, 3, 6);
+    Mouse(view, QEvent::MouseButtonRelease, 3, 6);
+    Mouse(view, QEvent::MouseMove, 4, 8);
     tour::Settle();
     Shoot("pencil.png", form);
 
-    // A glyph selected and dragged, caught before the release.
+    // The second glyph selected and dragged three columns right, caught before the release.
     tools.ToolAction(TPixelTool::Select)->trigger();
-    Mouse(view, QEvent::MouseButtonPress, 0, 0);
-    Mouse(view, QEvent::MouseMove, 2, 4);
-    Mouse(view, QEvent::MouseButtonRelease, 2, 4);
-    Mouse(view, QEvent::MouseButtonPress, 1, 1);
-    Mouse(view, QEvent::MouseMove, 9, 2);
+    Mouse(view, QEvent::MouseButtonPress, 8, 0);
+    Mouse(view, QEvent::MouseMove, 15, 14);
+    Mouse(view, QEvent::MouseButtonRelease, 15, 14);
+    Mouse(view, QEvent::MouseButtonPress, 10, 5);
+    Mouse(view, QEvent::MouseMove, 13, 5);
     tour::Settle();
     Shoot("select.png", form);
-    Mouse(view, QEvent::MouseButtonRelease, 9, 2);
+    Mouse(view, QEvent::MouseButtonRelease, 13, 5);
     form.UndoClick();
     tools.Select({});
 

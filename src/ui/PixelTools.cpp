@@ -528,6 +528,8 @@ void TPixelTools::Release(QPoint at) {
                 if (!offset.isNull()) {
                     PutBlock(FMoved, FSelection.X + offset.x(), FSelection.Y + offset.y(),
                              TStepKind::MovePixels, FSelection);
+                } else {
+                    Select(FSelection);  // dropped where it was
                 }
                 FMoved = {};
             } else if (at == FAnchor) {
@@ -579,8 +581,28 @@ void TPixelTools::ShowMove(QPoint to) {
     const QPoint offset = to - FAnchor;
     const TPixelRect target{FSelection.X + offset.x(), FSelection.Y + offset.y(), FMoved.Width,
                             FMoved.Height};
-    FOverlay->ShowPixels(target, FMoved.Pixels, std::vector<bool>(FMoved.Pixels.size(), true),
-                         Colours());
+    // What the release will leave: the place the pixels left in colour 0, the pixels where
+    // they are dropped.
+    const TPixelRect shown = Union(FSelection, target);
+    std::vector<std::uint8_t> pixels(shown.Area(), 0);
+    std::vector<bool> covered(shown.Area(), false);
+    const auto at = [&shown](std::int32_t x, std::int32_t y) {
+        return static_cast<std::size_t>(y - shown.Y) * static_cast<std::size_t>(shown.Width) +
+               static_cast<std::size_t>(x - shown.X);
+    };
+    for (std::int32_t y = FSelection.Y; y < FSelection.Bottom(); ++y) {
+        for (std::int32_t x = FSelection.X; x < FSelection.Right(); ++x) {
+            covered[at(x, y)] = true;
+        }
+    }
+    for (std::int32_t y = 0; y < FMoved.Height; ++y) {
+        for (std::int32_t x = 0; x < FMoved.Width; ++x) {
+            pixels[at(target.X + x, target.Y + y)] = FMoved.At(x, y);
+            covered[at(target.X + x, target.Y + y)] = true;
+        }
+    }
+    FOverlay->ShowPixels(shown, std::move(pixels), std::move(covered), Colours());
+    FOverlay->ShowSelection(target);  // the outline goes with the pixels
 }
 
 void TPixelTools::PutBlock(const TPixelBlock& block, std::int32_t x, std::int32_t y, TStepKind kind,
