@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <utility>
 
+#include "pcx/PcxEncoder.h"
 #include "platform/Endian.h"
 #include "platform/FileSystem.h"
 #include "raster/Bitmap.h"
@@ -85,6 +87,9 @@ constexpr auto kPlaneBits = MakePlaneBits();
 
 void TPCX::Clear() {
     FPCXData.Clear();
+    FEditedData.Clear();
+    FBytesState = FPixelState = NewPixelState();
+    FEditedState = 0;
     FreeBuffers();
 }
 
@@ -138,8 +143,7 @@ void TPCX::TakeBytes(TMemoryStream& bytes) {
 }
 
 void TPCX::SaveToStream(TStream& stream) {
-    FPCXData.SetPosition(0);
-    FPCXData.SaveToStream(stream);
+    PCXData().SaveToStream(stream);
 }
 
 void TPCX::LoadFromFile(const std::string& fileName) {
@@ -158,7 +162,14 @@ void TPCX::Assign(const TPCX& source) {
     if (&source == this) {
         return;
     }
-    LoadFromStream(source.FPCXData);
+    if (!source.PixelsEdited()) {
+        LoadFromStream(source.FPCXData);
+        return;
+    }
+    const std::vector<std::uint8_t>& bytes = source.PCXData().Bytes();
+    TMemoryStream copy;
+    copy.Write(bytes.data(), bytes.size());
+    TakeBytes(copy);
 }
 
 void TPCX::Swap(TPCX& other) noexcept {
@@ -167,12 +178,93 @@ void TPCX::Swap(TPCX& other) noexcept {
     std::swap(FBytesPerLine, other.FBytesPerLine);
     std::swap(FPCXHeader, other.FPCXHeader);
     FPCXData.Swap(other.FPCXData);
+    std::swap(FBytesState, other.FBytesState);
+    std::swap(FPixelState, other.FPixelState);
+    FEditedData.Swap(other.FEditedData);
+    std::swap(FEditedState, other.FEditedState);
 }
 
 void TPCX::RestoreRaster() {
-    if (Empty() && FPCXData.Size() != 0) {
-        Decode();
+    if (!Empty()) {
+        return;
     }
+    if (!PixelsEdited()) {
+        if (FPCXData.Size() != 0) {
+            Decode();
+        }
+        return;
+    }
+    // Edited pixels were encoded when the raster was given back: decoded from those bytes.
+    FPCXData.Swap(FEditedData);
+    try {
+        Decode();
+    } catch (...) {
+        FPCXData.Swap(FEditedData);
+        throw;
+    }
+    FPCXData.Swap(FEditedData);
+}
+
+const TMemoryStream& TPCX::PCXData() const {
+    if (!PixelsEdited()) {
+        return FPCXData;
+    }
+    if (FEditedState != FPixelState) {
+        EncodeEdited();
+    }
+    return FEditedData;
+}
+
+bool TPCX::PixelsEditable() const {
+    return !Empty() && FBitCount == 8 && FPlanes == 1 && FWidth > 0 && FHeight > 0 &&
+           FBytesPerLine >= FWidth && FPCXData.Size() >= kPCXHeaderSize;
+}
+
+std::uint8_t* TPCX::EditablePixels() {
+    return PixelsEditable() ? FData : nullptr;
+}
+
+std::uint64_t TPCX::NewPixelState() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
+void TPCX::ReleaseRaster() noexcept {
+    if (PixelsEdited() && FEditedState != FPixelState) {
+        try {
+            EncodeEdited();
+        } catch (...) {
+            return;  // kept: the edited pixels live in the raster only
+        }
+    }
+    FreeBuffers();
+}
+
+void TPCX::EncodeEdited() const {
+    // The stored header as it is (the geometry, BytesPerLine, the DPI and the rest), each line
+    // run-length coded on its own as readers that decode line by line expect, then the stored
+    // palette block.
+    TPCXEncoder encoder;
+    const std::vector<std::uint8_t>& stored = FPCXData.Bytes();
+    encoder.Stream.Write(stored.data(), kPCXHeaderSize);
+    const std::int32_t fill = FBytesPerLine - FWidth;
+    for (std::int32_t y = 0; y < FHeight; ++y) {
+        const std::uint8_t* row = FData + static_cast<std::size_t>(FHeight - 1 - y) * FRowBytes;
+        for (std::int32_t x = 0; x < FWidth; ++x) {
+            encoder.PutByte(row[x]);
+        }
+        for (std::int32_t x = 0; x < fill; ++x) {
+            encoder.PutByte(0);
+        }
+        encoder.FlushRun();
+    }
+    const std::size_t size = stored.size();
+    if (size >= kPaletteBlockSize + 1 && stored[size - kPaletteBlockSize] == kPCXPaletteMarker) {
+        encoder.Stream.Write(stored.data() + size - kPaletteBlockSize, kPaletteBlockSize);
+    }
+    encoder.Stream.SetPosition(0);
+    FEditedData.Swap(encoder.Stream);
+    FEditedState = FPixelState;
 }
 
 bool TPCX::Decode() {

@@ -95,12 +95,34 @@ public:
     void AssignTo(TBitmapTarget& dest) const { AssignToBitmap(dest); }
     // Gives back the decoded raster and keeps the stored bytes, for a picture kept aside (an
     // undo step's): it holds its compressed bytes only until RestoreRaster decodes them again.
-    void ReleaseRaster() noexcept { FreeBuffers(); }
+    // Edited pixels are encoded first (and the raster kept when that fails).
+    void ReleaseRaster() noexcept;
     // Decodes the stored bytes again after ReleaseRaster; nothing when the raster is there or
     // there are no bytes. Raises EOutOfMemory as a load does.
     void RestoreRaster();
 
-    const TMemoryStream& PCXData() const { return FPCXData; }
+    // The bytes the picture is saved as: the stored bytes, or, while its pixels were edited in
+    // place (see below), the pixels encoded anew.
+    const TMemoryStream& PCXData() const;
+
+    // --- Pixel edits of an 8-bit, one-plane picture, made in its raster ---
+    // An edit writes the raster's rows in place (EditablePixels; whoever shares the rows sees
+    // the change) and then names the state the pixels are in (SetPixelState: a number of
+    // NewPixelState, or one named before, when an edit is taken back). The stored bytes follow
+    // lazily: while the pixels are in another state than the one the bytes were read in,
+    // PCXData, the saves and ReleaseRaster encode them anew, under the stored header (geometry
+    // and all) and with the stored palette block, runs ending with every line. Back in the
+    // state the bytes were read in, the picture gives back those very bytes.
+    bool PixelsEditable() const;
+    // The raster's rows (bottom-up, RowBytes apart) to write in place; null when the pixels
+    // cannot be edited.
+    std::uint8_t* EditablePixels();
+    std::uint64_t PixelState() const { return FPixelState; }
+    void SetPixelState(std::uint64_t state) { FPixelState = state; }
+    // A state no picture has had yet.
+    static std::uint64_t NewPixelState();
+    // True while the pixels are in another state than the stored bytes.
+    bool PixelsEdited() const { return FPixelState != FBytesState; }
     const TPCXHeader& Header() const { return FPCXHeader; }
     std::uint8_t Planes() const { return FPlanes; }
     std::int32_t BytesPerLine() const { return FBytesPerLine; }
@@ -121,10 +143,17 @@ private:
     template <typename StoreRow>
     void DecodeRows(StoreRow storeRow);
 
+    // The pixels encoded under the stored header and palette, into FEditedData.
+    void EncodeEdited() const;
+
     std::uint8_t FPlanes = 0;
     std::int32_t FBytesPerLine = 0;
     TPCXHeader FPCXHeader{};
     mutable TMemoryStream FPCXData;  // position moves on save; content only on load or Clear
+    std::uint64_t FBytesState = 0;   // the state of the pixels FPCXData holds
+    std::uint64_t FPixelState = 0;   // the state of the raster's pixels
+    mutable TMemoryStream FEditedData;       // the raster's pixels encoded, in state:
+    mutable std::uint64_t FEditedState = 0;  // (0: none)
 };
 
 }  // namespace kalligon

@@ -48,7 +48,8 @@ std::array<std::uint8_t, kBmpFileHeaderSize> BmpFileHeader(std::size_t infoSize,
                                                            std::size_t bitsSize);
 
 // The raster's pixel rows, shared by the raster and whoever shows or converts them, so that a
-// picture is held once however many hold it. Nobody writes them once they are shared.
+// picture is held once however many hold it. Nobody writes them once they are shared, except a
+// pixel edit of the picture (TPCX::EditablePixels), which then tells whoever shows them.
 using TSharedPixels = std::shared_ptr<const std::uint8_t[]>;
 
 // Receives a raster for display. Implemented on the GUI side; tests record what they get.

@@ -30,6 +30,16 @@ const std::array<TStepNameText, kStepKindCount> kStepNameTexts = [] {
         {TStepKind::Picture, "zStepImage", "opening an image"},
         {TStepKind::Slice, "zStepSlice", "slicing"},
         {TStepKind::EightBit, "zStepEightBit", "making the picture 8-bit"},
+        {TStepKind::Pencil, "zStepPencil", "drawing with the pencil"},
+        {TStepKind::Eraser, "zStepEraser", "erasing"},
+        {TStepKind::Line, "zStepLine", "drawing a line"},
+        {TStepKind::Rectangle, "zStepRectangle", "drawing a rectangle"},
+        {TStepKind::Fill, "zStepFill", "filling"},
+        {TStepKind::Paste, "zStepPaste", "pasting"},
+        {TStepKind::Cut, "zStepCut", "cutting"},
+        {TStepKind::DeletePixels, "zStepDeletePixels", "deleting pixels"},
+        {TStepKind::MovePixels, "zStepMovePixels", "moving pixels"},
+        {TStepKind::FlipPixels, "zStepFlipPixels", "flipping pixels"},
     }};
     std::array<TStepNameText, kStepKindCount> texts{};
     std::copy(own.begin(), own.end(), texts.begin());

@@ -39,6 +39,16 @@ enum class TStepKind {
     Picture,
     Slice,
     EightBit,
+    Pencil,
+    Eraser,
+    Line,
+    Rectangle,
+    Fill,
+    Paste,
+    Cut,
+    DeletePixels,
+    MovePixels,
+    FlipPixels,
     FirstParameter,
 };
 inline constexpr std::size_t kStepKindCount =

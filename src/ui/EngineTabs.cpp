@@ -67,6 +67,13 @@ TEngineTabs::TEngineTabs(TFontDocument& document, const TLanguageTexts& texts, T
     connect(FSettleTimer, &QTimer::timeout, this, &TEngineTabs::Update);
     connect(&FDocument, &TFontDocument::ModelChanged, this, &TEngineTabs::ModelChanged);
     connect(&FDocument, &TFontDocument::PictureChanged, this, &TEngineTabs::PictureChanged);
+    // A pixel tool changed the picture's own rows: the preview and the findings take them once
+    // the strokes settle.
+    connect(&FDocument, &TFontDocument::PixelsChanged, this, [this] {
+        FPreviewPictureStale = true;
+        FFindings->PictureChanged();
+        FSettleTimer->start();
+    });
     connect(this, &QTabWidget::currentChanged, this, [this] { UpdateFindings(); });
     connect(FFindings, &TFindingsPanel::FindingsChanged, this, &TEngineTabs::ShowFindingsCount);
 }

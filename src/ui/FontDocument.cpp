@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "ui/EditCommands.h"
+#include "ui/PixelSteps.h"
 
 namespace kalligon {
 
@@ -158,6 +159,13 @@ void TFontDocument::MakePictureEightBit(TPCX&& eightBit) {
 
 void TFontDocument::Slice(const std::vector<engine::TSlice>& slices) {
     FHistory->push(new TSliceCommand(*this, slices));
+}
+
+void TFontDocument::ChangePixels(TPixelPatch patch, TStepKind kind, int session) {
+    if (!patch.Changes()) {
+        return;
+    }
+    FHistory->push(new TPixelStep(*this, std::move(patch), kind, session));
 }
 
 }  // namespace kalligon

@@ -20,6 +20,7 @@
 #include "document/DefinitionText.h"
 #include "document/Fnt.h"
 #include "document/FontModel.h"
+#include "drawing/PixelPatch.h"
 #include "platform/StringList.h"
 #include "slicing/Slicer.h"
 #include "ui/FontText.h"
@@ -27,6 +28,8 @@
 class QUndoStack;
 
 namespace kalligon {
+
+enum class TStepKind;  // ui/EditCommands.h
 
 class TFontDocument : public QObject {
     Q_OBJECT
@@ -84,6 +87,10 @@ public:
     // Slicing: the characters in map order take `slices` as start and width (engine::ApplySlices)
     // and the font becomes variable.
     void Slice(const std::vector<engine::TSlice>& slices);
+    // A pixel tool's change of an 8-bit picture: the pixels of `patch.Rect` become
+    // `patch.After` (`patch.Before` being what they are now); nothing when they are the same.
+    // Steps of one `session` (not 0) in a row join into one: a stroke is one step.
+    void ChangePixels(TPixelPatch patch, TStepKind kind, int session = 0);
 
     // The definition text of the model as it is now: what TFontModel::ComposeDefinition
     // writes, kept up to date by every edit, line by line where the edit allows.
@@ -103,10 +110,16 @@ public:
     void NotifyEntryDeleted(int index);
     void NotifyParameterChanged(TFontParameter parameter);
     void NotifyPictureChanged() { emit PictureChanged(); }
+    void NotifyPixelsChanged(const TPixelRect& rect) {
+        emit PixelsChanged(rect.X, rect.Y, rect.Width, rect.Height);
+    }
 
 signals:
     void ModelChanged();
     void PictureChanged();
+    // Pixels of the picture changed in place (a pixel tool's step), within the rectangle of
+    // `width` x `height` pixels at (x, y); the picture is the same object.
+    void PixelsChanged(int x, int y, int width, int height);
 
 private:
     std::unique_ptr<TFNT> FFnt;

@@ -139,6 +139,23 @@ const TLanguageKey kFixedKeys[] = {
     {"zSliceFound", "Slicing: %1 glyphs found for %2 characters."},
     {"zSliceGap", "Gap:"},
     {"zApply", "Apply"},
+    // The pixel tools: their bar, their hints and their entries in the Edit menu.
+    {"zToolPointer", "Pointer: select characters and drag the marker (V)"},
+    {"zToolPencil", "Pencil (B)"},
+    {"zToolEraser", "Eraser: colour 0, the transparent one (E)"},
+    {"zToolLine", "Line (L)"},
+    {"zToolRectangle", "Rectangle (R)"},
+    {"zToolFill", "Fill (G)"},
+    {"zToolPicker", "Colour picker: the colour clicked becomes the drawing colour (I)"},
+    {"zToolSelect", "Selection: drag to select, drag the selection to move it (M)"},
+    {"zMenuCutPixels", "C&ut Pixels"},
+    {"zMenuCopyPixels", "&Copy Pixels"},
+    {"zMenuPastePixels", "&Paste Pixels"},
+    {"zMenuDeletePixels", "De&lete Pixels"},
+    {"zMenuFlipHorizontal", "Flip &Horizontally"},
+    {"zMenuFlipVertical", "Flip &Vertically"},
+    {"zDrawNot8Bit", "To draw on the picture, make it 8-bit (Font menu)."},
+    {"zDrawingColour", "Colour %1"},
 };
 
 std::vector<TLanguageKey> BuildKeys() {

@@ -26,6 +26,7 @@
 #include "ui/MainMenus.h"
 #include "ui/MainToolbar.h"
 #include "ui/PictureView.h"
+#include "ui/PixelTools.h"
 #include "ui/PositionGroup.h"
 #include "ui/SliceBar.h"
 #include "ui/StatusLine.h"
@@ -134,6 +135,8 @@ void TMainForm::CreateCommands() {
     }
     FMenus =
         new TMainMenus(*this, FFiles->RecentMenu(), FHistory->UndoAction(), FHistory->RedoAction());
+    FPixels = new TPixelTools(*FDocument, *FPicture, *area.PixelBar(), guard, this);
+    FPixels->AddToMenu(*FMenus->EditMenu);
     // The panels keep their places: the window grows by the bar's height.
     resize(width(), height() + menuBar()->sizeHint().height());
     CenterOnScreen(*this);
@@ -197,6 +200,7 @@ void TMainForm::ConnectHandlers() {
     follow(FWorkArea->Position(), &TPositionGroup::Retranslate);
     follow(FWorkArea->Grid(), &TCharGrid::Retranslate);
     follow(FWorkArea->SliceBar(), &TSliceBar::Retranslate);
+    follow(FPixels, &TPixelTools::Retranslate);
     follow(FHistory, &THistoryControls::Retranslate);
     follow(this, [this] { UpdateTitle(); });                 // "untitled" too
     follow(FWorkArea->Engine(), &TEngineTabs::Retranslate);  // the findings tab: the new word

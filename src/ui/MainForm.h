@@ -4,8 +4,8 @@
 // strip with the definitions and the zoom, the slicing bar, the picture view, the preview and
 // findings tabs, the character grid and position, the status bar - builds the menu bar, and
 // routes the commands to the classes that carry them out (TFontCommands, TPictureCommands,
-// TSlicingCommand, TFontEditor). The panels follow the document themselves. The window's
-// parts are private; they are found by their object names, the names of the window's
+// TSlicingCommand, TFontEditor, TPixelTools). The panels follow the document themselves. The
+// window's parts are private; they are found by their object names, the names of the window's
 // definition ("SpeedButton1", "Panel8" ...).
 //
 // Error contract: every handler reachable from a signal, an event or a shortcut catches at its
@@ -46,6 +46,7 @@ class THistoryControls;
 class TLeftStrip;
 class TMainMenus;
 class TMainToolbar;
+class TPixelTools;
 class TStatusLine;
 class TWorkArea;
 
@@ -185,6 +186,7 @@ private:
     TPictureCommands* FPictures = nullptr;
     TSlicingCommand* FSlicing = nullptr;
     TFontEditor* FEditor = nullptr;
+    TPixelTools* FPixels = nullptr;
 };
 
 // Creates the program's three windows in start-up order: main window, definition text dialog,

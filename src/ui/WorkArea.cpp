@@ -8,6 +8,7 @@
 #include "ui/CharGrid.h"
 #include "ui/EngineTabs.h"
 #include "ui/PictureView.h"
+#include "ui/PixelToolbar.h"
 #include "ui/PositionGroup.h"
 #include "ui/SliceBar.h"
 
@@ -28,6 +29,8 @@ TWorkArea::TWorkArea(TFontDocument& document, const TLanguageTexts& texts, TGuar
     FSliceBar = new TSliceBar(this);
     FSliceBar->hide();
     column->addWidget(FSliceBar);
+    FPixelBar = new TPixelToolbar(this);
+    column->addWidget(FPixelBar);
     FPicture = new TPictureView(this);
     column->addWidget(FPicture, 1);
     FEngine = new TEngineTabs(document, texts, std::move(guard), this);

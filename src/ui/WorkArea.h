@@ -1,8 +1,8 @@
 #pragma once
 // Base, the main window's work area right of the left strip: the slicing bar (above the picture
-// while a slicing proposal is shown), the picture view (ScrollBox1), the preview and findings
-// tabs, and at the bottom (Panel2) the character grid (Panel8) beside the position group
-// (GroupBox3 on Panel5).
+// while a slicing proposal is shown), the pixel tools bar, the picture view (ScrollBox1), the
+// preview and findings tabs, and at the bottom (Panel2) the character grid (Panel8) beside the
+// position group (GroupBox3 on Panel5).
 
 #include <QWidget>
 
@@ -15,6 +15,7 @@ class TEngineTabs;
 class TFontDocument;
 class TLanguageTexts;
 class TPictureView;
+class TPixelToolbar;
 class TPositionGroup;
 class TSliceBar;
 
@@ -27,6 +28,7 @@ public:
 
     TSliceBar* SliceBar() const { return FSliceBar; }
     TPictureView* Picture() const { return FPicture; }
+    TPixelToolbar* PixelBar() const { return FPixelBar; }
     TEngineTabs* Engine() const { return FEngine; }
     TCharGrid* Grid() const { return FGrid; }
     TPositionGroup* Position() const { return FPosition; }
@@ -34,6 +36,7 @@ public:
 private:
     TSliceBar* FSliceBar;
     TPictureView* FPicture;
+    TPixelToolbar* FPixelBar;
     TEngineTabs* FEngine;
     TCharGrid* FGrid;
     TPositionGroup* FPosition;
