@@ -26,6 +26,7 @@
 #include <QMouseEvent>
 #include <QTabWidget>
 #include <QTimer>
+#include <QUndoStack>
 
 #include <algorithm>
 #include <cstdint>
@@ -37,9 +38,12 @@
 #include <string>
 #include <vector>
 
+#include "pcx/Pcx.h"
+#include "strip/StripEdits.h"
 #include "ui/CharGrid.h"
 #include "ui/GlyphMarker.h"
 #include "ui/MainForm.h"
+#include "ui/StripSteps.h"
 
 namespace {
 
@@ -217,6 +221,46 @@ T* Find(QObject& root, const char* name) {
     return found;
 }
 
+// Strip edits: a column inserted near the strip's start (every later start moves), a cell widened
+// by its key, and the undo of each; then what one insert costs apart from the window (copy of
+// the picture, the edit, the PCX encoding with its decoding) and what its step keeps.
+void StripRows(TMainForm& window, int repeats, double baseline) {
+    QUndoStack& history = window.Document().History();
+    Row("insert a column (strip)",
+        Measure(repeats, [&](int) { window.Document().InsertColumns(40, 1); }), baseline);
+    Row("undo the insert", Measure(repeats, [&](int) { history.undo(); }), baseline);
+    auto* widen = Find<QAction>(window, "WidenRightAction");
+    window.CharMapSelectCell(10);
+    Row("widen a cell (Alt+Right)", Measure(repeats, [&](int) { widen->trigger(); }), baseline);
+    Row("undo the widening", Measure(repeats, [&](int) { history.undo(); }), baseline);
+    window.Document().InsertColumns(40, 1);
+    const auto* step = dynamic_cast<const TStripStep*>(history.command(history.index() - 1));
+    const TPCX& picture = window.Fnt().FPCX;
+    std::printf("  undo memory of one insert: %zu bytes (picture decoded: %u bytes, file: %zu)\n",
+                step != nullptr ? step->HeldBytes() : 0, picture.DataSize(),
+                picture.PCXData().Bytes().size());
+    TSamples copy, edit, encode;
+    for (int i = 0; i < repeats; ++i) {
+        double at = CpuMs();
+        TBitmap bitmap = BitmapFromRaster(picture);
+        copy.Ms.push_back(CpuMs() - at);
+        TFontModel model;
+        model.FFontType = TFontType::Variable;
+        model.FChars = window.Model().FChars;
+        at = CpuMs();
+        InsertColumns(model, bitmap, 40, 1);
+        edit.Ms.push_back(CpuMs() - at);
+        at = CpuMs();
+        TPCX encoded;
+        encoded.Assign(bitmap);
+        encode.Ms.push_back(CpuMs() - at);
+    }
+    Row("  of which: picture copied", copy, baseline);
+    Row("  of which: columns moved", edit, baseline);
+    Row("  of which: PCX encoded+read", encode, baseline);
+    history.undo();
+}
+
 void Run(const char* label, const std::string& path, int repeats) {
     std::printf("%s\n", label);
     TMainForm window;
@@ -280,6 +324,9 @@ void Run(const char* label, const std::string& path, int repeats) {
         Measure(repeats, [&](int i) { (i % 2 == 0 ? zoomIn : zoomOut)->trigger(); }), baseline);
     Row("tab switch",
         Measure(repeats, [&](int i) { tabs->setCurrentIndex((i + 1) % tabs->count()); }), baseline);
+    if (window.Fnt().FPCX.Width() == 65000 && window.Model().FChars.Count() == 2000) {
+        StripRows(window, repeats, baseline);
+    }
     window.Document().MarkSaved();  // closes without the save question
     window.close();
 }

@@ -30,6 +30,12 @@ const std::array<TStepNameText, kStepKindCount> kStepNameTexts = [] {
         {TStepKind::Picture, "zStepImage", "opening an image"},
         {TStepKind::Slice, "zStepSlice", "slicing"},
         {TStepKind::EightBit, "zStepEightBit", "making the picture 8-bit"},
+        {TStepKind::InsertColumns, "zStepInsertColumns", "inserting columns"},
+        {TStepKind::DeleteColumns, "zStepDeleteColumns", "deleting columns"},
+        {TStepKind::AddWithCell, "zStepAddWithCell", "adding a character with its cell"},
+        {TStepKind::DeleteWithCell, "zStepDeleteWithCell", "deletion of %1 with its columns"},
+        {TStepKind::ResizeCell, "zStepResizeCell", "resizing the cell of %1"},
+        {TStepKind::ShiftGlyph, "zStepShiftGlyph", "moving the pixels of %1"},
     }};
     std::array<TStepNameText, kStepKindCount> texts{};
     std::copy(own.begin(), own.end(), texts.begin());

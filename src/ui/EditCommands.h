@@ -39,6 +39,12 @@ enum class TStepKind {
     Picture,
     Slice,
     EightBit,
+    InsertColumns,
+    DeleteColumns,
+    AddWithCell,
+    DeleteWithCell,
+    ResizeCell,
+    ShiftGlyph,
     FirstParameter,
 };
 inline constexpr std::size_t kStepKindCount =

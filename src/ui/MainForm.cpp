@@ -29,6 +29,7 @@
 #include "ui/PositionGroup.h"
 #include "ui/SliceBar.h"
 #include "ui/StatusLine.h"
+#include "ui/StripCommands.h"
 #include "ui/WorkArea.h"
 
 // Resources live in the static kalligon_ui library; registering them needs a global-scope call.
@@ -134,6 +135,7 @@ void TMainForm::CreateCommands() {
     }
     FMenus =
         new TMainMenus(*this, FFiles->RecentMenu(), FHistory->UndoAction(), FHistory->RedoAction());
+    FStrip = new TStripCommands(*FDocument, *FDialogs, *this, FMenus->HelpMenu, Texts(), guard);
     // The panels keep their places: the window grows by the bar's height.
     resize(width(), height() + menuBar()->sizeHint().height());
     CenterOnScreen(*this);
@@ -191,6 +193,7 @@ void TMainForm::ConnectHandlers() {
     };
     follow(FToolbar, &TMainToolbar::Retranslate);
     follow(FMenus, &TMainMenus::Retranslate);
+    follow(FStrip, &TStripCommands::Retranslate);
     follow(FFiles, &TFontCommands::Retranslate);
     follow(FStatus, &TStatusLine::Retranslate);
     follow(FLeftStrip, &TLeftStrip::Retranslate);

@@ -47,6 +47,7 @@ class TLeftStrip;
 class TMainMenus;
 class TMainToolbar;
 class TStatusLine;
+class TStripCommands;
 class TWorkArea;
 
 class TMainForm : public QMainWindow {
@@ -185,6 +186,7 @@ private:
     TPictureCommands* FPictures = nullptr;
     TSlicingCommand* FSlicing = nullptr;
     TFontEditor* FEditor = nullptr;
+    TStripCommands* FStrip = nullptr;
 };
 
 // Creates the program's three windows in start-up order: main window, definition text dialog,
