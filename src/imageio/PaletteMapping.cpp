@@ -73,9 +73,9 @@ TBitmap MapToPalette(const QImage& image, const std::vector<TPaletteEntry>& pale
                 continue;
             }
             const auto known = found.find(colour);
-            to[x] = known != found.end() ? known->second
-                                         : found.emplace(colour, Nearest(colour, palette))
-                                               .first->second;
+            to[x] = known != found.end()
+                        ? known->second
+                        : found.emplace(colour, Nearest(colour, palette)).first->second;
         }
     }
     return out;

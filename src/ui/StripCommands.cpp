@@ -144,19 +144,17 @@ TStripCommands::TStripCommands(TFontDocument& document, TDialogs& dialogs, QMain
         if (!key.isEmpty()) {
             created->setShortcut(key);
         }
-        connect(created, &QAction::triggered, this, [this, work = std::move(work)] { FGuard(work); });
+        connect(created, &QAction::triggered, this,
+                [this, work = std::move(work)] { FGuard(work); });
         return created;
     };
-    FInsertColumns = action("InsertColumnsAction", "&Insert Columns...", {}, [this] {
-        InsertColumns();
-    });
-    FDeleteColumns = action("DeleteColumnsAction", "&Delete Columns...", {}, [this] {
-        DeleteColumns();
-    });
+    FInsertColumns =
+        action("InsertColumnsAction", "&Insert Columns...", {}, [this] { InsertColumns(); });
+    FDeleteColumns =
+        action("DeleteColumnsAction", "&Delete Columns...", {}, [this] { DeleteColumns(); });
     FMenu->addSeparator();
-    FAddCharacter = action("AddWithCellAction", "&Add Character with Cell...", {}, [this] {
-        AddCharacter();
-    });
+    FAddCharacter =
+        action("AddWithCellAction", "&Add Character with Cell...", {}, [this] { AddCharacter(); });
     FDeleteCharacter =
         action("DeleteWithCellAction", "Delete Character with its &Columns",
                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete), [this] { DeleteCharacter(); });
@@ -174,29 +172,35 @@ TStripCommands::TStripCommands(TFontDocument& document, TDialogs& dialogs, QMain
                          QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Right),
                          [this] { ResizeSelected(TCellEdge::Left, -1); });
     FMenu->addSeparator();
-    FShiftLeft = action("ShiftLeftAction", "Move Pixels Left",
-                        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Left),
-                        [this] { ShiftSelected(-1, 0); });
-    FShiftRight = action("ShiftRightAction", "Move Pixels Right",
-                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Right),
-                         [this] { ShiftSelected(1, 0); });
-    FShiftUp = action("ShiftUpAction", "Move Pixels Up",
-                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Up),
-                      [this] { ShiftSelected(0, -1); });
-    FShiftDown = action("ShiftDownAction", "Move Pixels Down",
-                        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Down),
-                        [this] { ShiftSelected(0, 1); });
+    FShiftLeft =
+        action("ShiftLeftAction", "Move Pixels Left",
+               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Left), [this] { ShiftSelected(-1, 0); });
+    FShiftRight =
+        action("ShiftRightAction", "Move Pixels Right",
+               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Right), [this] { ShiftSelected(1, 0); });
+    FShiftUp =
+        action("ShiftUpAction", "Move Pixels Up", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Up),
+               [this] { ShiftSelected(0, -1); });
+    FShiftDown =
+        action("ShiftDownAction", "Move Pixels Down",
+               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Down), [this] { ShiftSelected(0, 1); });
 }
 
 void TStripCommands::Retranslate(const TLanguageTexts& texts) {
     FMenu->setTitle(texts.Text("zMenuStrip"));
     const std::pair<QAction*, const char*> entries[] = {
-        {FInsertColumns, "zMenuInsertColumns"},   {FDeleteColumns, "zMenuDeleteColumns"},
-        {FAddCharacter, "zMenuAddWithCell"},      {FDeleteCharacter, "zMenuDeleteWithCell"},
-        {FWidenRight, "zMenuWidenRight"},         {FNarrowRight, "zMenuNarrowRight"},
-        {FWidenLeft, "zMenuWidenLeft"},           {FNarrowLeft, "zMenuNarrowLeft"},
-        {FShiftLeft, "zMenuShiftLeft"},           {FShiftRight, "zMenuShiftRight"},
-        {FShiftUp, "zMenuShiftUp"},               {FShiftDown, "zMenuShiftDown"},
+        {FInsertColumns, "zMenuInsertColumns"},
+        {FDeleteColumns, "zMenuDeleteColumns"},
+        {FAddCharacter, "zMenuAddWithCell"},
+        {FDeleteCharacter, "zMenuDeleteWithCell"},
+        {FWidenRight, "zMenuWidenRight"},
+        {FNarrowRight, "zMenuNarrowRight"},
+        {FWidenLeft, "zMenuWidenLeft"},
+        {FNarrowLeft, "zMenuNarrowLeft"},
+        {FShiftLeft, "zMenuShiftLeft"},
+        {FShiftRight, "zMenuShiftRight"},
+        {FShiftUp, "zMenuShiftUp"},
+        {FShiftDown, "zMenuShiftDown"},
     };
     for (const auto& [action, key] : entries) {
         action->setText(texts.Text(key));
@@ -211,32 +215,35 @@ int TStripCommands::Selected() const {
     return std::clamp(model.FCurrentChar, 0, model.FChars.Count() - 1);
 }
 
-void TStripCommands::InsertColumns() {
-    TStripDialog dialog(TStripDialog::TMode::InsertColumns, FTexts, &FWindow);
+bool TStripCommands::AskColumns(TStripDialog::TMode mode, std::int32_t& at, std::int32_t& count) {
+    TStripDialog dialog(mode, FTexts, &FWindow);
     const int selected = Selected();
-    const TFontModel& model = FDocument.Model();
-    const std::int64_t start = selected >= 0 ? model.CharCell(selected).Start : 0;
+    const std::int64_t start = selected >= 0 ? FDocument.Model().CharCell(selected).Start : 0;
     const std::int32_t width = FDocument.Fnt().FPCX.Width();
     dialog.SetColumns(static_cast<std::int32_t>(std::clamp<std::int64_t>(start, 0, width)), 1,
                       width);
     if (FDialogs.Exec(dialog) != QDialog::Accepted) {
-        return;
+        return false;
     }
-    FDocument.InsertColumns(dialog.At(), dialog.Count());
+    at = dialog.At();
+    count = dialog.Count();
+    return true;
+}
+
+void TStripCommands::InsertColumns() {
+    std::int32_t at = 0;
+    std::int32_t count = 0;
+    if (AskColumns(TStripDialog::TMode::InsertColumns, at, count)) {
+        FDocument.InsertColumns(at, count);
+    }
 }
 
 void TStripCommands::DeleteColumns() {
-    TStripDialog dialog(TStripDialog::TMode::DeleteColumns, FTexts, &FWindow);
-    const int selected = Selected();
-    const TFontModel& model = FDocument.Model();
-    const std::int64_t start = selected >= 0 ? model.CharCell(selected).Start : 0;
-    const std::int32_t width = FDocument.Fnt().FPCX.Width();
-    dialog.SetColumns(static_cast<std::int32_t>(std::clamp<std::int64_t>(start, 0, width)), 1,
-                      width);
-    if (FDialogs.Exec(dialog) != QDialog::Accepted) {
-        return;
+    std::int32_t at = 0;
+    std::int32_t count = 0;
+    if (AskColumns(TStripDialog::TMode::DeleteColumns, at, count)) {
+        FDocument.DeleteColumns(at, count);
     }
-    FDocument.DeleteColumns(dialog.At(), dialog.Count());
 }
 
 TBitmap TStripCommands::AskedPicture(TStripDialog::TSource source) {

@@ -91,6 +91,9 @@ private:
     // when there is none (or the user cancelled).
     TBitmap AskedPicture(TStripDialog::TSource source);
     int Selected() const;
+    // Where and how many columns, asked with the selected character's start offered; false
+    // when the user cancelled.
+    bool AskColumns(TStripDialog::TMode mode, std::int32_t& at, std::int32_t& count);
 
     TFontDocument& FDocument;
     TDialogs& FDialogs;

@@ -19,6 +19,13 @@ QString Quoted(const std::string& glyph) {
     return QLatin1Char('\'') + FontTextToQString(glyph) + QLatin1Char('\'');
 }
 
+// The character `index` as a step's name shows it; nothing for an index that names none (the
+// edit itself then raises).
+QString SubjectOf(const TFontModel& model, int index) {
+    return index >= 0 && index < model.FChars.Count() ? Quoted(model.FChars[index].Glyph)
+                                                      : QString();
+}
+
 // The index in the map before an edit of the entry at `index` after it, for an edit that added
 // the entry `added` or deleted the entry `deleted` (-1 for none).
 int IndexBefore(int index, int added, int deleted) {
@@ -148,6 +155,16 @@ void TFontDocument::NotifyStripEdit(int inserted, int deleted, const std::vector
     if (!modelChanged) {
         return;
     }
+    // Line by line while the changes are few: each costs about what the text's length costs,
+    // and a reader of the changes reads the whole text anyway once they are more than the text
+    // remembers. Beyond that the text is written whole, which changes the very same lines (the
+    // writer keeps every other line byte for byte) in the time of about 150 line changes.
+    constexpr std::size_t kLineByLine = 128;
+    if (changed.size() > kLineByLine) {
+        FText.Compose(*FModel);
+        emit ModelChanged();
+        return;
+    }
     if (deleted >= 0) {
         FText.EntryDeleted(*FModel, deleted);
     }
@@ -178,11 +195,10 @@ void TFontDocument::DeleteColumns(std::int32_t at, std::int32_t count) {
 
 int TFontDocument::AddCharWithCell(std::string glyph, std::int32_t width, int after,
                                    const TBitmap* pixels) {
-    auto* step = new TStripStep(*this, TStepKind::AddWithCell, {}, -1, -1,
-                                [&](TFontModel& model, TBitmap& picture) {
-                                    return kalligon::AddCharWithCell(model, picture, glyph, width,
-                                                                     after, pixels);
-                                });
+    auto* step = new TStripStep(
+        *this, TStepKind::AddWithCell, {}, -1, -1, [&](TFontModel& model, TBitmap& picture) {
+            return kalligon::AddCharWithCell(model, picture, glyph, width, after, pixels);
+        });
     FHistory->push(step);
     return FModel->FCurrentChar;
 }
@@ -203,10 +219,7 @@ void TFontDocument::ResizeCell(int index, TCellEdge edge, std::int32_t delta) {
     if (delta == 0) {
         return;
     }
-    // The core checks the index; the step's name needs the character first.
-    const QString subject = index >= 0 && index < FModel->FChars.Count()
-                                ? Quoted(FModel->FChars[index].Glyph)
-                                : QString();
+    const QString subject = SubjectOf(*FModel, index);
     FHistory->push(new TStripStep(*this, TStepKind::ResizeCell, subject, -1, index,
                                   [&](TFontModel& model, TBitmap& picture) {
                                       kalligon::ResizeCell(model, picture, index, edge, delta);
@@ -218,9 +231,7 @@ void TFontDocument::ShiftGlyph(int index, std::int32_t dx, std::int32_t dy) {
     if (dx == 0 && dy == 0) {
         return;
     }
-    const QString subject = index >= 0 && index < FModel->FChars.Count()
-                                ? Quoted(FModel->FChars[index].Glyph)
-                                : QString();
+    const QString subject = SubjectOf(*FModel, index);
     FHistory->push(new TStripStep(*this, TStepKind::ShiftGlyph, subject, -1, index,
                                   [&](TFontModel& model, TBitmap& picture) {
                                       kalligon::ShiftGlyph(model, picture, index, dx, dy);

@@ -30,8 +30,8 @@ public:
     // raises (EStripError for an edit that does not fit) leaves the font as it was. `deleted`:
     // the character the edit deletes (-1 for none). `selected`: the character selected after
     // the edit (-1: the one it adds, or the one now at the deleted one's place).
-    TStripStep(TFontDocument& document, TStepKind kind, QString subject, int deleted,
-               int selected, const TEdit& edit);
+    TStripStep(TFontDocument& document, TStepKind kind, QString subject, int deleted, int selected,
+               const TEdit& edit);
     void redo() override;
     void undo() override;
 

@@ -157,7 +157,8 @@ TEST_F(StripCommandsTest, WhatAFixedFontDoesNotTakeGoesToTheErrorBox) {
     const std::vector<std::uint8_t> bytes = Form->Fnt().FPCX.PCXData().Bytes();
     Press(Qt::ALT | Qt::Key_Right);
     ASSERT_EQ(Dialogs.Errors.size(), 1);
-    EXPECT_TRUE(Dialogs.Errors[0].contains(QStringLiteral("Fixed"))) << Dialogs.Errors[0].toStdString();
+    EXPECT_TRUE(Dialogs.Errors[0].contains(QStringLiteral("Fixed")))
+        << Dialogs.Errors[0].toStdString();
     EXPECT_EQ(Steps(), 0);
     EXPECT_EQ(Form->Fnt().FPCX.PCXData().Bytes(), bytes);
     // A whole cell comes and goes with its character.

@@ -78,12 +78,43 @@ TTextDiff Diff(const std::vector<std::string>& before, const std::vector<std::st
     return diff;
 }
 
+constexpr const char* kManyChars = "300 characters";
+
+// A variable font of 300 characters, two columns each, a comment among them.
+void MakeManyChars(TFNT& fnt) {
+    TBitmap picture(600, 4, 8);
+    std::vector<TPaletteEntry> palette(256);
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+        palette[i] = {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i), 7};
+    }
+    picture.SetPalette(palette);
+    for (int x = 0; x < 600; ++x) {
+        picture.SetPixelIndex(x, x % 4, static_cast<std::uint8_t>(1 + x % 200));
+    }
+    fnt.FPCX.Assign(picture);
+    fnt.FDefinition.Add("[Def]", "\r\n");
+    fnt.FDefinition.Add("Size = 2,4", "\r\n");
+    fnt.FDefinition.Add("Type = Variable", "\r\n");
+    fnt.FDefinition.Add("[Map]", "\r\n");
+    for (int i = 0; i < 300; ++i) {
+        fnt.FDefinition.Add("g" + std::to_string(i) + " " + std::to_string(2 * i) + " 2", "\r\n");
+        if (i == 150) {
+            fnt.FDefinition.Add("; the second half", "\r\n");
+        }
+    }
+}
+
 class StripStepsTest : public ::testing::Test {
 protected:
-    // Opens a fixture font into the document as the Open command does.
+    // Opens a fixture font into the document as the Open command does; kManyChars names a
+    // font made here with more characters than the text follows line by line in one edit.
     void Open(const char* name) {
         auto fnt = std::make_unique<TFNT>();
-        fnt->LoadFromFile(std::string(KALLIGON_TEST_DATA) + "/fixtures/fonts/" + name);
+        if (std::string(name) == kManyChars) {
+            MakeManyChars(*fnt);
+        } else {
+            fnt->LoadFromFile(std::string(KALLIGON_TEST_DATA) + "/fixtures/fonts/" + name);
+        }
         TFontModel model;
         model.New();
         model.ParseDefinition(fnt->FDefinition);
@@ -189,6 +220,14 @@ TEST_F(StripStepsTest, EachEditIsOneStepThatChangesThePictureAndTheLinesOfWhatMo
          [](TFontDocument& d, const StripStepsTest& t) { d.ShiftGlyph(t.Index("M"), 1, 0); },
          [](TFontModel& m, TBitmap& p, const StripStepsTest& t) {
              ShiftGlyph(m, p, t.Index("M"), 1, 0);
+         }},
+        {"every start of 300 moved", kManyChars,
+         [](TFontDocument& d, const StripStepsTest&) { d.InsertColumns(0, 1); },
+         [](TFontModel& m, TBitmap& p, const StripStepsTest&) { InsertColumns(m, p, 0, 1); }},
+        {"a cell deleted before 299 others", kManyChars,
+         [](TFontDocument& d, const StripStepsTest& t) { d.DeleteCharWithColumns(t.Index("g0")); },
+         [](TFontModel& m, TBitmap& p, const StripStepsTest& t) {
+             DeleteCharWithColumns(m, p, t.Index("g0"));
          }},
         {"fixed: move 'A' up", "jg.fnt",
          [](TFontDocument& d, const StripStepsTest& t) { d.ShiftGlyph(t.Index("A"), 0, -1); },
