@@ -30,6 +30,7 @@
 #include <QMouseEvent>
 #include <QTabWidget>
 #include <QTimer>
+#include <QUndoStack>
 
 #include <algorithm>
 #include <cstdint>
@@ -38,13 +39,19 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "document/DefinitionText.h"
+#include "document/Fnt.h"
+#include "pcx/Pcx.h"
+#include "strip/StripEdits.h"
 #include "ui/CharGrid.h"
 #include "ui/FindingsPanel.h"
 #include "ui/GlyphMarker.h"
 #include "ui/MainForm.h"
+#include "ui/StripSteps.h"
 
 namespace {
 
@@ -261,6 +268,98 @@ T* Find(QObject& root, const char* name) {
     return found;
 }
 
+// Strip edits: a column inserted near the strip's start (every later start moves), a cell widened
+// by its key, and the undo of each; then what one insert costs apart from the window (copy of
+// the picture, the edit, the PCX encoding with its decoding) and what its step keeps.
+void StripRows(TMainForm& window, QTabWidget& tabs, int repeats, double baseline) {
+    QUndoStack& history = window.Document().History();
+    // What the window does on any change of the picture, the edit left out: the strip edits'
+    // floor here.
+    Row("picture changed (no edit)",
+        Measure(repeats, [&](int) { window.Document().NotifyPictureChanged(); }), baseline);
+    Row("insert a column (strip)",
+        Measure(repeats, [&](int) { window.Document().InsertColumns(40, 1); }), baseline);
+    Row("undo the insert", Measure(repeats, [&](int) { history.undo(); }), baseline);
+    // The same with the findings in view instead of the preview.
+    tabs.setCurrentIndex(1);
+    Settle(kSettleMs);
+    Row("picture changed, findings shown",
+        Measure(repeats, [&](int) { window.Document().NotifyPictureChanged(); }), baseline);
+    Row("insert, findings shown",
+        Measure(repeats, [&](int) { window.Document().InsertColumns(40, 1); }), baseline);
+    Row("undo, findings shown", Measure(repeats, [&](int) { history.undo(); }), baseline);
+    tabs.setCurrentIndex(0);
+    Settle(kSettleMs);
+    auto* widen = Find<QAction>(window, "WidenRightAction");
+    window.CharMapSelectCell(10);
+    Row("widen a cell (Alt+Right)", Measure(repeats, [&](int) { widen->trigger(); }), baseline);
+    Row("undo the widening", Measure(repeats, [&](int) { history.undo(); }), baseline);
+    window.Document().InsertColumns(40, 1);
+    const auto* step = dynamic_cast<const TStripStep*>(history.command(history.index() - 1));
+    const TPCX& picture = window.Fnt().FPCX;
+    std::printf("  undo memory of one insert: %zu bytes (picture decoded: %u bytes, file: %zu)\n",
+                step != nullptr ? step->HeldBytes() : 0, picture.DataSize(),
+                picture.PCXData().Bytes().size());
+    TSamples copy, edit, encode;
+    for (int i = 0; i < repeats; ++i) {
+        double at = CpuMs();
+        TBitmap bitmap = BitmapFromRaster(picture);
+        copy.Ms.push_back(CpuMs() - at);
+        TFontModel model;
+        model.FFontType = TFontType::Variable;
+        model.FChars = window.Model().FChars;
+        at = CpuMs();
+        InsertColumns(model, bitmap, 40, 1);
+        edit.Ms.push_back(CpuMs() - at);
+        at = CpuMs();
+        TPCX encoded;
+        encoded.Assign(bitmap);
+        encode.Ms.push_back(CpuMs() - at);
+    }
+    // The definition text after the insert: line by line, and written whole.
+    TSamples lineByLine, whole, alone;
+    for (int i = 0; i < repeats; ++i) {
+        TFontModel model = window.Model();
+        TDefinitionText text;
+        text.Compose(model);
+        TBitmap bitmap = BitmapFromRaster(picture);
+        const TFontModel before = model;
+        InsertColumns(model, bitmap, 40, 1);
+        double at = CpuMs();
+        for (int c = 0; c < model.FChars.Count(); ++c) {
+            if (model.FChars[c].StartX != before.FChars[c].StartX ||
+                model.FChars[c].Width != before.FChars[c].Width) {
+                text.EntryChanged(model, c);
+            }
+        }
+        lineByLine.Ms.push_back(CpuMs() - at);
+        at = CpuMs();
+        text.Compose(model);
+        whole.Ms.push_back(CpuMs() - at);
+    }
+    // The step through a document no window shows.
+    {
+        TFontDocument document;
+        auto fnt = std::make_unique<TFNT>();
+        fnt->FPCX.Assign(picture);
+        fnt->FDefinition = window.Fnt().FDefinition;
+        TFontModel model = window.Model();
+        document.Reset(std::move(fnt), std::move(model));
+        for (int i = 0; i < repeats; ++i) {
+            const double at = CpuMs();
+            document.InsertColumns(40, 1);
+            alone.Ms.push_back(CpuMs() - at);
+        }
+    }
+    Row("  insert, document alone", alone, baseline);
+    Row("  of which: text line by line", lineByLine, baseline);
+    Row("  (text written whole)", whole, baseline);
+    Row("  of which: picture copied", copy, baseline);
+    Row("  of which: columns moved", edit, baseline);
+    Row("  of which: PCX encoded+read", encode, baseline);
+    history.undo();
+}
+
 void Run(const char* label, const std::string& path, int repeats) {
     std::printf("%s\n", label);
     TMainForm window;
@@ -325,6 +424,11 @@ void Run(const char* label, const std::string& path, int repeats) {
          [&](int i) { tabs->setCurrentIndex((i + 1) % tabs->count()); });
     if (Wanted("tab switch")) {
         Row("  the doctor, on its thread", gDoctorSamples, baseline);
+    }
+    if (window.Fnt().FPCX.Width() == 65000 && window.Model().FChars.Count() == 2000) {
+        tabs->setCurrentIndex(0);  // the preview, as the window opens
+        Settle(kSettleMs);
+        StripRows(window, *tabs, repeats, baseline);
     }
     gFindings = nullptr;
     window.Document().MarkSaved();  // closes without the save question

@@ -77,15 +77,22 @@ void TPCXEncoder::PutByte(std::uint8_t value) {
     if (value == FRunValue) {
         ++FRunCount;
         if (FRunCount == kMaxRun) {
-            WriteRun(FRunValue, kMaxRun);
+            CodeRun(FRunValue, kMaxRun);
             FRunCount = 0;
         }
         return;
     }
     if (FRunCount > 0) {
-        WriteRun(FRunValue, FRunCount);
+        CodeRun(FRunValue, FRunCount);
     }
     StartRun(value);
+}
+
+void TPCXEncoder::CodeRun(std::uint8_t value, std::uint8_t count) {
+    if (count > 1 || value >= 0xC0) {
+        FCoded.push_back(static_cast<std::uint8_t>(0xC0 + count));
+    }
+    FCoded.push_back(value);
 }
 
 void TPCXEncoder::WriteRun(std::uint8_t value, std::uint8_t count) {
@@ -98,9 +105,13 @@ void TPCXEncoder::WriteRun(std::uint8_t value, std::uint8_t count) {
 
 void TPCXEncoder::FlushRun() {
     if (FRunCount > 0) {
-        WriteRun(FRunValue, FRunCount);
+        CodeRun(FRunValue, FRunCount);
     }
     FRunCount = 0;
+    if (!FCoded.empty()) {
+        Stream.WriteBuffer(FCoded.data(), FCoded.size());
+        FCoded.clear();
+    }
 }
 
 void TPCXEncoder::EncodeLine(const std::uint8_t* first, std::int32_t count, std::int32_t step,

@@ -18,6 +18,8 @@
 
 #include <cstdint>
 
+#include <vector>
+
 #include "platform/Streams.h"
 
 namespace kalligon {
@@ -31,8 +33,9 @@ public:
     // for the header's 16-bit fields (width, height or BytesPerLine above 65535 / 65536).
     void Encode(const TBitmap& bitmap);
 
-    // The run-length coder, on its own: PutByte feeds one byte, FlushRun ends the pending run.
-    // Both write at Stream's current position.
+    // The run-length coder, on its own: PutByte feeds one byte, FlushRun ends the pending run
+    // and writes what was coded since the last FlushRun at Stream's current position (a line at
+    // a time, not a byte at a time).
     void PutByte(std::uint8_t value);
     void FlushRun();
     // Emits one run of `count` (1 to 63) bytes `value`: a single byte below 192 as itself,
@@ -47,13 +50,16 @@ private:
     void EncodeColorPlanes(const TBitmap& bitmap);
     void WritePalette(const TBitmap& bitmap);
     void StartRun(std::uint8_t value);
+    // WriteRun into FCoded.
+    void CodeRun(std::uint8_t value, std::uint8_t count);
     // One plane line: `count` bytes, `step` bytes apart from `first` on, then `fill` zero
     // bytes, its last run flushed.
     void EncodeLine(const std::uint8_t* first, std::int32_t count, std::int32_t step,
                     std::int32_t fill);
 
     std::uint8_t FRunValue = 0;
-    std::uint8_t FRunCount = 0;  // 0: no run pending
+    std::uint8_t FRunCount = 0;        // 0: no run pending
+    std::vector<std::uint8_t> FCoded;  // coded since the last FlushRun
     std::int32_t FBitCount = 0;
     std::int32_t FBytesPerLine = 0;
     std::int32_t FColorCount = 0;  // 1 << FBitCount up to 8 bits, 0 above

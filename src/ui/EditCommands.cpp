@@ -40,6 +40,12 @@ const std::array<TStepNameText, kStepKindCount> kStepNameTexts = [] {
         {TStepKind::DeletePixels, "zStepDeletePixels", "deleting pixels"},
         {TStepKind::MovePixels, "zStepMovePixels", "moving pixels"},
         {TStepKind::FlipPixels, "zStepFlipPixels", "flipping pixels"},
+        {TStepKind::InsertColumns, "zStepInsertColumns", "inserting columns"},
+        {TStepKind::DeleteColumns, "zStepDeleteColumns", "deleting columns"},
+        {TStepKind::AddWithCell, "zStepAddWithCell", "adding a character with its cell"},
+        {TStepKind::DeleteWithCell, "zStepDeleteWithCell", "deletion of %1 with its columns"},
+        {TStepKind::ResizeCell, "zStepResizeCell", "resizing the cell of %1"},
+        {TStepKind::ShiftGlyph, "zStepShiftGlyph", "moving the pixels of %1"},
     }};
     std::array<TStepNameText, kStepKindCount> texts{};
     std::copy(own.begin(), own.end(), texts.begin());

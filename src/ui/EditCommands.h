@@ -49,6 +49,12 @@ enum class TStepKind {
     DeletePixels,
     MovePixels,
     FlipPixels,
+    InsertColumns,
+    DeleteColumns,
+    AddWithCell,
+    DeleteWithCell,
+    ResizeCell,
+    ShiftGlyph,
     FirstParameter,
 };
 inline constexpr std::size_t kStepKindCount =

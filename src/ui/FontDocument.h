@@ -23,6 +23,7 @@
 #include "drawing/PixelPatch.h"
 #include "platform/StringList.h"
 #include "slicing/Slicer.h"
+#include "strip/StripEdits.h"
 #include "ui/FontText.h"
 
 class QUndoStack;
@@ -91,6 +92,17 @@ public:
     // `patch.After` (`patch.Before` being what they are now); nothing when they are the same.
     // Steps of one `session` (not 0) in a row join into one: a stroke is one step.
     void ChangePixels(TPixelPatch patch, TStepKind kind, int session = 0);
+    // Strip edits (strip/StripEdits.h), each one step that changes the picture and the entries
+    // the edit moves (StripSteps.h). Each raises EStripError, changing nothing, for an edit that
+    // does not fit the picture or the font.
+    void InsertColumns(std::int32_t at, std::int32_t count);
+    void DeleteColumns(std::int32_t at, std::int32_t count);
+    // Returns the new character's index.
+    int AddCharWithCell(std::string glyph, std::int32_t width, int after,
+                        const TBitmap* pixels = nullptr);
+    void DeleteCharWithColumns(int index);
+    void ResizeCell(int index, TCellEdge edge, std::int32_t delta);
+    void ShiftGlyph(int index, std::int32_t dx, std::int32_t dy);
 
     // The definition text of the model as it is now: what TFontModel::ComposeDefinition
     // writes, kept up to date by every edit, line by line where the edit allows.
@@ -113,6 +125,9 @@ public:
     void NotifyPixelsChanged(const TPixelRect& rect) {
         emit PixelsChanged(rect.X, rect.Y, rect.Width, rect.Height);
     }
+    // A strip edit changed the picture, then put in the entry `inserted` or removed the entry
+    // `deleted` (-1 for none) and moved the entries `changed` (their indices after it).
+    void NotifyStripEdit(int inserted, int deleted, const std::vector<int>& changed);
 
 signals:
     void ModelChanged();

@@ -30,6 +30,7 @@
 #include "ui/PositionGroup.h"
 #include "ui/SliceBar.h"
 #include "ui/StatusLine.h"
+#include "ui/StripCommands.h"
 #include "ui/WorkArea.h"
 
 // Resources live in the static kalligon_ui library; registering them needs a global-scope call.
@@ -137,6 +138,7 @@ void TMainForm::CreateCommands() {
         new TMainMenus(*this, FFiles->RecentMenu(), FHistory->UndoAction(), FHistory->RedoAction());
     FPixels = new TPixelTools(*FDocument, *FPicture, *area.PixelBar(), guard, this);
     FPixels->AddToMenu(*FMenus->EditMenu);
+    FStrip = new TStripCommands(*FDocument, *FDialogs, *this, FMenus->HelpMenu, Texts(), guard);
     // The panels keep their places: the window grows by the bar's height.
     resize(width(), height() + menuBar()->sizeHint().height());
     CenterOnScreen(*this);
@@ -194,6 +196,7 @@ void TMainForm::ConnectHandlers() {
     };
     follow(FToolbar, &TMainToolbar::Retranslate);
     follow(FMenus, &TMainMenus::Retranslate);
+    follow(FStrip, &TStripCommands::Retranslate);
     follow(FFiles, &TFontCommands::Retranslate);
     follow(FStatus, &TStatusLine::Retranslate);
     follow(FLeftStrip, &TLeftStrip::Retranslate);

@@ -48,6 +48,7 @@ class TMainMenus;
 class TMainToolbar;
 class TPixelTools;
 class TStatusLine;
+class TStripCommands;
 class TWorkArea;
 
 class TMainForm : public QMainWindow {
@@ -187,6 +188,7 @@ private:
     TSlicingCommand* FSlicing = nullptr;
     TFontEditor* FEditor = nullptr;
     TPixelTools* FPixels = nullptr;
+    TStripCommands* FStrip = nullptr;
 };
 
 // Creates the program's three windows in start-up order: main window, definition text dialog,

@@ -1,0 +1,170 @@
+// Walks the editor through a font maker's strip edits and photographs the whole screen at each
+// with ImageMagick's `import -window root`. Meant for an X server of its own:
+//
+//     xvfb-run -a -s "-screen 0 1280x800x24" sh -c 'twm & kalligon_strip_tour OUTDIR FONT'
+//
+// FONT is a variable font with the characters 'W' and '#' (copied into OUTDIR as strip.fnt
+// before it is edited). Writes OUTDIR/strip-before.png ('W' selected), widen-w.png ('W' two
+// columns wider at its right edge, every later start two further), add-dialog.png (the dialog
+// of a new character from the clipboard), pasted.png (the new character, its glyph pasted from
+// the clipboard in the font's palette), deleted.png ('#' deleted with its columns), and
+// reopened.png (the font saved and opened again). Prints the window title and the selected
+// character's place at each step; OUTDIR/strip.fnt is left for `kalligon-cli check`.
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QSlider>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "TourSupport.h"
+#include "WidgetParts.h"
+#include "ui/CharGrid.h"
+#include "ui/Dialogs.h"
+#include "ui/MainForm.h"
+
+namespace {
+
+using namespace kalligon;
+
+QString OutDir;
+
+void Shoot(const char* name, TMainForm& window) {
+    tour::ShootScreen(OutDir, name);
+    const TFontModel& model = window.Model();
+    const int current = model.FCurrentChar;
+    const TfntChar& entry = model.FChars[current];
+    std::printf("%s: title \"%s\", selected '%s' at %d, %d wide; picture %d columns\n", name,
+                window.windowTitle().toUtf8().constData(), entry.Glyph.c_str(), entry.StartX,
+                entry.Width, window.Fnt().FPCX.Width());
+}
+
+// The real message boxes; the strip dialog is filled in, shown, photographed and accepted.
+class TTourDialogs : public TQtDialogs {
+public:
+    TMainForm* Window = nullptr;
+    int Exec(QDialog& dialog) override {
+        if (dialog.objectName() != QLatin1String("StripDialog")) {
+            return TQtDialogs::Exec(dialog);
+        }
+        test::Part<QLineEdit>(dialog, "StripGlyph")->setText(QStringLiteral("0xC4"));
+        test::Part<QComboBox>(dialog, "StripPlace")->setCurrentIndex(1);
+        test::Part<QComboBox>(dialog, "StripSource")->setCurrentIndex(1);
+        dialog.show();
+        dialog.move(Window->geometry().center() - dialog.rect().center());
+        tour::Settle();
+        tour::ShootScreen(OutDir, "add-dialog.png");
+        dialog.hide();
+        return QDialog::Accepted;
+    }
+};
+
+int Index(const TFontModel& model, const std::string& glyph) {
+    for (int i = 0; i < model.FChars.Count(); ++i) {
+        if (model.FChars[i].Glyph == glyph) {
+            return i;
+        }
+    }
+    return 0;
+}
+
+void Select(TMainForm& form, const std::string& glyph) {
+    test::Part<TCharGrid>(form, "Panel8")->CharMap->setCurrentCell(0, Index(form.Model(), glyph));
+    test::Part<TCharGrid>(form, "Panel8")->CharMap->setFocus();
+}
+
+// An 'A' with two dots over it (5 x 6), in the colour of palette entry `ink` of `palette`,
+// on a transparent ground.
+QImage Glyph(QRgb ink) {
+    static const char* rows[] = {
+        ".#.#.", ".....", ".###.", "#...#", "#####", "#...#",
+    };
+    QImage image(5, 6, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    for (int y = 0; y < 6; ++y) {
+        for (int x = 0; x < 5; ++x) {
+            if (rows[y][x] == '#') {
+                image.setPixel(x, y, ink);
+            }
+        }
+    }
+    return image;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: kalligon_strip_tour OUTDIR FONT\n");
+        return 2;
+    }
+    OutDir = QString::fromLocal8Bit(argv[1]);
+    const QString font = QDir(OutDir).filePath(QStringLiteral("strip.fnt"));
+    QFile::remove(font);
+    QFile::copy(QString::fromLocal8Bit(argv[2]), font);
+    QFile(font).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+
+    TTourDialogs dialogs;
+    TKalligonForms forms = CreateForms(&dialogs);
+    TMainForm& form = *forms.MainForm;
+    dialogs.Window = &form;
+    form.resize(1100, 620);
+    form.show();
+    tour::Settle();
+
+    form.OpenFontFile(font);
+    test::Part<QSlider>(form, "Zoom")->setValue(8);
+    Select(form, "W");
+    tour::Settle();
+    Shoot("strip-before.png", form);
+
+    test::Part<QAction>(form, "WidenRightAction")->trigger();
+    test::Part<QAction>(form, "WidenRightAction")->trigger();
+    tour::Settle();
+    Shoot("widen-w.png", form);
+
+    // The glyph in the colour of the font's 'A' (its first pixel that is not 0).
+    const TPCX& pcx = form.Fnt().FPCX;
+    QRgb ink = qRgb(255, 255, 255);
+    for (int y = 0; y < pcx.Height() && ink == qRgb(255, 255, 255); ++y) {
+        const std::uint8_t* row = pcx.Data() + (pcx.Height() - 1 - y) * pcx.RowBytes();
+        for (int x = 0; x < 3; ++x) {
+            if (row[x] != 0) {
+                const std::uint8_t* entry = pcx.Palette() + 4 * row[x];
+                ink = qRgb(entry[2], entry[1], entry[0]);
+                break;
+            }
+        }
+    }
+    QApplication::clipboard()->setImage(Glyph(ink));
+    Select(form, "Z");
+    test::Part<QAction>(form, "AddWithCellAction")->trigger();
+    tour::Settle();
+    Shoot("pasted.png", form);
+
+    Select(form, "#");
+    test::Part<QAction>(form, "DeleteWithCellAction")->trigger();
+    tour::Settle();
+    Shoot("deleted.png", form);
+
+    form.SpeedButton3Click();
+    form.OpenFontFile(font);
+    test::Part<QSlider>(form, "Zoom")->setValue(8);
+    Select(form, "0xC4");
+    tour::Settle();
+    Shoot("reopened.png", form);
+    form.Document().MarkSaved();
+    return 0;
+}
