@@ -53,8 +53,8 @@ std::vector<TPaletteEntry> BankLike(const TPalette& palette, int block, TPalette
             brightest == 0 ? 1.0
                            : static_cast<double>(Brightness(palette[static_cast<std::size_t>(i)])) /
                                  static_cast<double>(brightest);
-        bank.push_back({Channel(base.Red * shade), Channel(base.Green * shade),
-                        Channel(base.Blue * shade)});
+        bank.push_back(
+            {Channel(base.Red * shade), Channel(base.Green * shade), Channel(base.Blue * shade)});
     }
     return bank;
 }
@@ -96,7 +96,8 @@ std::string ColourMapText(const TColourMap& map) {
             continue;
         }
         std::size_t last = i;
-        while (last + 1 < map.size() && map[last + 1] != last + 1 && map[last + 1] == map[last] + 1) {
+        while (last + 1 < map.size() && map[last + 1] != last + 1 &&
+               map[last + 1] == map[last] + 1) {
             ++last;
         }
         if (!text.empty()) {

@@ -30,6 +30,8 @@ const std::array<TStepNameText, kStepKindCount> kStepNameTexts = [] {
         {TStepKind::Picture, "zStepImage", "opening an image"},
         {TStepKind::Slice, "zStepSlice", "slicing"},
         {TStepKind::EightBit, "zStepEightBit", "making the picture 8-bit"},
+        {TStepKind::Palette, "zStepPalette", "change of the palette"},
+        {TStepKind::Recolour, "zStepRecolour", "recolouring"},
     }};
     std::array<TStepNameText, kStepKindCount> texts{};
     std::copy(own.begin(), own.end(), texts.begin());

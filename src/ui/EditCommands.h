@@ -39,6 +39,8 @@ enum class TStepKind {
     Picture,
     Slice,
     EightBit,
+    Palette,
+    Recolour,
     FirstParameter,
 };
 inline constexpr std::size_t kStepKindCount =

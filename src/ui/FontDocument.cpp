@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "ui/EditCommands.h"
+#include "ui/PaletteSteps.h"
 
 namespace kalligon {
 
@@ -154,6 +155,14 @@ void TFontDocument::ReplacePicture(TPCX&& picture) {
 
 void TFontDocument::MakePictureEightBit(TPCX&& eightBit) {
     FHistory->push(new TReplacePictureCommand(*this, std::move(eightBit), TStepKind::EightBit));
+}
+
+void TFontDocument::SetPalette(const TPalette& palette) {
+    FHistory->push(new TPaletteStep(*this, palette));
+}
+
+void TFontDocument::Recolour(TPCX&& recoloured) {
+    FHistory->push(new TReplacePictureCommand(*this, std::move(recoloured), TStepKind::Recolour));
 }
 
 void TFontDocument::Slice(const std::vector<engine::TSlice>& slices) {

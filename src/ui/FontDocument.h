@@ -20,6 +20,7 @@
 #include "document/DefinitionText.h"
 #include "document/Fnt.h"
 #include "document/FontModel.h"
+#include "palette/PaletteFiles.h"
 #include "platform/StringList.h"
 #include "slicing/Slicer.h"
 #include "ui/FontText.h"
@@ -84,6 +85,12 @@ public:
     // Slicing: the characters in map order take `slices` as start and width (engine::ApplySlices)
     // and the font becomes variable.
     void Slice(const std::vector<engine::TSlice>& slices);
+    // The picture's 256 colours become `palette` (PaletteSteps.h); raises EPaletteError, with
+    // nothing changed, for a picture that is not an 8-bit PCX with its palette.
+    void SetPalette(const TPalette& palette);
+    // Recolour: the font's picture as `recoloured`, its pixels moved between palette indices;
+    // taken over as ReplacePicture's.
+    void Recolour(TPCX&& recoloured);
 
     // The definition text of the model as it is now: what TFontModel::ComposeDefinition
     // writes, kept up to date by every edit, line by line where the edit allows.

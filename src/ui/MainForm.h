@@ -46,6 +46,7 @@ class THistoryControls;
 class TLeftStrip;
 class TMainMenus;
 class TMainToolbar;
+class TPaletteCommands;
 class TStatusLine;
 class TWorkArea;
 
@@ -185,6 +186,7 @@ private:
     TPictureCommands* FPictures = nullptr;
     TSlicingCommand* FSlicing = nullptr;
     TFontEditor* FEditor = nullptr;
+    TPaletteCommands* FPalette = nullptr;
 };
 
 // Creates the program's three windows in start-up order: main window, definition text dialog,
