@@ -5,18 +5,19 @@
 //
 // FONT16 a font of 16 colours whose glyphs use colours outside the banks' block (15 banks);
 // FONT256 a font of 256 colours (one bank). Writes OUTDIR/palette-16.png (FONT16's banks, bank 3
-// chosen), palette-256.png, palette-ramp.png (a ramp made over FONT16's second bank and shown)
-// and palette-fix.png (the findings' fix applied to FONT16: the finding is gone, the banks
-// recolour the glyphs).
+// chosen), palette-256.png, palette-ramp.png (a ramp made over FONT16's second bank and shown),
+// palette-fix-dialog.png and palette-fix.png (bank 0 given colours of the glyphs, then the
+// findings' fix applied to FONT16: the finding is gone) and palette-fix-preview.png (bank 1
+// recolours the glyphs now).
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 #include <QUndoStack>
 
 #include <cstdio>
@@ -97,6 +98,7 @@ int main(int argc, char** argv) {
     TPalettePanel& panel = *test::Part<TPalettePanel>(form, "PalettePanel");
 
     form.OpenFontFile(QString::fromLocal8Bit(argv[3]));
+    test::Part<TPreviewPanel>(form, "Preview")->SetSampleText(QStringLiteral("0123 h"));
     Settle();
     QTest::mouseClick(panel.Sample(3), Qt::LeftButton);
     Settle();
@@ -114,6 +116,11 @@ int main(int argc, char** argv) {
     Settle();
     Shoot("palette-ramp.png");
 
+    // Bank 0's block takes the glyphs' cyan colours (16-31), so that the fix keeps their look.
+    swatches.Select(16, 31);
+    panel.CopyButton->click();
+    swatches.Select(240, 240);
+    panel.PasteButton->click();
     ShowTab(form, "Findings");
     Settle();
     test::Part<QAction>(form, "FixBankColoursAction")->trigger();

@@ -95,19 +95,30 @@ std::string ColourMapText(const TColourMap& map) {
             ++i;
             continue;
         }
+        // A run going to consecutive indices ("5-9=241-245"), else one going to one index
+        // ("5-9=0").
         std::size_t last = i;
         while (last + 1 < map.size() && map[last + 1] != last + 1 &&
                map[last + 1] == map[last] + 1) {
             ++last;
         }
+        bool ontoOne = false;
+        if (last == i) {
+            while (last + 1 < map.size() && map[last + 1] != last + 1 && map[last + 1] == map[i]) {
+                ++last;
+                ontoOne = true;
+            }
+        }
         if (!text.empty()) {
             text += ',';
         }
-        if (last == i) {
-            text += std::to_string(i) + '=' + std::to_string(map[i]);
-        } else {
-            text += std::to_string(i) + '-' + std::to_string(last) + '=' + std::to_string(map[i]) +
-                    '-' + std::to_string(map[last]);
+        text += std::to_string(i);
+        if (last != i) {
+            text += '-' + std::to_string(last);
+        }
+        text += '=' + std::to_string(map[i]);
+        if (last != i && !ontoOne) {
+            text += '-' + std::to_string(map[last]);
         }
         i = last + 1;
     }

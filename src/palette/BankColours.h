@@ -39,7 +39,8 @@ bool BankIsBlank(const TPalette& palette, int block, int bank);
 TColourMap IntoBanksMap(const TPalette& palette, const std::bitset<256>& used, int block);
 
 // A map as ParseColourMap reads it: the indices that move, each "FROM=TO", runs of consecutive
-// indices going to consecutive ones written as ranges ("5-9=241-245"), separated by commas.
+// indices going to consecutive ones written as ranges ("5-9=241-245"), runs going to one index
+// as a range onto it ("5-9=0"), separated by commas.
 // Empty for the identity.
 std::string ColourMapText(const TColourMap& map);
 

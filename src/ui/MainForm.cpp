@@ -141,7 +141,8 @@ void TMainForm::CreateCommands() {
     // The palette panel docks at the right, its menu before Help: the window grows by its width.
     FPalette = new TPaletteCommands(*FDocument, *FDialogs, *FFiles, *this, *area.Engine(), Texts(),
                                     guard, FMenus->HelpMenu);
-    resize(width() + FPalette->Dock().sizeHint().width(), height());
+    resize(std::max(width() + FPalette->Dock().sizeHint().width(), minimumSizeHint().width()),
+           height());
     CenterOnScreen(*this);
 }
 

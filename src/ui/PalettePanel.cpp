@@ -1,12 +1,11 @@
 #include "ui/PalettePanel.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPushButton>
 #include <QScrollArea>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -251,22 +250,23 @@ TPalettePanel::TPalettePanel(QWidget* parent) : QWidget(parent) {
     column->addWidget(Swatches, 0, Qt::AlignHCenter);
     Info = new QLabel(this);
     Info->setObjectName(QStringLiteral("PaletteInfo"));
+    Info->setWordWrap(true);
     column->addWidget(Info);
-    auto* buttons = new QGridLayout;
+    auto* buttons = new QHBoxLayout;
     buttons->setSpacing(2);
     const auto button = [this](const char* name) {
-        auto* made = new QPushButton(this);
+        auto* made = new QToolButton(this);
         made->setObjectName(QString::fromLatin1(name));
+        made->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         return made;
     };
     RampButton = button("RampButton");
     CopyButton = button("CopyButton");
     PasteButton = button("PasteButton");
     AddBankButton = button("AddBankButton");
-    buttons->addWidget(RampButton, 0, 0);
-    buttons->addWidget(AddBankButton, 0, 1);
-    buttons->addWidget(CopyButton, 1, 0);
-    buttons->addWidget(PasteButton, 1, 1);
+    for (QToolButton* made : {RampButton, CopyButton, PasteButton, AddBankButton}) {
+        buttons->addWidget(made);
+    }
     column->addLayout(buttons);
     BanksLabel = new QLabel(this);
     BanksLabel->setObjectName(QStringLiteral("BanksLabel"));
@@ -275,6 +275,7 @@ TPalettePanel::TPalettePanel(QWidget* parent) : QWidget(parent) {
     BankStrip = new QScrollArea(this);
     BankStrip->setObjectName(QStringLiteral("BankStrip"));
     BankStrip->setWidgetResizable(true);
+    BankStrip->setMinimumSize(0, 0);
     FStripContent = new QWidget(BankStrip);
     FStripContent->setObjectName(QStringLiteral("BankRows"));
     FStripRows = new QVBoxLayout(FStripContent);
@@ -287,13 +288,13 @@ TPalettePanel::TPalettePanel(QWidget* parent) : QWidget(parent) {
     connect(Swatches, &TPaletteSwatches::Clicked, this, &TPalettePanel::ColourPicked);
     connect(Swatches, &TPaletteSwatches::DoubleClicked, this, &TPalettePanel::EditColourRequested);
     connect(Swatches, &TPaletteSwatches::SelectionChanged, this, &TPalettePanel::UpdateInfo);
-    connect(RampButton, &QPushButton::clicked, this,
+    connect(RampButton, &QToolButton::clicked, this,
             [this] { emit RampRequested(Swatches->SelectionFirst(), Swatches->SelectionLast()); });
-    connect(CopyButton, &QPushButton::clicked, this,
+    connect(CopyButton, &QToolButton::clicked, this,
             [this] { emit CopyRequested(Swatches->SelectionFirst(), Swatches->SelectionLast()); });
-    connect(PasteButton, &QPushButton::clicked, this,
+    connect(PasteButton, &QToolButton::clicked, this,
             [this] { emit PasteRequested(Swatches->SelectionFirst()); });
-    connect(AddBankButton, &QPushButton::clicked, this, &TPalettePanel::AddBankRequested);
+    connect(AddBankButton, &QToolButton::clicked, this, &TPalettePanel::AddBankRequested);
     SetTexts(FTexts);
     Show(engine::TEngineFont{}, engine::TEnginePicture{}, {});
 }
@@ -308,7 +309,7 @@ void TPalettePanel::Show(const engine::TEngineFont& font, const engine::TEngineP
     Swatches->setEnabled(FHasPicture);
     Swatches->SetPalette(picture.Palette);
     Swatches->SetBankBlock(FBlock);
-    for (QPushButton* button : {RampButton, CopyButton, PasteButton, AddBankButton}) {
+    for (QToolButton* button : {RampButton, CopyButton, PasteButton, AddBankButton}) {
         button->setEnabled(FHasPicture);
     }
     while (static_cast<int>(FSamples.size()) > count) {
@@ -351,6 +352,16 @@ void TPalettePanel::Show(const engine::TEngineFont& font, const engine::TEngineP
     UpdateBanksLabel();
 }
 
+QSize TPalettePanel::sizeHint() const {
+    return {minimumSizeHint().width(), QWidget::sizeHint().height()};
+}
+
+QSize TPalettePanel::minimumSizeHint() const {
+    const QMargins margins = layout()->contentsMargins();
+    return {Swatches->sizeHint().width() + margins.left() + margins.right(),
+            QWidget::minimumSizeHint().height()};
+}
+
 void TPalettePanel::ShowDrawingColour(int index) {
     Swatches->SetDrawingColour(index);
 }
@@ -359,6 +370,9 @@ void TPalettePanel::ShowBank(int bank) {
     FChosen = bank;
     for (TBankSample* row : FSamples) {
         row->SetChosen(row->Bank() == bank);
+        if (row->Bank() == bank) {
+            BankStrip->ensureWidgetVisible(row, 0, 0);
+        }
     }
 }
 

@@ -19,7 +19,7 @@
 #include "palette/PaletteFiles.h"
 
 class QLabel;
-class QPushButton;
+class QToolButton;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -148,13 +148,16 @@ public:
     int BankCount() const { return static_cast<int>(FSamples.size()); }
     TBankSample* Sample(int bank) const { return FSamples.at(static_cast<std::size_t>(bank)); }
     int ChosenBank() const { return FChosen; }
+    // As wide as the swatches: the banks' rows scroll rather than widen the panel.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
     TPaletteSwatches* Swatches;
     QLabel* Info;  // the colour under the selection
-    QPushButton* RampButton;
-    QPushButton* CopyButton;
-    QPushButton* PasteButton;
-    QPushButton* AddBankButton;
+    QToolButton* RampButton;
+    QToolButton* CopyButton;
+    QToolButton* PasteButton;
+    QToolButton* AddBankButton;
     QLabel* BanksLabel;
     QScrollArea* BankStrip;
 

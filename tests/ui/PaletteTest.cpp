@@ -9,10 +9,10 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
@@ -363,7 +363,8 @@ TEST_F(PaletteTest, TheFixMovesTheGlyphColoursIntoTheBanksAndTheFindingGoes) {
     const Bytes before = PictureBytes();
     fix.trigger();
     ASSERT_TRUE(Dialogs.Errors.isEmpty()) << Dialogs.Errors.join(u'\n').toStdString();
-    EXPECT_TRUE(offered.contains(QStringLiteral("29=")));
+    // Colour 29, the one the finding names, goes into the banks' block 240-255.
+    EXPECT_GE(ParseColourMap(offered.toStdString())[29], 240) << offered.toStdString();
     EXPECT_EQ(BankColourFindings(), 0);
     EXPECT_FALSE(fix.isEnabled());
     EXPECT_EQ(Palette(), PcxPalette(View(before)));  // the colours stay, the pixels move
