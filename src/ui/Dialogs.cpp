@@ -80,6 +80,14 @@ int TQtDialogs::Exec(QDialog& dialog) {
     return dialog.exec();
 }
 
+std::optional<QRgb> TQtDialogs::PickColour(QWidget* parent, const QString& title, QRgb initial) {
+    const QColor colour = QColorDialog::getColor(QColor(initial), parent, title);
+    if (!colour.isValid()) {
+        return std::nullopt;
+    }
+    return colour.rgb();
+}
+
 std::optional<TBackgroundChoice> TQtDialogs::ChooseBackground(QWidget* parent,
                                                               const TBackgroundTexts& texts,
                                                               QRgb topLeft) {

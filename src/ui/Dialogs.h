@@ -68,6 +68,9 @@ public:
     virtual std::optional<TBackgroundChoice> ChooseBackground(QWidget* parent,
                                                               const TBackgroundTexts& texts,
                                                               QRgb topLeft) = 0;
+    // The platform's colour dialog, titled `title`, starting at `initial`: the chosen colour,
+    // or nothing when the user cancelled.
+    virtual std::optional<QRgb> PickColour(QWidget* parent, const QString& title, QRgb initial) = 0;
 };
 
 class TQtDialogs : public TDialogs {
@@ -83,6 +86,7 @@ public:
     std::optional<TBackgroundChoice> ChooseBackground(QWidget* parent,
                                                       const TBackgroundTexts& texts,
                                                       QRgb topLeft) override;
+    std::optional<QRgb> PickColour(QWidget* parent, const QString& title, QRgb initial) override;
 };
 
 // "Mugen Font File (*.fnt)|*.fnt" (description|patterns pairs) as a Qt name filter list:

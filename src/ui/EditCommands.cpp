@@ -46,6 +46,8 @@ const std::array<TStepNameText, kStepKindCount> kStepNameTexts = [] {
         {TStepKind::DeleteWithCell, "zStepDeleteWithCell", "deletion of %1 with its columns"},
         {TStepKind::ResizeCell, "zStepResizeCell", "resizing the cell of %1"},
         {TStepKind::ShiftGlyph, "zStepShiftGlyph", "moving the pixels of %1"},
+        {TStepKind::Palette, "zStepPalette", "change of the palette"},
+        {TStepKind::Recolour, "zStepRecolour", "recolouring"},
     }};
     std::array<TStepNameText, kStepKindCount> texts{};
     std::copy(own.begin(), own.end(), texts.begin());

@@ -55,6 +55,8 @@ enum class TStepKind {
     DeleteWithCell,
     ResizeCell,
     ShiftGlyph,
+    Palette,
+    Recolour,
     FirstParameter,
 };
 inline constexpr std::size_t kStepKindCount =

@@ -47,6 +47,7 @@ public:
     void Retranslate(const TLanguageTexts& texts);
 
     TFindingsPanel& Findings() const { return *FFindings; }
+    TPreviewPanel& Preview() const { return *FPreview; }
 
 private:
     void ModelChanged();

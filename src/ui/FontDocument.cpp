@@ -7,6 +7,7 @@
 
 #include "ui/EditCommands.h"
 #include "ui/PixelSteps.h"
+#include "ui/PaletteSteps.h"
 
 namespace kalligon {
 
@@ -155,6 +156,14 @@ void TFontDocument::ReplacePicture(TPCX&& picture) {
 
 void TFontDocument::MakePictureEightBit(TPCX&& eightBit) {
     FHistory->push(new TReplacePictureCommand(*this, std::move(eightBit), TStepKind::EightBit));
+}
+
+void TFontDocument::SetPalette(const TPalette& palette) {
+    FHistory->push(new TPaletteStep(*this, palette));
+}
+
+void TFontDocument::Recolour(TPCX&& recoloured) {
+    FHistory->push(new TReplacePictureCommand(*this, std::move(recoloured), TStepKind::Recolour));
 }
 
 void TFontDocument::Slice(const std::vector<engine::TSlice>& slices) {

@@ -21,6 +21,7 @@
 #include "document/Fnt.h"
 #include "document/FontModel.h"
 #include "drawing/PixelPatch.h"
+#include "palette/PaletteFiles.h"
 #include "platform/StringList.h"
 #include "slicing/Slicer.h"
 #include "strip/StripEdits.h"
@@ -103,6 +104,12 @@ public:
     void DeleteCharWithColumns(int index);
     void ResizeCell(int index, TCellEdge edge, std::int32_t delta);
     void ShiftGlyph(int index, std::int32_t dx, std::int32_t dy);
+    // The picture's 256 colours become `palette` (PaletteSteps.h); raises EPaletteError, with
+    // nothing changed, for a picture that is not an 8-bit PCX with its palette.
+    void SetPalette(const TPalette& palette);
+    // Recolour: the font's picture as `recoloured`, its pixels moved between palette indices;
+    // taken over as ReplacePicture's.
+    void Recolour(TPCX&& recoloured);
 
     // The definition text of the model as it is now: what TFontModel::ComposeDefinition
     // writes, kept up to date by every edit, line by line where the edit allows.

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHBoxLayout>
@@ -25,6 +26,7 @@
 #include "ui/LeftStrip.h"
 #include "ui/MainMenus.h"
 #include "ui/MainToolbar.h"
+#include "ui/PaletteCommands.h"
 #include "ui/PictureView.h"
 #include "ui/PixelTools.h"
 #include "ui/PositionGroup.h"
@@ -141,6 +143,11 @@ void TMainForm::CreateCommands() {
     FStrip = new TStripCommands(*FDocument, *FDialogs, *this, FMenus->HelpMenu, Texts(), guard);
     // The panels keep their places: the window grows by the bar's height.
     resize(width(), height() + menuBar()->sizeHint().height());
+    // The palette panel docks at the right, its menu before Help: the window grows by its width.
+    FPalette = new TPaletteCommands(*FDocument, *FDialogs, *FFiles, *this, *area.Engine(), Texts(),
+                                    guard, FMenus->HelpMenu);
+    resize(std::max(width() + FPalette->Dock().sizeHint().width(), minimumSizeHint().width()),
+           height());
     CenterOnScreen(*this);
 }
 
@@ -207,6 +214,7 @@ void TMainForm::ConnectHandlers() {
     follow(FHistory, &THistoryControls::Retranslate);
     follow(this, [this] { UpdateTitle(); });                 // "untitled" too
     follow(FWorkArea->Engine(), &TEngineTabs::Retranslate);  // the findings tab: the new word
+    follow(FPalette, &TPaletteCommands::Retranslate);
 
     connect(FFiles, &TFontCommands::FontReplaced, this, &TMainForm::FontReplaced);
     connect(FFiles, &TFontCommands::FontRenamed, this, [this] {

@@ -47,6 +47,7 @@ class TLeftStrip;
 class TMainMenus;
 class TMainToolbar;
 class TPixelTools;
+class TPaletteCommands;
 class TStatusLine;
 class TStripCommands;
 class TWorkArea;
@@ -189,6 +190,7 @@ private:
     TFontEditor* FEditor = nullptr;
     TPixelTools* FPixels = nullptr;
     TStripCommands* FStrip = nullptr;
+    TPaletteCommands* FPalette = nullptr;
 };
 
 // Creates the program's three windows in start-up order: main window, definition text dialog,

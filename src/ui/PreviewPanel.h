@@ -132,6 +132,8 @@ public:
     // canvas draws only what it shows).
     const engine::TTextRaster& Raster() const;
     std::int32_t BankCount() const { return FFont.BankCount(); }
+    // The font as the engine reads it now.
+    const engine::TEngineFont& Font() const { return FFont; }
     // The picture as the engine holds it (empty when it cannot draw it).
     const engine::TEnginePicture& Picture() const { return FPicture; }
 

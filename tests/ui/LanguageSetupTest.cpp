@@ -68,6 +68,7 @@ public:
                                                       QRgb) override {
         return std::nullopt;
     }
+    std::optional<QRgb> PickColour(QWidget*, const QString&, QRgb) override { return std::nullopt; }
 
     std::vector<QString> Errors;
 };

@@ -69,6 +69,8 @@ public:
     // Answers to which colour becomes the transparent one; an empty queue answers the default,
     // the top-left pixel's.
     std::deque<std::optional<TBackgroundChoice>> BackgroundAnswers;
+    // Answers of the colour dialog; an empty queue answers "cancelled".
+    std::deque<std::optional<QRgb>> ColourAnswers;
 
     std::vector<TFileRequest> FileRequests;
     std::vector<TQuestion> Questions;
@@ -76,6 +78,7 @@ public:
     QStringList SaveQuestions;
     int ExecCount = 0;
     std::vector<QRgb> BackgroundQuestions;  // the top-left colour each question offered
+    std::vector<QRgb> ColourQuestions;      // the colour each colour dialog started at
 
     std::optional<QString> OpenFile(QWidget*, const QString& title, const QString& filter,
                                     const QString& folder) override {
@@ -118,6 +121,16 @@ public:
         }
         const std::optional<TBackgroundChoice> answer = BackgroundAnswers.front();
         BackgroundAnswers.pop_front();
+        return answer;
+    }
+
+    std::optional<QRgb> PickColour(QWidget*, const QString&, QRgb initial) override {
+        ColourQuestions.push_back(initial);
+        if (ColourAnswers.empty()) {
+            return std::nullopt;
+        }
+        const std::optional<QRgb> answer = ColourAnswers.front();
+        ColourAnswers.pop_front();
         return answer;
     }
 
