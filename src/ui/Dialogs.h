@@ -68,6 +68,9 @@ public:
     virtual std::optional<TBackgroundChoice> ChooseBackground(QWidget* parent,
                                                               const TBackgroundTexts& texts,
                                                               QRgb topLeft) = 0;
+    // A message the user should read once (what a conversion could not keep, characters left
+    // out): an information box captioned kApplicationTitle. By default the error box shows it.
+    virtual void Inform(QWidget* parent, const QString& message) { Error(parent, message); }
 };
 
 class TQtDialogs : public TDialogs {
@@ -83,6 +86,7 @@ public:
     std::optional<TBackgroundChoice> ChooseBackground(QWidget* parent,
                                                       const TBackgroundTexts& texts,
                                                       QRgb topLeft) override;
+    void Inform(QWidget* parent, const QString& message) override;
 };
 
 // "Mugen Font File (*.fnt)|*.fnt" (description|patterns pairs) as a Qt name filter list:

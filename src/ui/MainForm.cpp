@@ -134,6 +134,9 @@ void TMainForm::CreateCommands() {
     }
     FMenus =
         new TMainMenus(*this, FFiles->RecentMenu(), FHistory->UndoAction(), FHistory->RedoAction());
+    FNewFont = new TNewFontCommands(*FDocument, *FDialogs, *FFiles, *this, Texts(),
+                                    [this] { return FLanguage->SettingsFilePath(); });
+    FFiles->SetDefinitionOpener([this](const QString& file) { return FNewFont->OpenV2(file); });
     // The panels keep their places: the window grows by the bar's height.
     resize(width(), height() + menuBar()->sizeHint().height());
     CenterOnScreen(*this);
@@ -167,6 +170,8 @@ void TMainForm::ConnectHandlers() {
         {bar.FitButton, menus.FitAction, &TMainForm::FitClick},
         {bar.SliceButton, menus.SliceAction, &TMainForm::SliceClick},
         {nullptr, menus.EightBitAction, &TMainForm::MakeEightBitClick},
+        {nullptr, menus.NewFromFontAction, &TMainForm::NewFromFontClick},
+        {nullptr, menus.ExportV2Action, &TMainForm::ExportV2Click},
     };
     for (const auto& command : commands) {
         if (command.Button != nullptr) {
@@ -200,8 +205,10 @@ void TMainForm::ConnectHandlers() {
     follow(FHistory, &THistoryControls::Retranslate);
     follow(this, [this] { UpdateTitle(); });                 // "untitled" too
     follow(FWorkArea->Engine(), &TEngineTabs::Retranslate);  // the findings tab: the new word
+    follow(FNewFont, &TNewFontCommands::Retranslate);
 
     connect(FFiles, &TFontCommands::FontReplaced, this, &TMainForm::FontReplaced);
+    connect(FNewFont, &TNewFontCommands::FontMade, this, [this] { FontReplaced(true); });
     connect(FFiles, &TFontCommands::FontRenamed, this, [this] {
         FStatus->ShowFileName(Model().FFileName);
         UpdateTitle();
@@ -374,7 +381,8 @@ void TMainForm::UpdateTitle() {
 void TMainForm::UpdateCommandStates() {
     // A font file holds its picture: without one there is nothing to save.
     const bool canSave = !FEditor->PictureEmpty();
-    for (QAction* action : {FMenus->SaveAction, FMenus->SaveAsAction, FMenus->SaveImageAction}) {
+    for (QAction* action : {FMenus->SaveAction, FMenus->SaveAsAction, FMenus->SaveImageAction,
+                            FMenus->ExportV2Action}) {
         action->setEnabled(canSave);
     }
     for (QToolButton* button :

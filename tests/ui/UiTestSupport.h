@@ -121,6 +121,10 @@ public:
         return answer;
     }
 
+    // The messages shown once for the user to read (Inform).
+    QStringList Notes;
+    void Inform(QWidget*, const QString& message) override { Notes << message; }
+
 private:
     std::optional<QString> NextFile() {
         if (FileAnswers.empty()) {
