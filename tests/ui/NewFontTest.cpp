@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QUndoStack>
+#include <QUrl>
 
 #include <functional>
 #include <string>
@@ -471,6 +472,18 @@ TEST_F(NewFontTest, OpenReadsABitmapV2FontAsANewUnsavedFont) {
     ASSERT_TRUE(Dialogs.Errors.isEmpty()) << Utf8(Dialogs.Errors.join(u'\n'));
     EXPECT_EQ(Dialogs.SaveQuestions.size(), 1);
     EXPECT_EQ(Form->Fnt().FDefinition, expected->FDefinition);
+}
+
+TEST_F(NewFontTest, ADroppedDefinitionOpensAsFromOpen) {
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(V2Fixture("default-3x5-bold.def"))});
+    ASSERT_TRUE(DragAndDrop(Form, mime));
+    ASSERT_TRUE(Dialogs.Errors.isEmpty()) << Utf8(Dialogs.Errors.join(u'\n'));
+    std::vector<std::string> notes;
+    EXPECT_EQ(
+        Form->Fnt().FDefinition,
+        fontv2::ImportFontV2File(Utf8(V2Fixture("default-3x5-bold.def")), notes)->FDefinition);
+    EXPECT_TRUE(Form->Document().Modified());
 }
 
 TEST_F(NewFontTest, WhatTheImportCannotKeepIsSaidOnce) {
