@@ -108,17 +108,17 @@ int main(int argc, char** argv) {
     form.SetLanguageLocations(
         QFile::encodeName(languages).toStdString(),
         QFile::encodeName(QDir(OutDir).filePath(QStringLiteral("Config.kgc"))).toStdString());
-    form.resize(1000, 620);
+    form.setGeometry(0, 0, 1000, 640);
     form.show();
     tour::Settle();
 
-    for (const char* language : {"English", "Spanish"}) {
-        const QString code = QString::fromLatin1(language).left(2).toLower();
+    for (const auto& [language, code] :
+         {std::pair{"English", QStringLiteral("en")}, std::pair{"Spanish", QStringLiteral("es")}}) {
         form.LoadLanguage(
             QFile::encodeName(QDir(languages).filePath(QString::fromLatin1(language) + ".kgl"))
                 .toStdString());
         dialogs.OnShown = [&form, code](QDialog& dialog) {
-            dialog.resize(1100, 560);
+            dialog.setGeometry(20, 40, 1240, 600);
             ChooseShowcase(dialog);
             tour::Settle(900);
             Shoot(QStringLiteral("newfont-dialog-%1.png").arg(code), form);

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -453,9 +454,12 @@ void TNewFromFontDialog::UpdatePreview() noexcept {
             FPreview->SetFont(font->FDefinition.Text(), &font->FPCX);
             FPreviewFont = std::move(font);
             FPreview->setEnabled(true);
+            FPreview->Canvas->show();
             ShowMessage(MissingMessage(made), false);
         } catch (const std::exception& error) {
+            // No drawing of settings that were: only why there is none.
             FPreview->setEnabled(false);
+            FPreview->Canvas->hide();
             ShowMessage(ErrorText(error, *FTexts), true);
         }
     } catch (...) {

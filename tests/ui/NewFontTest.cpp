@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QUndoStack>
 #include <QUrl>
@@ -357,8 +358,18 @@ TEST_F(NewFontTest, ThePreviewFollowsTheSettingsOnceTheyStandStill) {
         Choose(dialog, choice);
         EXPECT_TRUE(settled());
         EXPECT_FALSE(preview->isEnabled());
+        EXPECT_TRUE(preview->Canvas->isHidden());
         EXPECT_THAT(Utf8(Part<QLabel>(dialog, "NewFontMessage")->text()),
                     HasSubstr("size must be from 1 to 1000"));
+
+        // Good settings again: drawn again.
+        choice.Size = 12;
+        Choose(dialog, choice);
+        EXPECT_TRUE(settled());
+        EXPECT_TRUE(preview->isEnabled());
+        EXPECT_FALSE(preview->Canvas->isHidden());
+        EXPECT_EQ(preview->Raster().Pixels, small.Pixels);
+        EXPECT_TRUE(Part<QLabel>(dialog, "NewFontMessage")->text().isEmpty());
         return int(QDialog::Rejected);
     });
     EXPECT_TRUE(Dialogs.Errors.isEmpty());
