@@ -467,12 +467,12 @@ void TNewFromFontDialog::UpdatePreview() noexcept {
     }
 }
 
-generate::TRgb TNewFromFontDialog::Colour(const QLineEdit& edit, const QString& what) const {
-    const std::optional<generate::TRgb> colour = generate::ParseColor(Utf8(edit.text().trimmed()));
+generate::TRgb TNewFromFontDialog::Colour(const QString& text, const QString& what) const {
+    const std::optional<generate::TRgb> colour = generate::ParseColor(Utf8(text.trimmed()));
     if (!colour) {
         QString message = FTexts->Text("zNfBadColour");
-        throw Exception(Utf8(message.replace(QStringLiteral("%1"), what)
-                                 .replace(QStringLiteral("%2"), edit.text())));
+        throw Exception(
+            Utf8(message.replace(QStringLiteral("%1"), what).replace(QStringLiteral("%2"), text)));
     }
     return *colour;
 }
@@ -531,24 +531,24 @@ generate::TGenerateOptions TNewFromFontDialog::Options() const {
         return text.remove(QLatin1Char('&')).remove(QLatin1Char(':')).trimmed();
     };
     if (FGradientBox->isChecked()) {
-        options.Gradient = std::make_pair(Colour(*FGradientTopEdit, FGradientBox->text()),
-                                          Colour(*FGradientBottomEdit, FGradientBox->text()));
+        options.Gradient =
+            std::make_pair(Colour(FGradientTopEdit->text(), FGradientBox->text()),
+                           Colour(FGradientBottomEdit->text(), FGradientBox->text()));
     } else {
-        options.Color = Colour(*FColourEdit, plain(kColour));
+        options.Color = Colour(FColourEdit->text(), plain(kColour));
     }
     options.Outline = FOutlineSpin->value();
     if (options.Outline > 0) {
-        options.OutlineColor = Colour(*FOutlineColourEdit, plain(kOutline));
+        options.OutlineColor = Colour(FOutlineColourEdit->text(), plain(kOutline));
     }
     options.ShadowX = FShadowXSpin->value();
     options.ShadowY = FShadowYSpin->value();
     if (options.ShadowX != 0 || options.ShadowY != 0) {
-        options.ShadowColor = Colour(*FShadowColourEdit, plain(kShadow));
+        options.ShadowColor = Colour(FShadowColourEdit->text(), plain(kShadow));
     }
     options.Colors = FColorsSpin->value();
     for (const QString& bank : FBanksEdit->text().split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        QLineEdit one(bank);
-        options.Banks.push_back(Colour(one, plain(kBanks)));
+        options.Banks.push_back(Colour(bank, plain(kBanks)));
     }
     if (FSpacingBox->isChecked()) {
         options.Spacing = std::make_pair(FSpacingXSpin->value(), FSpacingYSpin->value());

@@ -85,7 +85,8 @@ private:
     generate::TGenerateOptions Options() const;
     std::vector<char32_t> Characters() const;
     generate::TFontFace& Face();
-    generate::TRgb Colour(const QLineEdit& edit, const QString& what) const;
+    // The colour "#rrggbb" of `text`; raises naming `what` for any other text.
+    generate::TRgb Colour(const QString& text, const QString& what) const;
     void ShowMessage(const QString& text, bool error);
 
     const TLanguageTexts* FTexts;
