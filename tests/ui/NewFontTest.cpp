@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -323,6 +324,32 @@ TEST_F(NewFontTest, CharactersOfAnotherFontAreTakenInItsMapOrder) {
     const generate::TGeneratedFont expected =
         Expected(choice, generate::CharactersOfMap(from.FDefinition.Text()));
     EXPECT_EQ(DefinitionOf(Form->Model()), DefinitionOf(expected.Model));
+}
+
+TEST_F(NewFontTest, TheFilesAreAskedForThroughTheFileDialogs) {
+    const QString ttf = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
+    Dialogs.FileAnswers = {ttf, Fixture("fonts/f-4x6.fnt")};
+    NewFromFont([](QDialog& dialog) {
+        Part<QPushButton>(dialog, "FontFileBrowse")->click();
+        Part<QPushButton>(dialog, "FromFontBrowse")->click();
+        return int(QDialog::Accepted);
+    });
+    ASSERT_TRUE(Dialogs.Errors.isEmpty()) << Utf8(Dialogs.Errors.join(u'\n'));
+    ASSERT_EQ(Dialogs.FileRequests.size(), 2u);
+    EXPECT_THAT(Utf8(Dialogs.FileRequests[0].Filter), HasSubstr("*.ttf"));
+    EXPECT_THAT(Utf8(Dialogs.FileRequests[1].Filter), HasSubstr("*.fnt"));
+    // The file chosen is the font drawn, the font file's map the characters; the rest as the
+    // dialog first shows it.
+    TChoice choice;
+    choice.Size = 16;
+    choice.FontFile = ttf;
+    choice.Charset = 3;
+    choice.FromFont = Fixture("fonts/f-4x6.fnt");
+    TFNT from;
+    from.LoadFromFile(Utf8(choice.FromFont));
+    EXPECT_EQ(
+        DefinitionOf(Form->Model()),
+        DefinitionOf(Expected(choice, generate::CharactersOfMap(from.FDefinition.Text())).Model));
 }
 
 TEST_F(NewFontTest, ThePreviewFollowsTheSettingsOnceTheyStandStill) {
