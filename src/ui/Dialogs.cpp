@@ -76,6 +76,12 @@ void TQtDialogs::Error(QWidget* parent, const QString& message) {
     box.exec();
 }
 
+void TQtDialogs::Inform(QWidget* parent, const QString& message) {
+    QMessageBox box(QMessageBox::Information, QString::fromLatin1(kApplicationTitle), message,
+                    QMessageBox::Ok, parent);
+    box.exec();
+}
+
 int TQtDialogs::Exec(QDialog& dialog) {
     return dialog.exec();
 }

@@ -71,6 +71,9 @@ public:
     // The platform's colour dialog, titled `title`, starting at `initial`: the chosen colour,
     // or nothing when the user cancelled.
     virtual std::optional<QRgb> PickColour(QWidget* parent, const QString& title, QRgb initial) = 0;
+    // A message the user should read once (what a conversion could not keep, characters left
+    // out): an information box captioned kApplicationTitle. By default the error box shows it.
+    virtual void Inform(QWidget* parent, const QString& message) { Error(parent, message); }
 };
 
 class TQtDialogs : public TDialogs {
@@ -87,6 +90,7 @@ public:
                                                       const TBackgroundTexts& texts,
                                                       QRgb topLeft) override;
     std::optional<QRgb> PickColour(QWidget* parent, const QString& title, QRgb initial) override;
+    void Inform(QWidget* parent, const QString& message) override;
 };
 
 // "Mugen Font File (*.fnt)|*.fnt" (description|patterns pairs) as a Qt name filter list:

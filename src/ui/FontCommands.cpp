@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "document/Fnt.h"
+#include "fontv2/FontV2Files.h"
 #include "platform/Encoding.h"
 #include "platform/Exceptions.h"
 #include "platform/FileSystem.h"
@@ -76,7 +77,7 @@ void TFontCommands::New() {
 
 void TFontCommands::Open() {
     const std::optional<QString> path =
-        AskOpenFile(FTexts.Text("zOpenFontTitle"), QtNameFilter(QString::fromLatin1(kFontFilter)));
+        AskOpenFile(FTexts.Text("zOpenFontTitle"), QtNameFilter(QString::fromLatin1(kOpenFilter)));
     if (path) {
         OpenFile(*path);
     }
@@ -84,6 +85,12 @@ void TFontCommands::Open() {
 
 void TFontCommands::OpenFile(const QString& fileName) {
     const std::string path = QStringToFileName(fileName);
+    if (FDefinitionOpener && fontv2::IsDefinitionFile(path)) {
+        if (FDefinitionOpener(fileName)) {
+            RememberRecentFile(QStringToFileName(QFileInfo(fileName).absoluteFilePath()));
+        }
+        return;
+    }
     auto fnt = std::make_unique<TFNT>();
     TFontModel model;
     // The font shown holds no decoded picture while the other one is read.
@@ -200,7 +207,8 @@ QString TFontCommands::DroppedFont(const QMimeData* mime) {
     }
     const QUrl url = mime->urls().front();
     const QString path = url.toLocalFile();
-    if (!url.isLocalFile() || !path.endsWith(QStringLiteral(".fnt"), Qt::CaseInsensitive)) {
+    if (!url.isLocalFile() || !(path.endsWith(QStringLiteral(".fnt"), Qt::CaseInsensitive) ||
+                                path.endsWith(QStringLiteral(".def"), Qt::CaseInsensitive))) {
         return {};
     }
     return path;

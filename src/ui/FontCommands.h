@@ -38,6 +38,9 @@ public:
     // QtNameFilter turns one into Qt's form.
     static constexpr const char* kFontFilter = "Mugen Font File (*.fnt)|*.fnt";
     static constexpr const char* kPcxFilter = "ZSoft PaintBrush (*.pcx)|*.pcx";
+    // Open's: a font file, or a version-2 font's definition.
+    static constexpr const char* kOpenFilter =
+        "Mugen Font File (*.fnt)|*.fnt|Mugen Font v2 (*.def)|*.def";
 
     // `window` parents the dialogs; `guard` runs the recent list's entries; `settingsFile` names
     // the settings file; `pictureEmpty` tells whether the window shows no picture (nothing to save
@@ -48,12 +51,17 @@ public:
                   QToolButton* openButton);
 
     void SetTextForm(TTextForm* textForm) { FTextForm = textForm; }
+    // What reads a version-2 font (a .def file) in place of Open's reading; true when it did.
+    void SetDefinitionOpener(std::function<bool(const QString&)> opener) {
+        FDefinitionOpener = std::move(opener);
+    }
 
     // One empty entry, type Fixed, parameters 0, no file, no picture.
     void New();
     // Asks for a font and opens it.
     void Open();
     // Reads `fileName` whole first; the document's font is replaced only once it has been read.
+    // A .def file goes to the definition opener.
     void OpenFile(const QString& fileName);
     // True when the font was written.
     bool Save();
@@ -83,7 +91,7 @@ public:
                                        const QString& defaultExt);
     // Asks before `fileName` is replaced; true when it may be written.
     bool ConfirmOverwrite(const QString& fileName);
-    // The one local font file a drag carries; empty when it carries anything else.
+    // The one local font file (.fnt or .def) a drag carries; empty when it carries anything else.
     static QString DroppedFont(const QMimeData* mime);
     // The font's file name without its folder, or "untitled" in the user's language.
     QString ShownFontName() const;
@@ -113,6 +121,7 @@ private:
     std::function<bool()> FPictureEmpty;
     QToolButton* FOpenButton;
     TTextForm* FTextForm = nullptr;
+    std::function<bool(const QString&)> FDefinitionOpener;
     QMenu* FRecentMenu;
     QAction* FClearRecentAction;
 };

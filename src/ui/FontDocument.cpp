@@ -23,6 +23,8 @@ TFontDocument::~TFontDocument() = default;
 
 void TFontDocument::Reset(std::unique_ptr<TFNT> fnt, TFontModel model) {
     FHistory->clear();
+    // clear() leaves an empty history as it was, unsaved too (MarkUnsaved).
+    FHistory->setClean();
     FFnt = std::move(fnt);
     *FModel = std::move(model);
     FText.Compose(*FModel);
@@ -86,6 +88,10 @@ void TFontDocument::RestorePicture() noexcept {
 
 void TFontDocument::MarkSaved() {
     FHistory->setClean();
+}
+
+void TFontDocument::MarkUnsaved() {
+    FHistory->resetClean();
 }
 
 bool TFontDocument::Modified() const {

@@ -53,6 +53,9 @@ public:
     void RestorePicture() noexcept;
     // The font was written to its file: the present state is the saved one.
     void MarkSaved();
+    // The font was made here and has never been saved (New from Font, a version-2 font read
+    // in): it counts as changed until it is, whatever is undone.
+    void MarkUnsaved();
     bool Modified() const;
     // True while Reset reports the new picture: a model change follows at once, and a view
     // that shows both may wait for it.

@@ -141,6 +141,9 @@ void TMainForm::CreateCommands() {
     FPixels = new TPixelTools(*FDocument, *FPicture, *area.PixelBar(), guard, this);
     FPixels->AddToMenu(*FMenus->EditMenu);
     FStrip = new TStripCommands(*FDocument, *FDialogs, *this, FMenus->HelpMenu, Texts(), guard);
+    FNewFont = new TNewFontCommands(*FDocument, *FDialogs, *FFiles, *this, Texts(),
+                                    [this] { return FLanguage->SettingsFilePath(); });
+    FFiles->SetDefinitionOpener([this](const QString& file) { return FNewFont->OpenV2(file); });
     // The panels keep their places: the window grows by the bar's height.
     resize(width(), height() + menuBar()->sizeHint().height());
     // The palette panel docks at the right, its menu before Help: the window grows by its width.
@@ -179,6 +182,8 @@ void TMainForm::ConnectHandlers() {
         {bar.FitButton, menus.FitAction, &TMainForm::FitClick},
         {bar.SliceButton, menus.SliceAction, &TMainForm::SliceClick},
         {nullptr, menus.EightBitAction, &TMainForm::MakeEightBitClick},
+        {nullptr, menus.NewFromFontAction, &TMainForm::NewFromFontClick},
+        {nullptr, menus.ExportV2Action, &TMainForm::ExportV2Click},
     };
     for (const auto& command : commands) {
         if (command.Button != nullptr) {
@@ -215,8 +220,10 @@ void TMainForm::ConnectHandlers() {
     follow(this, [this] { UpdateTitle(); });                 // "untitled" too
     follow(FWorkArea->Engine(), &TEngineTabs::Retranslate);  // the findings tab: the new word
     follow(FPalette, &TPaletteCommands::Retranslate);
+    follow(FNewFont, &TNewFontCommands::Retranslate);
 
     connect(FFiles, &TFontCommands::FontReplaced, this, &TMainForm::FontReplaced);
+    connect(FNewFont, &TNewFontCommands::FontMade, this, [this] { FontReplaced(true); });
     connect(FFiles, &TFontCommands::FontRenamed, this, [this] {
         FStatus->ShowFileName(Model().FFileName);
         UpdateTitle();
@@ -389,7 +396,8 @@ void TMainForm::UpdateTitle() {
 void TMainForm::UpdateCommandStates() {
     // A font file holds its picture: without one there is nothing to save.
     const bool canSave = !FEditor->PictureEmpty();
-    for (QAction* action : {FMenus->SaveAction, FMenus->SaveAsAction, FMenus->SaveImageAction}) {
+    for (QAction* action : {FMenus->SaveAction, FMenus->SaveAsAction, FMenus->SaveImageAction,
+                            FMenus->ExportV2Action}) {
         action->setEnabled(canSave);
     }
     for (QToolButton* button :

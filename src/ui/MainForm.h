@@ -32,6 +32,7 @@
 #include "ui/FontEditor.h"
 #include "ui/LanguageSetup.h"
 #include "ui/LanguageTexts.h"
+#include "ui/NewFontCommands.h"
 #include "ui/PictureCommands.h"
 #include "ui/PictureView.h"
 #include "ui/SlicingCommand.h"
@@ -119,6 +120,13 @@ public:
     void MakeEightBitClick() {
         Guarded([this] { FPictures->MakeEightBit(); });
     }
+    // File > New from Font and File > Export as FNT v2.
+    void NewFromFontClick() {
+        Guarded([this] { FNewFont->NewFromFont(); });
+    }
+    void ExportV2Click() {
+        Guarded([this] { FNewFont->ExportV2(); });
+    }
 
     // Where the language files and the settings file are: by default LanguagesFolder() and
     // SettingsFileName() of the running program. Set before the window is first shown.
@@ -191,6 +199,7 @@ private:
     TPixelTools* FPixels = nullptr;
     TStripCommands* FStrip = nullptr;
     TPaletteCommands* FPalette = nullptr;
+    TNewFontCommands* FNewFont = nullptr;
 };
 
 // Creates the program's three windows in start-up order: main window, definition text dialog,

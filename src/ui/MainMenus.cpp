@@ -50,6 +50,7 @@ TMainMenus::TMainMenus(QMainWindow& window, QMenu* recent, QAction* undo, QActio
     FileMenu = menu("FileMenu", "&File");
     NewAction = action(FileMenu, "NewAction", "&New");
     NewAction->setShortcuts(StandardShortcuts(QKeySequence::New, {Qt::CTRL | Qt::Key_N}));
+    NewFromFontAction = action(FileMenu, "NewFromFontAction", "New from &Font...");
     OpenAction = action(FileMenu, "OpenAction", "&Open...");
     OpenAction->setShortcuts(StandardShortcuts(QKeySequence::Open, {Qt::CTRL | Qt::Key_O}));
     RecentMenu->setTitle(QStringLiteral("Open &Recent"));
@@ -59,6 +60,7 @@ TMainMenus::TMainMenus(QMainWindow& window, QMenu* recent, QAction* undo, QActio
     SaveAsAction = action(FileMenu, "SaveAsAction", "Save &As...");
     SaveAsAction->setShortcuts(
         StandardShortcuts(QKeySequence::SaveAs, {Qt::CTRL | Qt::SHIFT | Qt::Key_S}));
+    ExportV2Action = action(FileMenu, "ExportV2Action", "Export as FNT &v2...");
     FileMenu->addSeparator();
     OpenImageAction = action(FileMenu, "OpenImageAction", "Open &Image...");
     SaveImageAction = action(FileMenu, "SaveImageAction", "Save Imag&e as PCX...");
@@ -151,6 +153,8 @@ void TMainMenus::Retranslate(const TLanguageTexts& texts) {
         {EightBitAction, "zMenuEightBit"},
         {Windows1252Action, "zMenuCp1252"},
         {ShiftJisAction, "zMenuShiftJis"},
+        {NewFromFontAction, "zMenuNewFromFont"},
+        {ExportV2Action, "zMenuExportV2"},
     };
     for (const auto& [action, key] : entries) {
         action->setText(texts.Text(key));

@@ -59,6 +59,8 @@ public:
     QAction* Windows1252Action;
     QAction* ShiftJisAction;
     QAction* AboutAction;
+    QAction* NewFromFontAction;  // File: a font made from an outline or bitmap font
+    QAction* ExportV2Action;     // File: the font written as a version-2 font
 
 signals:
     void EncodingChosen(kalligon::TGlyphEncoding encoding);

@@ -91,7 +91,8 @@ TEST_F(CommandsTest, OpensEveryFixtureFontAndSavesItsImageSectionUnchanged) {
         EXPECT_EQ(font.FDefinition, composed);
     }
     EXPECT_EQ(Dialogs.FileRequests.front().Title, QStringLiteral("Abrir Fonte"));
-    EXPECT_EQ(Dialogs.FileRequests.front().Filter, QStringLiteral("Mugen Font File (*.fnt)"));
+    EXPECT_EQ(Dialogs.FileRequests.front().Filter,
+              QStringLiteral("Mugen Font File (*.fnt);;Mugen Font v2 (*.def)"));
 }
 
 TEST_F(CommandsTest, SaveAsKeepsTheEncodingOfTheGlyphNamesUnderTheNewName) {

@@ -133,6 +133,9 @@ public:
         ColourAnswers.pop_front();
         return answer;
     }
+    // The messages shown once for the user to read (Inform).
+    QStringList Notes;
+    void Inform(QWidget*, const QString& message) override { Notes << message; }
 
 private:
     std::optional<QString> NextFile() {
