@@ -27,6 +27,7 @@
 #include "ui/MainMenus.h"
 #include "ui/MainToolbar.h"
 #include "ui/PaletteCommands.h"
+#include "ui/PalettePanel.h"
 #include "ui/PictureView.h"
 #include "ui/PixelTools.h"
 #include "ui/PositionGroup.h"
@@ -151,6 +152,11 @@ void TMainForm::CreateCommands() {
                                     guard, FMenus->HelpMenu);
     resize(std::max(width() + FPalette->Dock().sizeHint().width(), minimumSizeHint().width()),
            height());
+    // One drawing colour: picked on the palette or on the picture, shown on both.
+    connect(&FPalette->Panel(), &TPalettePanel::ColourPicked, FPixels,
+            &TPixelTools::SetDrawingColour);
+    connect(FPixels, &TPixelTools::DrawingColourChanged, &FPalette->Panel(),
+            &TPalettePanel::ShowDrawingColour);
     CenterOnScreen(*this);
 }
 

@@ -31,6 +31,7 @@
 #include "pcx/Pcx.h"
 #include "ui/FindingsPanel.h"
 #include "ui/PalettePanel.h"
+#include "ui/PixelTools.h"
 #include "ui/PreviewPanel.h"
 
 namespace kalligon {
@@ -183,17 +184,22 @@ TEST_F(PaletteTest, CopiedColoursPasteFromTheSelectedIndexOn) {
     EXPECT_EQ(History().count(), 2);
 }
 
-TEST_F(PaletteTest, AClickPicksTheDrawingColourAndTheMarkFollowsTheSlot) {
+// One drawing colour in the window: a click on the palette gives it to the pixel tools, and the
+// palette marks whatever the tools draw with, however it was picked.
+TEST_F(PaletteTest, AClickPicksTheDrawingColourAndTheMarkFollowsThePixelTools) {
     OpenCopy("fonts/jg.fnt", "jg.fnt");
     std::vector<int> picked;
     QObject::connect(&Panel(), &TPalettePanel::ColourPicked,
                      [&](int index) { picked.push_back(index); });
+    TPixelTools& tools = *Part<TPixelTools>(*Form, "PixelTools");
     QTest::mouseClick(&Swatches(), Qt::LeftButton, Qt::NoModifier,
                       Swatches().CellRect(37).center());
     EXPECT_EQ(picked, std::vector<int>{37});
-    EXPECT_EQ(Swatches().DrawingColour(), -1);  // the owner of the colour says which it is
-    Panel().ShowDrawingColour(37);
+    EXPECT_EQ(tools.DrawingColour(), 37);
     EXPECT_EQ(Swatches().DrawingColour(), 37);
+    tools.SetDrawingColour(5);  // picked on the picture or the tools' own swatches
+    EXPECT_EQ(Swatches().DrawingColour(), 5);
+    EXPECT_EQ(picked, std::vector<int>{37});
 }
 
 TEST_F(PaletteTest, RecolourIsOneStepThatUndoesToTheSameBytes) {
