@@ -37,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include "ActionTiming.h"
 #include "ui/CharGrid.h"
 #include "ui/GlyphMarker.h"
 #include "ui/MainForm.h"
@@ -44,6 +45,7 @@
 namespace {
 
 using namespace kalligon;
+using namespace kalligon::bench;
 
 void PutU16(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value) {
     out[at] = static_cast<std::uint8_t>(value);
@@ -141,55 +143,6 @@ void WriteFont(const std::string& path, int width, int height, int cellWidth, in
               static_cast<std::streamsize>(font.size()));
     out.write(reinterpret_cast<const char*>(pcx.data()), static_cast<std::streamsize>(pcx.size()));
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
-}
-
-double CpuMs() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
-// Lets the window finish what an action set off: events, single-shot timers (a settle delay of
-// up to `settleMs`), repaints. The loop sleeps while idle, so waiting costs next to no CPU time.
-void Settle(int settleMs) {
-    QEventLoop loop;
-    QTimer::singleShot(settleMs, &loop, &QEventLoop::quit);
-    loop.exec();
-    QApplication::processEvents();
-}
-
-struct TSamples {
-    std::vector<double> Ms;
-    double Median() const {
-        std::vector<double> sorted = Ms;
-        std::sort(sorted.begin(), sorted.end());
-        return sorted[sorted.size() / 2];
-    }
-    double Min() const { return *std::min_element(Ms.begin(), Ms.end()); }
-    double Max() const { return *std::max_element(Ms.begin(), Ms.end()); }
-};
-
-constexpr int kSettleMs = 400;
-// The CPU time the settle loop itself takes when nothing happens, taken off every sample.
-double gIdleMs = 0;
-
-TSamples Measure(int repeats, const std::function<void(int)>& action) {
-    TSamples samples;
-    for (int i = 0; i < repeats; ++i) {
-        Settle(50);
-        const double before = CpuMs();
-        action(i);
-        Settle(kSettleMs);
-        samples.Ms.push_back(std::max(0.0, CpuMs() - before - gIdleMs));
-    }
-    return samples;
-}
-
-void Row(const char* what, const TSamples& samples, double baseline) {
-    std::printf("  %-28s %3zu  median %9.2f ms  (min %9.2f, max %9.2f)  x%.1f repaint\n", what,
-                samples.Ms.size(), samples.Median(), samples.Min(), samples.Max(),
-                samples.Median() / baseline);
-    std::fflush(stdout);
 }
 
 void Key(QWidget* widget, int key, const QString& text = {}) {
