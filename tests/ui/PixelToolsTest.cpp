@@ -417,6 +417,18 @@ TEST_F(PixelToolsTest, ToolKeysActOnThePictureOnlyAndThePointerStillDragsTheMark
     EXPECT_EQ(History().count(), 2);
 }
 
+TEST_F(WindowTest, TheToolsBarLeavesTheWindowItsSize) {
+    // The bar with its buttons and colours needs less room than the rest of the work area, so
+    // the window is no wider for it.
+    auto* bar = Part<TPixelToolbar>(*Form, "PixelToolbar");
+    auto* area = Part<QWidget>(*Form, "Base");
+    bar->hide();
+    const int without = area->minimumSizeHint().width();
+    bar->show();
+    EXPECT_EQ(area->minimumSizeHint().width(), without);
+    EXPECT_LE(bar->minimumSizeHint().width(), without);
+}
+
 TEST_F(PixelToolsTest, APictureOfAnotherDepthCannotBeDrawnOn) {
     TFNT font;
     font.FPCX.LoadFromFile(QFile::encodeName(Fixture("pcx/ega16-1x4.pcx")).toStdString());
