@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "ActionTiming.h"
 #include "document/Fnt.h"
 #include "document/FontModel.h"
 #include "pcx/Pcx.h"
@@ -42,6 +43,7 @@
 namespace {
 
 using namespace kalligon;
+using namespace kalligon::bench;
 
 constexpr int kWidth = 65000;
 constexpr int kHeight = 32;
@@ -81,54 +83,6 @@ void WriteFont(const std::string& path) {
     }
     model.ComposeDefinition(font.FDefinition);
     font.SaveToFile(path);
-}
-
-double CpuMs() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
-// Lets the window finish what an action set off: events, single-shot timers (the preview's
-// settle delay), repaints. The loop sleeps while idle, so waiting costs next to no CPU time.
-void Settle(int settleMs) {
-    QEventLoop loop;
-    QTimer::singleShot(settleMs, &loop, &QEventLoop::quit);
-    loop.exec();
-    QApplication::processEvents();
-}
-
-struct TSamples {
-    std::vector<double> Ms;
-    double Median() const {
-        std::vector<double> sorted = Ms;
-        std::sort(sorted.begin(), sorted.end());
-        return sorted[sorted.size() / 2];
-    }
-    double Min() const { return *std::min_element(Ms.begin(), Ms.end()); }
-    double Max() const { return *std::max_element(Ms.begin(), Ms.end()); }
-};
-
-constexpr int kSettleMs = 400;
-double gIdleMs = 0;  // the settle loop's own CPU time, taken off every sample
-
-TSamples Measure(int repeats, const std::function<void(int)>& action) {
-    TSamples samples;
-    for (int i = 0; i < repeats; ++i) {
-        Settle(50);
-        const double before = CpuMs();
-        action(i);
-        Settle(kSettleMs);
-        samples.Ms.push_back(std::max(0.0, CpuMs() - before - gIdleMs));
-    }
-    return samples;
-}
-
-void Row(const char* what, const TSamples& samples, double baseline) {
-    std::printf("  %-34s %3zu  median %9.2f ms  (min %9.2f, max %9.2f)  x%.2f repaint\n", what,
-                samples.Ms.size(), samples.Median(), samples.Min(), samples.Max(),
-                samples.Median() / baseline);
-    std::fflush(stdout);
 }
 
 void Mouse(QWidget* image, QEvent::Type type, int x, int y, int zoom) {
@@ -199,7 +153,7 @@ int main(int argc, char** argv) {
             moves.Ms.push_back(CpuMs() - at);
         }
         Mouse(image, QEvent::MouseButtonRelease, 3 + kStroke - 1, 10, z);
-        std::printf("  %-34s      %9.2f ms for the press, moves and release\n",
+        std::printf("  %-28s      %9.2f ms for the press, moves and release\n",
                     "stroke events only (no settle)", CpuMs() - before);
         Settle(kSettleMs);
         Row("one move of the stroke", moves, baseline);
@@ -226,7 +180,7 @@ int main(int argc, char** argv) {
     {
         const double before = CpuMs();
         const std::size_t size = window.Fnt().FPCX.PCXData().Bytes().size();
-        std::printf("  %-34s      %9.2f ms (%zu bytes)\n", "encode the edited picture (save)",
+        std::printf("  %-28s      %9.2f ms (%zu bytes)\n", "encode the edited picture (save)",
                     CpuMs() - before, size);
     }
     window.Document().MarkSaved();  // closes without the save question

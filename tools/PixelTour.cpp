@@ -7,8 +7,9 @@
 // FONT is an 8-bit font (copied into OUTDIR before it is edited). Writes OUTDIR/pencil.png (a
 // pixel of a glyph fixed with the pencil at zoom 10 in a colour picked from the glyph, the tools
 // bar showing the pencil and the drawing colour), select.png (a glyph selected and dragged
-// over its neighbour, before the release) and paste.png (a picture from the clipboard pasted into the selected character's
-// cell, its colours mapped to the font's palette). Prints the undo hint at each step.
+// over its neighbour, before the release) and paste.png (a picture from the clipboard pasted into
+// the selected character's cell, its colours mapped to the font's palette). Prints the undo hint at
+// each step.
 
 #include <QAction>
 #include <QApplication>

@@ -64,6 +64,7 @@ TMainForm::~TMainForm() {
     FDocument->History().disconnect();
     FDocument->disconnect();
     delete FEditor;
+    delete FPixels;  // watches the picture view's events
     delete centralWidget();
     delete FDocument;
 }

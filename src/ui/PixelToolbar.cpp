@@ -100,6 +100,8 @@ TPixelToolbar::TPixelToolbar(QWidget* parent)
     FSwatches->setObjectName(QStringLiteral("Swatches"));
     FHint = new QLabel(this);
     FHint->setObjectName(QStringLiteral("DrawHint"));
+    // The hint takes the room there is: the bar never widens the window.
+    FHint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     FHint->hide();
 }
 
@@ -108,8 +110,8 @@ void TPixelToolbar::AddButton(QAction* action, const char* name) {
     button->setObjectName(QString::fromLatin1(name));
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
-    button->setFixedSize(26, 26);
-    button->setIconSize(QSize(20, 20));
+    button->setFixedSize(24, 24);
+    button->setIconSize(QSize(18, 18));
     button->setDefaultAction(action);
     FRow->addWidget(button);
 }

@@ -19,14 +19,14 @@ class QLabel;
 
 namespace kalligon {
 
-// The drawing colour beside the picture's 256 colours, 64 to a row: a click on a colour picks
+// The drawing colour beside the picture's 256 colours, 32 to a row: a click on a colour picks
 // it. The colour's index shows in a hint.
 class TSwatchRow : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kColumns = 64;
+    static constexpr int kColumns = 32;
     static constexpr int kCellWidth = 4;
-    static constexpr int kCellHeight = 6;
+    static constexpr int kCellHeight = 3;
     static constexpr int kCurrentWidth = 24;  // the drawing colour's swatch, left of the rows
 
     explicit TSwatchRow(QWidget* parent = nullptr);

@@ -270,6 +270,29 @@ TEST_F(PixelToolsTest, SavedEditsHoldTheNewPixelsAndUndoneTheFileAsItWas) {
     EXPECT_EQ(ReadBytes(Path), file);  // the very bytes the font had
 }
 
+TEST_F(PixelToolsTest, EditsSurviveTheirPictureSetAsideByAnotherStep) {
+    // Open image puts the edited picture aside, kept as bytes only; it comes back edited, and
+    // its edits undo to the font's own bytes.
+    Tools().SetDrawingColour(255);
+    Use(TPixelTool::Pencil);
+    Drag({{3, 5}, {6, 5}});
+    const Bytes edited = Pixels();
+    Dialogs.FileAnswers.push_back(Fixture("pcx/icon-8x1.pcx"));
+    Form->SpeedButton8Click();
+    ASSERT_TRUE(Dialogs.Errors.isEmpty());
+    ASSERT_NE(Form->Fnt().FPCX.Width(), 280);
+
+    Form->UndoClick();
+    EXPECT_EQ(Pixels(), edited);
+    Form->UndoClick();
+    EXPECT_EQ(Pixels(), OriginalPixels);
+    EXPECT_EQ(Form->Fnt().FPCX.PCXData().Bytes(), Original);
+    Form->RedoClick();
+    Form->RedoClick();
+    Form->UndoClick();
+    EXPECT_EQ(Pixels(), edited);
+}
+
 TEST_F(PixelToolsTest, ThePreviewAndThePickerSeeTheNewPixels) {
     Tools().SetDrawingColour(4);
     Use(TPixelTool::Pencil);
@@ -392,6 +415,18 @@ TEST_F(PixelToolsTest, ToolKeysActOnThePictureOnlyAndThePointerStillDragsTheMark
     QTest::mouseRelease(marker, Qt::LeftButton, {}, QPoint(2, 2));  // it moved with the mouse
     EXPECT_EQ(Form->Model().FChars[2].StartX, 10);
     EXPECT_EQ(History().count(), 2);
+}
+
+TEST_F(WindowTest, TheToolsBarLeavesTheWindowItsSize) {
+    // The bar with its buttons and colours needs less room than the rest of the work area, so
+    // the window is no wider for it.
+    auto* bar = Part<TPixelToolbar>(*Form, "PixelToolbar");
+    auto* area = Part<QWidget>(*Form, "Base");
+    bar->hide();
+    const int without = area->minimumSizeHint().width();
+    bar->show();
+    EXPECT_EQ(area->minimumSizeHint().width(), without);
+    EXPECT_LE(bar->minimumSizeHint().width(), without);
 }
 
 TEST_F(PixelToolsTest, APictureOfAnotherDepthCannotBeDrawnOn) {
