@@ -266,8 +266,8 @@ void StripRows(TMainForm& window, QTabWidget& tabs, int repeats, double baseline
         }
     }
     Row("  insert, document alone", alone, baseline);
-    Row("  of which: text line by line", lineByLine, baseline);
-    Row("  (text written whole)", whole, baseline);
+    Row("  (text line by line)", lineByLine, baseline);
+    Row("  of which: text written whole", whole, baseline);
     Row("  of which: picture copied", copy, baseline);
     Row("  of which: columns moved", edit, baseline);
     Row("  of which: PCX encoded+read", encode, baseline);

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSlider>
 #include <QTimer>
 #include <QWidget>
@@ -120,12 +121,16 @@ int main(int argc, char** argv) {
     TKalligonForms forms = CreateForms(&dialogs);
     TMainForm& form = *forms.MainForm;
     dialogs.Window = &form;
-    form.resize(1100, 620);
+    form.resize(1270, 760);
+    form.move(0, 0);
     form.show();
     tour::Settle();
 
     form.OpenFontFile(font);
-    test::Part<QSlider>(form, "Zoom")->setValue(8);
+    test::Part<QSlider>(form, "Zoom")->setValue(4);
+    if (auto* sample = form.findChild<QPlainTextEdit*>()) {
+        sample->setPlainText(QStringLiteral("VWX vwx Z\u00C40 #$%"));
+    }
     Select(form, "W");
     tour::Settle();
     Shoot("strip-before.png", form);
@@ -161,7 +166,7 @@ int main(int argc, char** argv) {
 
     form.SpeedButton3Click();
     form.OpenFontFile(font);
-    test::Part<QSlider>(form, "Zoom")->setValue(8);
+    test::Part<QSlider>(form, "Zoom")->setValue(4);
     Select(form, "0xC4");
     tour::Settle();
     Shoot("reopened.png", form);

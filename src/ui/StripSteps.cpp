@@ -155,10 +155,11 @@ void TFontDocument::NotifyStripEdit(int inserted, int deleted, const std::vector
     if (!modelChanged) {
         return;
     }
-    // Line by line while the changes are few: each costs about what the text's length costs,
-    // and a reader of the changes reads the whole text anyway once they are more than the text
-    // remembers. Beyond that the text is written whole, which changes the very same lines (the
-    // writer keeps every other line byte for byte) in the time of about 150 line changes.
+    // Line by line while the changes are few: each costs about what the text's length costs
+    // (some 6 us on a 2,000-line map, where a whole write takes some 2 ms), and a reader of the
+    // changes reads the whole text anyway once they are more than the text remembers. Beyond
+    // that the text is written whole, which changes the very same lines: the writer keeps every
+    // other line byte for byte.
     constexpr std::size_t kLineByLine = 128;
     if (changed.size() > kLineByLine) {
         FText.Compose(*FModel);
