@@ -12,7 +12,11 @@
 //
 // Each row: the action, its runs, median and spread (min, max) in milliseconds of CPU time, and
 // the median as a multiple of the repaint's. Opening is wall-clock time from the call to the
-// window's first idle moment.
+// window's first idle moment. The font doctor checks a long text or a large picture on a thread
+// of its own while the window goes on: that time is not counted in the action's, and is shown
+// under the tab switch that sets it off (each sample waits for the check to end).
+//
+// KALLIGON_BENCH_ONLY=word,... times only the actions whose names hold one of the words.
 
 #include <sys/resource.h>
 #include <time.h>
@@ -38,6 +42,7 @@
 #include <vector>
 
 #include "ui/CharGrid.h"
+#include "ui/FindingsPanel.h"
 #include "ui/GlyphMarker.h"
 #include "ui/MainForm.h"
 
@@ -169,18 +174,51 @@ struct TSamples {
     double Max() const { return *std::max_element(Ms.begin(), Ms.end()); }
 };
 
+// The findings panel, whose checks of a long text or a large picture run on a thread of its own:
+// their processor time is not the window's, and is shown on a row of its own.
+TFindingsPanel* gFindings = nullptr;
+double DoctorMs() {
+    return gFindings == nullptr ? 0.0 : static_cast<double>(gFindings->BackgroundCpuNs()) / 1e6;
+}
+TSamples gDoctorSamples;  // per sample, the doctor's time on its thread
+
 constexpr int kSettleMs = 400;
 // The CPU time the settle loop itself takes when nothing happens, taken off every sample.
 double gIdleMs = 0;
+
+// KALLIGON_BENCH_ONLY=word,...: only the actions whose name holds one of the words are timed
+// (for a profiler run on one action); the others are left out.
+bool Wanted(const char* what) {
+    const char* only = std::getenv("KALLIGON_BENCH_ONLY");
+    if (only == nullptr || *only == 0) {
+        return true;
+    }
+    std::string words = only;
+    for (std::size_t from = 0; from <= words.size();) {
+        const std::size_t comma = std::min(words.find(',', from), words.size());
+        const std::string word = words.substr(from, comma - from);
+        if (!word.empty() && std::string(what).find(word) != std::string::npos) {
+            return true;
+        }
+        from = comma + 1;
+    }
+    return false;
+}
 
 TSamples Measure(int repeats, const std::function<void(int)>& action) {
     TSamples samples;
     for (int i = 0; i < repeats; ++i) {
         Settle(50);
         const double before = CpuMs();
+        const double doctorBefore = DoctorMs();
         action(i);
         Settle(kSettleMs);
-        samples.Ms.push_back(std::max(0.0, CpuMs() - before - gIdleMs));
+        if (gFindings != nullptr) {
+            gFindings->WaitForFindings();  // no check spills into the next sample
+        }
+        const double doctor = DoctorMs() - doctorBefore;
+        gDoctorSamples.Ms.push_back(doctor);
+        samples.Ms.push_back(std::max(0.0, CpuMs() - before - doctor - gIdleMs));
     }
     return samples;
 }
@@ -190,6 +228,12 @@ void Row(const char* what, const TSamples& samples, double baseline) {
                 samples.Ms.size(), samples.Median(), samples.Min(), samples.Max(),
                 samples.Median() / baseline);
     std::fflush(stdout);
+}
+
+void Time(const char* what, int repeats, double baseline, const std::function<void(int)>& action) {
+    if (Wanted(what)) {
+        Row(what, Measure(repeats, action), baseline);
+    }
 }
 
 void Key(QWidget* widget, int key, const QString& text = {}) {
@@ -249,37 +293,40 @@ void Run(const char* label, const std::string& path, int repeats) {
     auto* zoomIn = Find<QAction>(window, "ZoomInAction");
     auto* zoomOut = Find<QAction>(window, "ZoomOutAction");
     auto* marker = window.findChild<TGlyphMarker*>();
+    gFindings = Find<TFindingsPanel>(window, "Findings");
 
-    Row("select a character", Measure(repeats, [&](int i) { charMap->setCurrentCell(0, 3 + i); }),
-        baseline);
-    Row("type a digit in Width",
-        Measure(repeats,
-                [&](int i) {
-                    width->setFocus();
-                    width->end(false);
-                    Key(width, Qt::Key_0 + (i % 10), QString::number(i % 10));
-                }),
-        baseline);
-    Row("Enter in Width", Measure(repeats, [&](int) { Key(width, Qt::Key_Return); }), baseline);
+    Time("select a character", repeats, baseline,
+         [&](int i) { charMap->setCurrentCell(0, 3 + i); });
+    Time("type a digit in Width", repeats, baseline, [&](int i) {
+        width->setFocus();
+        width->end(false);
+        Key(width, Qt::Key_0 + (i % 10), QString::number(i % 10));
+    });
+    Time("Enter in Width", repeats, baseline, [&](int) { Key(width, Qt::Key_Return); });
     // Steps of their own (no merging), one for each undo to take back and each redo to repeat.
     for (int i = 0; i < repeats; ++i) {
         window.Document().SetPosition(10 + i, 3 * (10 + i), 2 + i % 3);
     }
     Settle(kSettleMs);
-    Row("undo", Measure(repeats, [&](int) { undo->trigger(); }), baseline);
-    Row("redo", Measure(repeats, [&](int) { redo->trigger(); }), baseline);
+    Time("undo", repeats, baseline, [&](int) { undo->trigger(); });
+    Time("redo", repeats, baseline, [&](int) { redo->trigger(); });
     if (marker != nullptr && marker->isVisible()) {
         charMap->setCurrentCell(0, 5);
         Settle(kSettleMs);
         Mouse(marker, QEvent::MouseButtonPress, 1);
-        Row("drag step of the marker",
-            Measure(repeats, [&](int i) { Mouse(marker, QEvent::MouseMove, 2 + i); }), baseline);
+        Time("drag step of the marker", repeats, baseline,
+             [&](int i) { Mouse(marker, QEvent::MouseMove, 2 + i); });
         Mouse(marker, QEvent::MouseButtonRelease, 2 + repeats);
     }
-    Row("zoom in and out",
-        Measure(repeats, [&](int i) { (i % 2 == 0 ? zoomIn : zoomOut)->trigger(); }), baseline);
-    Row("tab switch",
-        Measure(repeats, [&](int i) { tabs->setCurrentIndex((i + 1) % tabs->count()); }), baseline);
+    Time("zoom in and out", repeats, baseline,
+         [&](int i) { (i % 2 == 0 ? zoomIn : zoomOut)->trigger(); });
+    gDoctorSamples.Ms.clear();
+    Time("tab switch", repeats, baseline,
+         [&](int i) { tabs->setCurrentIndex((i + 1) % tabs->count()); });
+    if (Wanted("tab switch")) {
+        Row("  the doctor, on its thread", gDoctorSamples, baseline);
+    }
+    gFindings = nullptr;
     window.Document().MarkSaved();  // closes without the save question
     window.close();
 }

@@ -4,7 +4,10 @@
 #      prints its header), in pairs run one after the other: the ratio of each pair, then the
 #      median and spread of the ratios;
 #   2. `info` and `check` on a font of 16384 x 16384 pixels with 4,000 characters
-#      (make_big_font.py): wall time and peak memory, median and spread.
+#      (make_big_font.py): wall time and peak memory, median and spread;
+#   3. `render` of a long text from a file (4,000 lines of 100 characters, scale 4, an 8-bit
+#      picture of about 150 MiB): wall time and peak memory, and the peak as a multiple of the
+#      picture it writes (width x height bytes, read from the PNG's header).
 #
 #     bench/cli.sh [BUILD_DIR] [RUNS]   (default build/release, 11 runs; builds what it needs)
 set -euo pipefail
@@ -73,3 +76,24 @@ for command in info check; do
   echo "$command on 16384 x 16384, 4,000 characters: wall s    $(summary <"$work/wall")"
   echo "$command on 16384 x 16384, 4,000 characters: peak MiB  $(summary <"$work/peak")"
 done
+
+python3 - "$work/render.txt" <<'PY'
+import random, sys
+random.seed(1)
+line = "".join(chr(random.randint(0x21, 0x7E)) for _ in range(100))
+open(sys.argv[1], "w").write("\n".join([line] * 4000))
+PY
+: >"$work/wall"
+: >"$work/peak"
+: >"$work/ratios"
+for _ in $(seq "$runs"); do
+  read -r wall peak < <(measure "$cli" render tests/data/fixtures/fonts/f-4x6.fnt --text-file "$work/render.txt" --scale 4 \
+    -o "$work/render.png")
+  raster=$(python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(24); w,h=struct.unpack(">II",d[16:24]); print(w*h)' "$work/render.png")
+  echo "$wall" >>"$work/wall"
+  echo "$((peak / 1024))" >>"$work/peak"
+  awk -v p="$peak" -v r="$raster" 'BEGIN { printf "%.3f\n", p * 1024 / r }' >>"$work/ratios"
+done
+echo "render, 4,000 lines at scale 4 ($((raster / 1048576)) MiB picture): wall s    $(summary <"$work/wall")"
+echo "render, 4,000 lines at scale 4: peak MiB                 $(summary <"$work/peak")"
+echo "render: peak / picture written                           $(summary <"$work/ratios")"

@@ -1,6 +1,7 @@
 #include "doctor/DoctorCheck.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 #include "document/DefinitionKeys.h"
@@ -67,6 +68,28 @@ bool LooksLikeSemicolonGlyph(std::string_view raw) {
         ++numbers;
     }
     return numbers <= 2;
+}
+
+// `into[x] |= rows[r][x]` for each of the `rowCount` rows and `count` bytes, eight bytes and up
+// to eight rows at a time.
+void OrRowsInto(std::uint8_t* into, const std::uint8_t* const* rows, int rowCount,
+                std::size_t count) {
+    std::size_t x = 0;
+    for (; x + 8 <= count; x += 8) {
+        std::uint64_t a = 0;
+        std::memcpy(&a, into + x, 8);
+        for (int r = 0; r < rowCount; ++r) {
+            std::uint64_t b = 0;
+            std::memcpy(&b, rows[r] + x, 8);
+            a |= b;
+        }
+        std::memcpy(into + x, &a, 8);
+    }
+    for (; x < count; ++x) {
+        for (int r = 0; r < rowCount; ++r) {
+            into[x] |= rows[r][x];
+        }
+    }
 }
 
 }  // namespace
@@ -161,21 +184,24 @@ bool TCheck::HangsBelowBaseline() const {
         return false;
     }
     const auto width = static_cast<std::size_t>(pixels->Width);
-    // Per column, counted up to it: columns with ink below the baseline, and with ink on it.
+    // Per column: the colours of the rows below the baseline or-ed together (not 0: ink there),
+    // eight columns at a time; then, counted up to each column, the columns with ink below the
+    // baseline and with ink on it.
     std::vector<std::uint8_t> below(width, 0);
-    std::vector<std::uint8_t> on(width, 0);
-    for (std::int32_t y = baseline; y < pixels->Height; ++y) {
-        const std::uint8_t* row = pixels->Row(y);
-        std::vector<std::uint8_t>& mark = y == baseline ? on : below;
-        for (std::size_t x = 0; x < width; ++x) {
-            mark[x] |= row[x] != 0 ? 1 : 0;
+    for (std::int32_t y = baseline + 1; y < pixels->Height;) {
+        const std::uint8_t* rows[8];
+        int count = 0;
+        for (; count < 8 && y < pixels->Height; ++count, ++y) {
+            rows[count] = pixels->Row(y);
         }
+        OrRowsInto(below.data(), rows, count, width);
     }
+    const std::uint8_t* on = pixels->Row(baseline);
     std::vector<std::uint32_t> belowUpTo(width + 1, 0);
     std::vector<std::uint32_t> onUpTo(width + 1, 0);
     for (std::size_t x = 0; x < width; ++x) {
-        belowUpTo[x + 1] = belowUpTo[x] + below[x];
-        onUpTo[x + 1] = onUpTo[x] + on[x];
+        belowUpTo[x + 1] = belowUpTo[x] + (below[x] != 0 ? 1 : 0);
+        onUpTo[x + 1] = onUpTo[x] + (on[x] != 0 ? 1 : 0);
     }
     bool stands = false;
     bool hangs = false;

@@ -68,6 +68,7 @@ TEngineTabs::TEngineTabs(TFontDocument& document, const TLanguageTexts& texts, T
     connect(&FDocument, &TFontDocument::ModelChanged, this, &TEngineTabs::ModelChanged);
     connect(&FDocument, &TFontDocument::PictureChanged, this, &TEngineTabs::PictureChanged);
     connect(this, &QTabWidget::currentChanged, this, [this] { UpdateFindings(); });
+    connect(FFindings, &TFindingsPanel::FindingsChanged, this, &TEngineTabs::ShowFindingsCount);
 }
 
 void TEngineTabs::Typed(const std::function<void()>& edit) {
@@ -134,10 +135,13 @@ void TEngineTabs::UpdateFindings() noexcept {
             facts.Pixels = &FPreview->Picture();
         }
         FFindings->Diagnose(FDocument.DefinitionLines().Text(), facts);
-        const std::size_t count = FFindings->Findings().size();
-        setTabText(1, count == 0 ? FTexts.Text("zFindings")
-                                 : FTexts.Text("zFindings") + QStringLiteral(" (%1)").arg(count));
     });
+}
+
+void TEngineTabs::ShowFindingsCount() {
+    const std::size_t count = FFindings->Findings().size();
+    setTabText(1, count == 0 ? FTexts.Text("zFindings")
+                             : FTexts.Text("zFindings") + QStringLiteral(" (%1)").arg(count));
 }
 
 bool TEngineTabs::ShowPendingPosition(int index, std::int32_t start, std::int32_t width) {

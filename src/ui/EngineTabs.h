@@ -54,6 +54,8 @@ private:
     void PictureChanged();
     // The findings follow the font while their tab is in view, and when it comes into view.
     void UpdateFindings() noexcept;
+    // The Findings tab names how many there are.
+    void ShowFindingsCount();
 
     TFontDocument& FDocument;
     const TLanguageTexts& FTexts;

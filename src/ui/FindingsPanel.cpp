@@ -2,14 +2,29 @@
 #include "ui/LanguageTexts.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <ctime>
 #include <exception>
+#include <utility>
 
 namespace kalligon {
+
+namespace {
+
+// The processor time of the calling thread.
+std::int64_t ThreadCpuNs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+}
+
+}  // namespace
 
 TFindingsModel::TFindingsModel(const TFindingsPanel& panel, QObject* parent)
     : QAbstractListModel(parent),
@@ -38,7 +53,9 @@ QVariant TFindingsModel::data(const QModelIndex& index, int role) const {
         case Qt::DecorationRole:
             return f.Severity == engine::TSeverity::Error ? FError : FWarning;
         case Qt::ToolTipRole:
-            return QString::fromStdString(f.Kind);
+            // The whole sentence (a row shows what fits of it) and the finding's kind.
+            return FPanel.MessageOf(f) + QStringLiteral("\n(") + QString::fromStdString(f.Kind) +
+                   QLatin1Char(')');
         default:
             return {};
     }
@@ -49,14 +66,23 @@ TFindingsPanel::TFindingsPanel(QWidget* parent) : QWidget(parent) {
     List = new TFindingsList(this);
     FRows = new TFindingsModel(*this, List);
     List->setModel(FRows);
-    List->setWordWrap(true);
-    // Rows laid out a batch at a time: a long list does not hold the window up.
-    List->setLayoutMode(QListView::Batched);
+    // One line a finding, all of one height: the list never measures its rows' texts, so that a
+    // list of thousands shows at once. The current finding's whole sentence is shown under it.
+    List->setUniformItemSizes(true);
+    List->setWordWrap(false);
+    List->setTextElideMode(Qt::ElideRight);
     List->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Details = new QLabel(this);
+    Details->setObjectName(QStringLiteral("FindingDetails"));
+    Details->setWordWrap(true);
+    Details->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(Caption);
     layout->addWidget(List, 1);
+    layout->addWidget(Details);
+    connect(List->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { ShowDetails(); });
     connect(List, &QListView::activated, this, [this](const QModelIndex& index) {
         const int row = index.row();
         if (row >= 0 && row < static_cast<int>(FFindings.size())) {
@@ -64,24 +90,141 @@ TFindingsPanel::TFindingsPanel(QWidget* parent) : QWidget(parent) {
             emit FindingActivated(f.Line, f.Glyph);
         }
     });
+    FThread.setMaxThreadCount(1);
     UpdateCaption();
 }
 
-void TFindingsPanel::Diagnose(const std::string& text,
-                              const engine::TPictureFacts& picture) noexcept {
+TFindingsPanel::~TFindingsPanel() {
+    FWaiting.reset();
+    FThread.waitForDone();
+}
+
+std::vector<engine::TFinding> TFindingsPanel::Run(engine::TFontDoctor& doctor,
+                                                  std::string_view text,
+                                                  const engine::TPictureFacts& picture,
+                                                  bool forgetPicture) {
+    std::vector<engine::TFinding> findings;
     try {
-        SetFindings(FDoctor.Check(text, picture));
+        if (forgetPicture) {
+            doctor.ForgetPicture();
+        }
+        findings = doctor.Check(text, picture);
     } catch (const std::exception& e) {
         try {
-            SetFindings({engine::MakeFinding("doctor-failed", 0, {}, {e.what()})});
+            findings = {engine::MakeFinding("doctor-failed", 0, {}, {e.what()})};
         } catch (const std::exception&) {
-            SetFindings({});
+            findings.clear();
         }
+    }
+    // Errors first; otherwise in the doctor's order (by line within each kind).
+    std::stable_sort(
+        findings.begin(), findings.end(), [](const engine::TFinding& a, const engine::TFinding& b) {
+            return a.Severity == engine::TSeverity::Error && b.Severity != engine::TSeverity::Error;
+        });
+    return findings;
+}
+
+void TFindingsPanel::Diagnose(std::string text, const engine::TPictureFacts& picture) noexcept {
+    try {
+        ++FGeneration;
+        const std::int64_t pixels =
+            picture.Pixels == nullptr
+                ? 0
+                : std::int64_t{picture.Pixels->Width} * std::int64_t{picture.Pixels->Height};
+        const bool background =
+            pixels <= kCopiedPixels && (FRunning || text.size() >= FBackgroundText);
+        const bool forget = FForgetPicture;
+        FForgetPicture = false;
+        if (!background) {
+            if (FRunning) {
+                // The doctor is free again; what the running check finds comes too late.
+                FThread.waitForDone();
+                FWaiting.reset();
+            }
+            FFindings = Run(FDoctor, text, picture, forget);
+            FillList();
+            return;
+        }
+        auto request = std::make_unique<TRequest>();
+        request->Generation = FGeneration;
+        request->Text = std::move(text);
+        request->Facts = picture;
+        if (picture.Pixels != nullptr) {
+            // A copy of its own: the window may draw on the picture while the check reads it.
+            const engine::TEnginePicture& from = *picture.Pixels;
+            request->Pixels.Width = from.Width;
+            request->Pixels.Height = from.Height;
+            request->Pixels.Palette = from.Palette;
+            request->Pixels.Pixels.resize(static_cast<std::size_t>(pixels));
+            for (std::int32_t y = 0; y < from.Height; ++y) {
+                std::copy_n(
+                    from.Row(y), from.Width,
+                    request->Pixels.Pixels.begin() + static_cast<std::ptrdiff_t>(y) * from.Width);
+            }
+            request->Facts.Pixels = &request->Pixels;
+        }
+        // The copy's rows are new, wherever they lie: the doctor reads them afresh.
+        request->ForgetPicture = forget || picture.Pixels != nullptr;
+        StartBackground(std::move(request));
+    } catch (const std::exception&) {
+        SetFindings({});
     }
 }
 
+void TFindingsPanel::StartBackground(std::unique_ptr<TRequest> request) {
+    if (FRunning) {
+        if (FWaiting != nullptr) {
+            request->ForgetPicture = request->ForgetPicture || FWaiting->ForgetPicture;
+        }
+        FWaiting = std::move(request);
+        return;
+    }
+    FRunning = true;
+    UpdateCaption();
+    std::shared_ptr<TRequest> running(std::move(request));
+    FThread.start([this, running] {
+        const std::int64_t before = ThreadCpuNs();
+        std::vector<engine::TFinding> findings =
+            Run(FDoctor, running->Text, running->Facts, running->ForgetPicture);
+        FBackgroundCpuNs += ThreadCpuNs() - before;
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation = running->Generation, found = std::move(findings)]() mutable {
+                BackgroundDone(generation, std::move(found));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TFindingsPanel::BackgroundDone(std::uint64_t generation,
+                                    std::vector<engine::TFinding> findings) {
+    FRunning = false;
+    if (FWaiting != nullptr) {
+        StartBackground(std::move(FWaiting));  // the findings of an older text are not shown
+        return;
+    }
+    if (generation != FGeneration) {
+        UpdateCaption();  // shown since by a check in place
+        return;
+    }
+    FFindings = std::move(findings);
+    FillList();
+}
+
+void TFindingsPanel::WaitForFindings() {
+    while (FRunning) {
+        FThread.waitForDone();
+        QCoreApplication::sendPostedEvents(this);
+    }
+}
+
+void TFindingsPanel::SetBackgroundFrom(std::size_t textBytes) {
+    FBackgroundText = textBytes;
+}
+
 void TFindingsPanel::SetFindings(std::vector<engine::TFinding> findings) {
-    // Errors first; otherwise in the doctor's order (by line within each kind).
+    ++FGeneration;  // what a running check finds is not shown
+    // Errors first; otherwise in the order given.
     std::stable_sort(
         findings.begin(), findings.end(), [](const engine::TFinding& a, const engine::TFinding& b) {
             return a.Severity == engine::TSeverity::Error && b.Severity != engine::TSeverity::Error;
@@ -93,6 +236,15 @@ void TFindingsPanel::SetFindings(std::vector<engine::TFinding> findings) {
 void TFindingsPanel::FillList() {
     FRows->Reset();
     UpdateCaption();
+    ShowDetails();
+    emit FindingsChanged();
+}
+
+void TFindingsPanel::ShowDetails() {
+    const int row = List->currentRow();
+    Details->setText(row >= 0 && row < static_cast<int>(FFindings.size())
+                         ? MessageOf(FFindings[static_cast<std::size_t>(row)])
+                         : QString());
 }
 
 void TFindingsPanel::SetMessageTexts(TMessageTexts texts) {
@@ -122,7 +274,9 @@ void TFindingsPanel::SetTexts(const QString& caption, const QString& clean) {
 }
 
 void TFindingsPanel::UpdateCaption() {
-    if (FFindings.empty()) {
+    if (FRunning) {
+        Caption->setText(FCaption + QStringLiteral(": \u2026"));  // the doctor is looking
+    } else if (FFindings.empty()) {
         Caption->setText(FCaption + QStringLiteral(": ") + FClean);
     } else {
         Caption->setText(FCaption + QStringLiteral(": ") + QString::number(FFindings.size()));

@@ -6,9 +6,15 @@
 #include <QAbstractListModel>
 #include <QIcon>
 #include <QListView>
+#include <QThreadPool>
 #include <QWidget>
 
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -55,14 +61,31 @@ class TFindingsPanel : public QWidget {
     Q_OBJECT
 public:
     explicit TFindingsPanel(QWidget* parent = nullptr);
+    ~TFindingsPanel() override;
 
     // Runs the doctor on the definition text (bytes as they would be saved) and the picture
     // facts. Linear in the text, the picture's pixels read only at the first check after the
-    // picture changed; never raises.
-    void Diagnose(const std::string& text, const engine::TPictureFacts& picture) noexcept;
+    // picture changed; never raises. A short text is checked at once; a long one on a thread
+    // of the panel's own, with a copy of the picture, so that the window goes on meanwhile: its
+    // findings replace the shown ones when the check ends (FindingsChanged), and a check asked
+    // for while one runs starts when it ends, with the latest text only. A picture too large to
+    // copy (kCopiedPixels) is always checked at once.
+    void Diagnose(std::string text, const engine::TPictureFacts& picture) noexcept;
     // The font's picture changed: the next Diagnose reads its pixels again.
-    void PictureChanged() noexcept { FDoctor.ForgetPicture(); }
+    void PictureChanged() noexcept { FForgetPicture = true; }
     void SetFindings(std::vector<engine::TFinding> findings);
+    // Whether a check runs on the panel's thread.
+    bool Checking() const { return FRunning; }
+    // Waits until no check runs, the findings shown (for tests and tools).
+    void WaitForFindings();
+    // The length of text (bytes) from which a check runs on the panel's thread; 0 for every
+    // check (of a picture it copies).
+    void SetBackgroundFrom(std::size_t textBytes);
+    // The largest picture a check on the panel's thread takes a copy of, in pixels.
+    static constexpr std::int64_t kCopiedPixels = std::int64_t{16} << 20;
+    // The processor time the checks on the panel's thread took so far, in nanoseconds (for the
+    // benchmarks: what the window's actions did not wait for).
+    std::int64_t BackgroundCpuNs() const { return FBackgroundCpuNs.load(); }
 
     const std::vector<engine::TFinding>& Findings() const { return FFindings; }
     // Caption: "%d findings" style text and the one for a clean font.
@@ -78,22 +101,48 @@ public:
 
     TFindingsList* List;  // one row per finding
     QLabel* Caption;      // "Findings:" and the count
+    QLabel* Details;      // the current finding's whole message
 
 signals:
     // A finding was activated: its 1-based line (0 when none) and character (8-bit, may be
     // empty).
     void FindingActivated(int line, const std::string& glyph);
+    // Other findings are shown.
+    void FindingsChanged();
 
 private:
+    // What one check reads: the text and the picture, held by the check for as long as it runs
+    // (the picture's rows are shared, never copied).
+    struct TRequest {
+        std::string Text;
+        engine::TPictureFacts Facts;
+        engine::TEnginePicture Pixels;
+        bool ForgetPicture = false;
+        std::uint64_t Generation = 0;  // of the Diagnose that asked for it
+    };
+    // The doctor's findings in the order the list shows them; never raises.
+    static std::vector<engine::TFinding> Run(engine::TFontDoctor& doctor, std::string_view text,
+                                             const engine::TPictureFacts& picture,
+                                             bool forgetPicture);
+    void StartBackground(std::unique_ptr<TRequest> request);
+    void BackgroundDone(std::uint64_t generation, std::vector<engine::TFinding> findings);
     void UpdateCaption();
     void FillList();
+    void ShowDetails();
 
     TFindingsModel* FRows;
-    engine::TFontDoctor FDoctor;
+    engine::TFontDoctor FDoctor;  // used by one check at a time, on whichever thread
+    bool FForgetPicture = false;
     std::vector<engine::TFinding> FFindings;
     QString FCaption = QStringLiteral("Findings");
     QString FClean = QStringLiteral("no findings: the game shows this font as the editor does");
     TMessageTexts FMessageTexts;
+    std::size_t FBackgroundText = std::size_t{4} << 20;
+    QThreadPool FThread;            // one thread: checks run one after another
+    bool FRunning = false;          // a check runs on it, or its findings are on their way
+    std::uint64_t FGeneration = 0;  // Diagnose and SetFindings calls so far
+    std::atomic<std::int64_t> FBackgroundCpuNs{0};  // the time its checks took
+    std::unique_ptr<TRequest> FWaiting;             // the check to run when it ends
 };
 
 // The language files' key of a doctor's message: "zFinding." and its Id.

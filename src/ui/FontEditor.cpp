@@ -72,12 +72,8 @@ void TFontEditor::ShowModel() {
     FView.SetDragEnabled(variable);
     FGrid.SetEncoding(FDocument.GlyphEncoding());
     FGrid.ShowTable(model);
-    std::vector<TCharCell> cells;
-    cells.reserve(static_cast<std::size_t>(model.FChars.Count()));
-    for (int i = 0; i < model.FChars.Count(); ++i) {
-        cells.push_back(model.CharCell(i));
-    }
-    FView.ShowCells(std::move(cells));
+    FView.ShowCells({[this] { return FDocument.Model().FChars.Count(); },
+                     [this](int index) { return FDocument.Model().CharCell(index); }});
 }
 
 void TFontEditor::SetEncoding(TGlyphEncoding encoding) {

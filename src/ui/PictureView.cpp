@@ -32,23 +32,36 @@ TCellOutlines::TCellOutlines(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_NoSystemBackground);
 }
 
-void TCellOutlines::SetCells(std::vector<TCharCell> cells, int zoom) {
+void TCellOutlines::SetCells(TCellSource cells) {
     FCells = std::move(cells);
-    FZoom = zoom;
     update();
 }
 
+void TCellOutlines::SetZoom(int zoom) {
+    if (zoom != FZoom) {
+        FZoom = zoom;
+        update();
+    }
+}
+
 void TCellOutlines::paintEvent(QPaintEvent* event) {
+    const QRect exposed = event->rect();
+    std::vector<std::pair<std::int64_t, std::int64_t>> shown;  // left and width, zoomed
+    const int count = CellCount();
+    for (int i = 0; i < count; ++i) {
+        const TCharCell cell = FCells.CellOf(i);
+        const std::int64_t left = cell.Start * FZoom;
+        const std::int64_t width = cell.Width * FZoom;
+        if (width > 0 && left <= exposed.right() && left + width > exposed.left()) {
+            shown.emplace_back(left, width);
+        }
+    }
+    std::sort(shown.begin(), shown.end());
+    shown.erase(std::unique(shown.begin(), shown.end()), shown.end());
     QPainter painter(this);
     painter.setPen(QPen(QColor(0x40, 0xA0, 0xFF, 110), 1));
     painter.setBrush(Qt::NoBrush);
-    const QRect exposed = event->rect();
-    for (const TCharCell& cell : FCells) {
-        const std::int64_t left = cell.Start * FZoom;
-        const std::int64_t width = cell.Width * FZoom;
-        if (width <= 0 || left > exposed.right() || left + width <= exposed.left()) {
-            continue;
-        }
+    for (const auto& [left, width] : shown) {
         painter.drawRect(ClampCoordinate(left), 0, ClampSize(width - 1), height() - 1);
     }
 }
@@ -140,7 +153,7 @@ void TPictureView::PictureChanged() {
                    ClampSize(std::int64_t{bitmap.Height()} * FZoom));
     Image1->PictureChanged();
     Outlines->setGeometry(Image1->geometry());
-    Outlines->SetCells(Outlines->Cells(), FZoom);
+    Outlines->SetZoom(FZoom);
     PlaceProposal();
     Proposal->SetProposal(Proposal->Cells(), Proposal->Labels(), FZoom);
     UpdateScrollContent();
@@ -165,8 +178,8 @@ void TPictureView::SetZoom(int zoom, std::int64_t charHeight) {
     }
 }
 
-void TPictureView::ShowCells(std::vector<TCharCell> cells) {
-    Outlines->SetCells(std::move(cells), FZoom);
+void TPictureView::ShowCells(TCellSource cells) {
+    Outlines->SetCells(std::move(cells));
 }
 
 void TPictureView::ShowProposal(std::vector<TCharCell> cells, QStringList labels) {

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "document/FontModel.h"
@@ -17,21 +18,32 @@ namespace kalligon {
 class TGlyphMarker;
 class TImageView;
 
+// The cells of the characters as they are now: how many there are, and the picture columns of
+// each. Asked while painting, so that an edit costs nothing here until the outlines are drawn.
+struct TCellSource {
+    std::function<int()> Count;
+    std::function<TCharCell(int)> CellOf;
+};
+
 // A faint outline of every character's cell over the picture, so gaps and overlaps show. It
-// takes no mouse input: clicks reach the picture below.
+// takes no mouse input: clicks reach the picture below. A painting draws the cells in the part
+// it paints, each distinct cell once, however many characters share it.
 class TCellOutlines : public QWidget {
     Q_OBJECT
 public:
     explicit TCellOutlines(QWidget* parent = nullptr);
-    // Picture columns of each cell, and the zoom they are shown at.
-    void SetCells(std::vector<TCharCell> cells, int zoom);
-    const std::vector<TCharCell>& Cells() const { return FCells; }
+    // Where the cells come from; drawn again.
+    void SetCells(TCellSource cells);
+    // The zoom the cells are shown at.
+    void SetZoom(int zoom);
+    int CellCount() const { return FCells.Count ? FCells.Count() : 0; }
+    TCharCell Cell(int index) const { return FCells.CellOf(index); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    std::vector<TCharCell> FCells;
+    TCellSource FCells;
     int FZoom = 1;
 };
 
@@ -74,8 +86,8 @@ public:
     void ShowMarker(const TCharCell& cell, bool visible, bool reveal = true);
     // Whether a press on the marker starts a drag (a variable font).
     void SetDragEnabled(bool enabled) { FDragEnabled = enabled; }
-    // The cells of every character, outlined over the picture.
-    void ShowCells(std::vector<TCharCell> cells);
+    // The cells of every character, outlined over the picture (asked when they are drawn).
+    void ShowCells(TCellSource cells);
     // A slicing proposal over the picture (see TSliceOutlines); shown until cleared.
     void ShowProposal(std::vector<TCharCell> cells, QStringList labels);
     void ClearProposal();

@@ -109,15 +109,14 @@ TEST_F(ComfortsTest, ZoomReachesOneToTenFitsTheStripAndFollowsTheWheel) {
 
 TEST_F(ComfortsTest, EveryCharacterCellIsOutlined) {
     OpenFont(Fixture("fonts/f-4x6.fnt"));
-    const auto& cells = Part<TPictureView>(*Form, "ScrollBox1")->Outlines->Cells();
-    ASSERT_EQ(static_cast<int>(cells.size()), Form->Model().FChars.Count());
-    EXPECT_EQ(cells[3].Start, Form->Model().FChars[3].StartX);
-    EXPECT_EQ(cells[3].Width, Form->Model().FChars[3].Width);
+    const TCellOutlines& cells = *Part<TPictureView>(*Form, "ScrollBox1")->Outlines;
+    ASSERT_EQ(cells.CellCount(), Form->Model().FChars.Count());
+    EXPECT_EQ(cells.Cell(3).Start, Form->Model().FChars[3].StartX);
+    EXPECT_EQ(cells.Cell(3).Width, Form->Model().FChars[3].Width);
     EXPECT_EQ(Part<TPictureView>(*Form, "ScrollBox1")->Outlines->geometry(),
               Part<TPictureView>(*Form, "ScrollBox1")->Image1->geometry());
     Form->SpeedButton5Click();
-    EXPECT_EQ(static_cast<int>(Part<TPictureView>(*Form, "ScrollBox1")->Outlines->Cells().size()),
-              Form->Model().FChars.Count());
+    EXPECT_EQ(cells.CellCount(), Form->Model().FChars.Count());
 }
 
 TEST_F(ComfortsTest, StatusBarShowsTheFileThePictureAndThePixelUnderTheMouse) {

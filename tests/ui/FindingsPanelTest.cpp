@@ -143,5 +143,64 @@ TEST(FindingsPanelTest, ShippedLanguagesCarryEveryMessage) {
     }
 }
 
+// A check on the panel's own thread shows what a check in place shows; checks asked for while
+// one runs are folded into one, of the latest text; until it ends the old findings stay.
+TEST(FindingsPanelTest, ChecksOnItsThreadShowTheLatestTextsFindings) {
+    const std::string head = "[Def]\r\nSize = 4,6\r\nType = Variable\r\n[Map]\r\n";
+    const std::string first = head + "A 0 4\r\nB 40 4\r\n";  // B past the picture
+    const std::string latest = "[Def ]\r\n" + head.substr(7) + "A 0 4\r\nA 4 4\r\n";
+    engine::TPictureFacts picture;
+    picture.Width = 16;
+    picture.Height = 8;
+    TFindingsPanel inPlace;
+    inPlace.Diagnose(latest, picture);
+    ASSERT_FALSE(inPlace.Findings().empty());
+
+    TFindingsPanel panel;
+    panel.SetBackgroundFrom(0);
+    QSignalSpy shown(&panel, &TFindingsPanel::FindingsChanged);
+    panel.Diagnose(first, picture);
+    EXPECT_TRUE(panel.Checking());
+    EXPECT_TRUE(panel.Caption->text().endsWith(QStringLiteral("\u2026")));
+    panel.Diagnose(head + "A 0 4\r\n", picture);
+    panel.Diagnose(latest, picture);
+    EXPECT_TRUE(panel.Findings().empty());  // nothing shown before a check ends
+    panel.WaitForFindings();
+    EXPECT_FALSE(panel.Checking());
+    EXPECT_EQ(shown.count(), 1);  // the first text's findings were never shown
+    ASSERT_EQ(panel.Findings().size(), inPlace.Findings().size());
+    for (std::size_t i = 0; i < panel.Findings().size(); ++i) {
+        EXPECT_EQ(panel.Findings()[i].Message, inPlace.Findings()[i].Message);
+    }
+    EXPECT_EQ(panel.List->count(), static_cast<int>(inPlace.Findings().size()));
+    EXPECT_EQ(panel.Caption->text(), inPlace.Caption->text());
+
+    // A picture too large to copy is checked at once, even while a check runs; what the running
+    // check finds then comes too late to be shown.
+    engine::TEnginePicture huge;
+    huge.Width = 4100;
+    huge.Height = 4100;
+    huge.Pixels.assign(std::size_t{4100} * 4100, 0);
+    ASSERT_GT(std::int64_t{huge.Width} * huge.Height, TFindingsPanel::kCopiedPixels);
+    engine::TPictureFacts hugeFacts;
+    hugeFacts.Width = huge.Width;
+    hugeFacts.Height = huge.Height;
+    hugeFacts.Pixels = &huge;
+    panel.Diagnose(first, picture);
+    ASSERT_TRUE(panel.Checking());
+    panel.Diagnose(latest, hugeFacts);
+    const std::vector<engine::TFinding> shownNow = panel.Findings();
+    panel.WaitForFindings();
+    ASSERT_EQ(panel.Findings().size(), shownNow.size());
+    for (std::size_t i = 0; i < shownNow.size(); ++i) {
+        EXPECT_EQ(panel.Findings()[i].Message, shownNow[i].Message);
+    }
+    bool pastThePicture = false;
+    for (const engine::TFinding& f : panel.Findings()) {
+        pastThePicture = pastThePicture || f.Glyph == "B";
+    }
+    EXPECT_FALSE(pastThePicture) << "the first text's findings replaced the latest's";
+}
+
 }  // namespace
 }  // namespace kalligon

@@ -220,22 +220,26 @@ TEST_F(LanguageSetupTest, EngineTabsAndSliceBarFollowTheLanguageAndFallBackToEng
 
     // What each text shows, read from the widgets, one line each.
     const auto shown = [&form] {
+        // the tab counts the new font's findings: "Findings (3)"
+        const QString findingsTab =
+            Part<QTabWidget>(form, "EngineTabs")->tabText(1).section(QLatin1Char(' '), 0, -2);
         Part<TFindingsPanel>(form, "Findings")
             ->SetFindings({});  // a clean font: the caption says so
         TPreviewPanel& preview = *Part<TPreviewPanel>(form, "Preview");
         Part<TSliceBar>(form, "SliceBar")->ShowCounts(3, 5);
-        return QStringList{
-            Part<QTabWidget>(form, "EngineTabs")->tabText(0),
-            // the tab counts the new font's findings: "Findings (3)"
-            Part<QTabWidget>(form, "EngineTabs")->tabText(1).section(QLatin1Char(' '), 0, -2),
-            Part<TFindingsPanel>(form, "Findings")->Caption->text(), preview.Texts().Sample,
-            preview.Texts().Bank, preview.Texts().Scale, preview.Align->itemText(1),
-            preview.Background->itemText(0),
-            preview.Message->text(),  // a new font has no picture
-            Part<QToolButton>(form, "SliceButton")->toolTip(),
-            Part<TSliceBar>(form, "SliceBar")->Summary->text(),
-            Part<TSliceBar>(form, "SliceBar")->ApplyButton->text(),
-            Part<TSliceBar>(form, "SliceBar")->CancelButton->text()}
+        return QStringList{Part<QTabWidget>(form, "EngineTabs")->tabText(0),
+                           findingsTab,
+                           Part<TFindingsPanel>(form, "Findings")->Caption->text(),
+                           preview.Texts().Sample,
+                           preview.Texts().Bank,
+                           preview.Texts().Scale,
+                           preview.Align->itemText(1),
+                           preview.Background->itemText(0),
+                           preview.Message->text(),  // a new font has no picture
+                           Part<QToolButton>(form, "SliceButton")->toolTip(),
+                           Part<TSliceBar>(form, "SliceBar")->Summary->text(),
+                           Part<TSliceBar>(form, "SliceBar")->ApplyButton->text(),
+                           Part<TSliceBar>(form, "SliceBar")->CancelButton->text()}
             .join(QLatin1Char('\n'))
             .toStdString();
     };
