@@ -3,12 +3,10 @@
 // spread of 31 runs (the font file opened in each run, as the command does), then the same
 // with the face opened once, as an editor's live preview would keep it.
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <string>
-#include <vector>
 
+#include "MedianTime.h"
 #include "document/Fnt.h"
 #include "generate/Generator.h"
 #include "platform/Streams.h"
@@ -16,23 +14,7 @@
 namespace {
 
 using namespace kalligon;
-
-template <class F>
-void Time(const char* what, F&& run) {
-    constexpr int kRuns = 31;
-    run();  // warm
-    std::vector<double> ms;
-    for (int i = 0; i < kRuns; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        ms.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count());
-    }
-    std::sort(ms.begin(), ms.end());
-    std::printf("%-44s median %7.2f ms  min %7.2f  max %7.2f  (%d runs)\n", what, ms[kRuns / 2],
-                ms.front(), ms.back(), kRuns);
-}
+using bench::PrintMedianTime;
 
 }  // namespace
 
@@ -51,14 +33,14 @@ int main(int argc, char** argv) {
         fnt.SaveToStream(stream);
         bytes = stream.Bytes().size();
     };
-    Time("Latin-1, 32 px, AA, outline 2 (open + make)", [&] {
+    PrintMedianTime("Latin-1, 32 px, AA, outline 2 (open + make)", [&] {
         generate::TFontFace face = generate::TFontFace::Open(file);
         make(face);
     });
     generate::TFontFace face = generate::TFontFace::Open(file);
-    Time("the same, face kept open", [&] { make(face); });
+    PrintMedianTime("the same, face kept open", [&] { make(face); });
     options.Outline = 0;
-    Time("without the outline, face kept open", [&] { make(face); });
+    PrintMedianTime("without the outline, face kept open", [&] { make(face); });
     std::printf("font file: %zu bytes\n", bytes);
     return 0;
 }

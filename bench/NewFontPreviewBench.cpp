@@ -6,13 +6,10 @@
 
 #include <QApplication>
 
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <memory>
 #include <string>
-#include <vector>
 
+#include "MedianTime.h"
 #include "document/Fnt.h"
 #include "generate/Generator.h"
 #include "ui/PreviewPanel.h"
@@ -20,23 +17,7 @@
 namespace {
 
 using namespace kalligon;
-
-template <class F>
-void Time(const char* what, F&& run) {
-    constexpr int kRuns = 31;
-    run();  // warm
-    std::vector<double> ms;
-    for (int i = 0; i < kRuns; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        ms.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count());
-    }
-    std::sort(ms.begin(), ms.end());
-    std::printf("%-48s median %7.2f ms  min %7.2f  max %7.2f  (%d runs)\n", what, ms[kRuns / 2],
-                ms.front(), ms.back(), kRuns);
-}
+using bench::PrintMedianTime;
 
 }  // namespace
 
@@ -54,25 +35,19 @@ int main(int argc, char** argv) {
     TPreviewPanel preview;
     preview.resize(700, 480);
     std::unique_ptr<TFNT> shown;
-    Time("remade and drawn (Latin-1, 26 px, AA, outline)", [&] {
+    const auto refresh = [&] {
         const generate::TGeneratedFont made = generate::GenerateFont(face, options);
         auto font = std::make_unique<TFNT>();
         generate::StoreFont(made, *font);
         preview.SetFont(font->FDefinition.Text(), &font->FPCX);
         (void)preview.Raster();
-        shown = std::move(font);
-    });
+        shown = std::move(font);  // the preview draws from the picture it was given
+    };
+    PrintMedianTime("remade and drawn (Latin-1, 26 px, AA, outline)", refresh);
     options.Characters = generate::CharsetCharacters(generate::TCharset::Ascii);
     options.Outline = 0;
     options.Gradient.reset();
     options.Banks.clear();
-    Time("remade and drawn (ASCII, 26 px, AA, plain)", [&] {
-        const generate::TGeneratedFont made = generate::GenerateFont(face, options);
-        auto font = std::make_unique<TFNT>();
-        generate::StoreFont(made, *font);
-        preview.SetFont(font->FDefinition.Text(), &font->FPCX);
-        (void)preview.Raster();
-        shown = std::move(font);
-    });
+    PrintMedianTime("remade and drawn (ASCII, 26 px, AA, plain)", refresh);
     return 0;
 }

@@ -58,8 +58,12 @@ TNewFromFontDialog& TNewFontCommands::Dialog() {
     if (FDialog == nullptr) {
         FDialog = new TNewFromFontDialog(
             FTexts,
-            [this](const QString& title, const QString& filter) {
-                return FFiles.AskOpenFile(title, filter);
+            // Over the dialog, in the folder of the file it names: the folder of the fonts
+            // edited is remembered only by Open and Save.
+            [this](const QString& title, const QString& filter, const QString& current) {
+                return FDialogs.OpenFile(
+                    FDialog, title, filter,
+                    current.isEmpty() ? QString() : QFileInfo(current).absolutePath());
             },
             [] { return generate::InstalledFamilies(); }, &FWindow);
     }

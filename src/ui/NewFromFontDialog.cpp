@@ -96,10 +96,9 @@ struct TNewFromFontDialog::TSetting {
     QWidget* Widget;
 };
 
-TNewFromFontDialog::TNewFromFontDialog(
-    const TLanguageTexts& texts,
-    std::function<std::optional<QString>(const QString&, const QString&)> askFile,
-    std::function<std::vector<std::string>()> families, QWidget* parent)
+TNewFromFontDialog::TNewFromFontDialog(const TLanguageTexts& texts, TAskFile askFile,
+                                       std::function<std::vector<std::string>()> families,
+                                       QWidget* parent)
     : QDialog(parent),
       FTexts(&texts),
       FAskFile(std::move(askFile)),
@@ -256,7 +255,7 @@ void TNewFromFontDialog::ConnectChanges() {
         connect(button, &QAbstractButton::toggled, this, changed);
     }
     const auto browse = [this](QLineEdit* edit, const QString& title, const QString& filter) {
-        if (const std::optional<QString> chosen = FAskFile(title, filter)) {
+        if (const std::optional<QString> chosen = FAskFile(title, filter, edit->text())) {
             edit->setText(*chosen);
         }
     };

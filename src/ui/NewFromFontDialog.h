@@ -45,15 +45,18 @@ class TPreviewPanel;
 class TNewFromFontDialog : public QDialog {
     Q_OBJECT
 public:
+    using TAskFile =
+        std::function<std::optional<QString>(const QString&, const QString&, const QString&)>;
+
     static constexpr int kPreviewDelayMs = 250;
     static constexpr const char* kSettingsSection = "NewFromFont";
 
-    // `askFile` asks for a file to open (title, Qt filter), nothing when cancelled; `families`
+    // `askFile` asks for a file to open (title, Qt filter, the file named now), nothing when
+    // cancelled; `families`
     // lists the installed families (asked for once, when the dialog first shows them).
-    TNewFromFontDialog(
-        const TLanguageTexts& texts,
-        std::function<std::optional<QString>(const QString&, const QString&)> askFile,
-        std::function<std::vector<std::string>()> families, QWidget* parent = nullptr);
+    TNewFromFontDialog(const TLanguageTexts& texts, TAskFile askFile,
+                       std::function<std::vector<std::string>()> families,
+                       QWidget* parent = nullptr);
     ~TNewFromFontDialog() override;
 
     // The font the settings make now. Raises as the error contract says.
@@ -90,7 +93,7 @@ private:
     void ShowMessage(const QString& text, bool error);
 
     const TLanguageTexts* FTexts;
-    std::function<std::optional<QString>(const QString&, const QString&)> FAskFile;
+    TAskFile FAskFile;
     std::function<std::vector<std::string>()> FFamilies;
     bool FFamiliesFilled = false;
 
