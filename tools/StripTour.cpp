@@ -1,10 +1,13 @@
 // Walks the editor through a font maker's strip edits and photographs the whole screen at each
 // with ImageMagick's `import -window root`. Meant for an X server of its own:
 //
-//     xvfb-run -a -s "-screen 0 1280x800x24" sh -c 'twm & kalligon_strip_tour OUTDIR FONT'
+//     xvfb-run -a -s "-screen 0 1280x800x24" sh -c 'twm & kalligon_strip_tour OUTDIR FONT
+//     [LANGUAGES]'
 //
 // FONT is a variable font with the characters 'W' and '#' (copied into OUTDIR as strip.fnt
-// before it is edited). Writes OUTDIR/strip-before.png ('W' selected), widen-w.png ('W' two
+// before it is edited); LANGUAGES the folder of the language files (the window then speaks
+// English). Writes OUTDIR/pixel-fixed.png (a pixel of 'W' set with the pencil at zoom 10),
+// strip-before.png ('W' selected), widen-w.png ('W' two
 // columns wider at its right edge, every later start two further), add-dialog.png (the dialog
 // of a new character from the clipboard), pasted.png (the new character, its glyph pasted from
 // the clipboard in the font's palette), deleted.png ('#' deleted with its columns), and
@@ -20,7 +23,9 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTimer>
 #include <QWidget>
@@ -33,7 +38,10 @@
 #include "WidgetParts.h"
 #include "ui/CharGrid.h"
 #include "ui/Dialogs.h"
+#include "ui/ImageView.h"
 #include "ui/MainForm.h"
+#include "ui/PictureView.h"
+#include "ui/PixelTools.h"
 
 namespace {
 
@@ -121,16 +129,69 @@ int main(int argc, char** argv) {
     TKalligonForms forms = CreateForms(&dialogs);
     TMainForm& form = *forms.MainForm;
     dialogs.Window = &form;
+    if (argc > 3) {
+        const QString settings = QDir(OutDir).filePath(QStringLiteral("tour.kgc"));
+        QFile::remove(settings);
+        form.SetLanguageLocations(argv[3], QFile::encodeName(settings).toStdString());
+    }
     form.resize(1270, 760);
     form.move(0, 0);
     form.show();
     tour::Settle();
+    if (argc > 3) {
+        tour::PickLanguage(form, QStringLiteral("English"));
+    }
 
     form.OpenFontFile(font);
-    test::Part<QSlider>(form, "Zoom")->setValue(4);
     if (auto* sample = form.findChild<QPlainTextEdit*>()) {
         sample->setPlainText(QStringLiteral("VWX vwx Z\u00C40 #$%"));
     }
+    Select(form, "W");
+
+    // A pixel fixed: the pencil sets the top-left pixel of 'W' in the colour of its first ink.
+    {
+        auto& view = *test::Part<TPictureView>(form, "ScrollBox1");
+        auto& tools = *test::Part<TPixelTools>(form, "PixelTools");
+        test::Part<QSlider>(form, "Zoom")->setValue(10);
+        tour::Settle();
+        const TfntChar& w = form.Model().FChars[form.Model().FCurrentChar];
+        const TPCX& picture = form.Fnt().FPCX;
+        const auto at = [&](int x, int y) {
+            return picture.Data()[(picture.Height() - 1 - y) * picture.RowBytes() + x];
+        };
+        // The glyph's colour, and its first empty pixel (top down): the pixel the pencil sets.
+        int ink = 1;
+        int fixX = w.StartX;
+        int fixY = 0;
+        bool found = false;
+        for (int y = 0; y < picture.Height(); ++y) {
+            for (int x = w.StartX; x < w.StartX + w.Width; ++x) {
+                if (at(x, y) != 0 && ink == 1) {
+                    ink = at(x, y);
+                } else if (at(x, y) == 0 && !found) {
+                    fixX = x;
+                    fixY = y;
+                    found = true;
+                }
+            }
+        }
+        tools.SetDrawingColour(ink);
+        tools.ToolAction(TPixelTool::Pencil)->trigger();
+        view.horizontalScrollBar()->setValue(w.StartX * view.Zoom() - 40);
+        const QPointF point(fixX * view.Zoom() + view.Zoom() / 2,
+                            fixY * view.Zoom() + view.Zoom() / 2);
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, point, view.Image1->mapToGlobal(point), Qt::LeftButton,
+                              type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(view.Image1, &event);
+        }
+        tour::Settle();
+        Shoot("pixel-fixed.png", form);
+        tools.ToolAction(TPixelTool::Pointer)->trigger();
+    }
+
+    test::Part<QSlider>(form, "Zoom")->setValue(4);
     Select(form, "W");
     tour::Settle();
     Shoot("strip-before.png", form);

@@ -1,11 +1,16 @@
 #pragma once
-// What the screenshot tours share: letting the window settle, and photographing the screen.
+// What the screenshot tours share: letting the window settle, photographing the screen, and
+// choosing the window's language.
 
+#include <QComboBox>
 #include <QDir>
 #include <QEventLoop>
 #include <QProcess>
 #include <QString>
 #include <QTimer>
+
+#include "WidgetParts.h"
+#include "ui/MainForm.h"
 
 namespace kalligon::tour {
 
@@ -20,6 +25,14 @@ inline void Settle(int ms = 400) {
 inline void ShootScreen(const QString& folder, const char* name) {
     QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
                                                  QDir(folder).filePath(QString::fromLatin1(name))});
+}
+
+// The language `language` chosen in the window's language box, as a user does.
+inline void PickLanguage(TMainForm& form, const QString& language) {
+    auto* box = test::Part<QComboBox>(form, "ComboBox2");
+    const int index = box->findText(language);
+    box->setCurrentIndex(index);
+    emit box->activated(index);
 }
 
 }  // namespace kalligon::tour

@@ -54,12 +54,6 @@ void Shoot(const char* name) {
     std::printf("%s\n", name);
 }
 
-void PickLanguage(TMainForm& form, const QString& language) {
-    const int index = test::Part<QComboBox>(form, "ComboBox2")->findText(language);
-    test::Part<QComboBox>(form, "ComboBox2")->setCurrentIndex(index);
-    emit test::Part<QComboBox>(form, "ComboBox2")->activated(index);
-}
-
 // Activates the first finding that names two entries, as Enter in the list does.
 void ActivateMappedTwice(TMainForm& form) {
     TFindingsList* list = test::Part<TFindingsPanel>(form, "Findings")->List;
@@ -90,7 +84,7 @@ int main(int argc, char** argv) {
     form.SetLanguageLocations(argv[2], QFile::encodeName(settings).toStdString());
     form.show();
     Settle();
-    PickLanguage(form, QStringLiteral("English"));
+    tour::PickLanguage(form, QStringLiteral("English"));
 
     form.OpenFontFile(QString::fromLocal8Bit(argv[3]));
     test::Part<QTabWidget>(form, "EngineTabs")
@@ -102,12 +96,12 @@ int main(int argc, char** argv) {
 
     for (const auto& [language, shot] :
          {std::pair{"Spanish", "window-es.png"}, std::pair{"Portuguese-BRZ", "window-pt.png"}}) {
-        PickLanguage(form, QString::fromLatin1(language));
+        tour::PickLanguage(form, QString::fromLatin1(language));
         Settle();
         Shoot(shot);
     }
 
-    PickLanguage(form, QStringLiteral("English"));
+    tour::PickLanguage(form, QStringLiteral("English"));
     dialogs.NextFile = QString::fromLocal8Bit(argv[4]);
     form.SpeedButton8Click();  // Open image
     test::Part<TCharGrid>(form, "Panel8")->CharMap->setCurrentCell(0, 0);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "pcx/Pcx.h"
@@ -180,7 +181,29 @@ void TPCXEncoder::WritePalette(const TBitmap& bitmap) {
 void TPCX::Assign(const TBitmap& source) {
     TPCXEncoder encoder;
     encoder.Encode(source);
-    LoadFromStream(encoder.Stream);
+    if (source.BitCount() != 8 || source.Empty()) {
+        LoadFromStream(encoder.Stream);
+        return;
+    }
+    // An 8-bit bitmap is the very raster its bytes decode to: the bytes are taken over and the
+    // bitmap's rows copied into the raster, which is cheaper than decoding them again.
+    Clear();
+    FPCXData.Swap(encoder.Stream);
+    FPCXData.SetPosition(0);
+    if (!ReadHeader() || FBitCount != 8 || FPlanes != 1 || FWidth != source.Width() ||
+        FHeight != source.Height()) {
+        Decode();
+        return;
+    }
+    Allocate(FWidth, FHeight, FBitCount, FColorCount, TBufferFill::Zeroed);
+    if (!ReadPalette()) {
+        Decode();
+        return;
+    }
+    for (std::int32_t y = 0; y < FHeight; ++y) {
+        std::memcpy(FData + static_cast<std::ptrdiff_t>(FHeight - 1 - y) * FRowBytes,
+                    source.ScanLine(y), static_cast<std::size_t>(FWidth));
+    }
 }
 
 }  // namespace kalligon

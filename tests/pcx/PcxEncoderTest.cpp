@@ -563,6 +563,14 @@ TEST(PcxEncoderRoundTrip, EveryDepthTheReaderShows) {
             TPCXEncoder encoder;
             encoder.Encode(bitmap);
             EXPECT_EQ(pcx.PCXData().Bytes(), StreamBytes(encoder));
+            // Its raster is the one those bytes decode to, fill bytes and all (an 8-bit
+            // bitmap's rows are copied rather than decoded).
+            TPCX decoded;
+            decoded.LoadFromStream(encoder.Stream);
+            EXPECT_EQ(Bytes(pcx.Data(), pcx.Data() + pcx.DataSize()),
+                      Bytes(decoded.Data(), decoded.Data() + decoded.DataSize()));
+            EXPECT_EQ(Bytes(pcx.Palette(), pcx.Palette() + 4 * pcx.ColorCount()),
+                      Bytes(decoded.Palette(), decoded.Palette() + 4 * decoded.ColorCount()));
 
             // And the raster turned back into a bitmap is the bitmap encoded.
             const TBitmap back = BitmapFromRaster(pcx);
