@@ -250,13 +250,7 @@ void TPCX::EncodeEdited() const {
     const std::int32_t fill = FBytesPerLine - FWidth;
     for (std::int32_t y = 0; y < FHeight; ++y) {
         const std::uint8_t* row = FData + static_cast<std::size_t>(FHeight - 1 - y) * FRowBytes;
-        for (std::int32_t x = 0; x < FWidth; ++x) {
-            encoder.PutByte(row[x]);
-        }
-        for (std::int32_t x = 0; x < fill; ++x) {
-            encoder.PutByte(0);
-        }
-        encoder.FlushRun();
+        encoder.EncodeLine(row, FWidth, 1, fill);
     }
     const std::size_t size = stored.size();
     if (size >= kPaletteBlockSize + 1 && stored[size - kPaletteBlockSize] == kPCXPaletteMarker) {

@@ -1,5 +1,6 @@
 #include "pcx/PcxEncoder.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -117,6 +118,36 @@ void TPCXEncoder::FlushRun() {
 
 void TPCXEncoder::EncodeLine(const std::uint8_t* first, std::int32_t count, std::int32_t step,
                              std::int32_t fill) {
+    if (step == 1) {
+        // Adjacent bytes: each run found by scanning for its end, the same runs PutByte makes
+        // (the longest from where the last ended, at most kMaxRun), the fill's zeros going on
+        // with a run of zeros.
+        const std::int32_t total = count + fill;
+        const std::size_t from = FCoded.size();
+        FCoded.resize(from + 2 * static_cast<std::size_t>(total));  // room for the worst case
+        std::uint8_t* out = FCoded.data() + from;
+        for (std::int32_t i = 0; i < total;) {
+            const std::uint8_t value = i < count ? first[i] : 0;
+            const std::int32_t limit = std::min(total, i + kMaxRun);
+            const std::int32_t pixelLimit = std::min(limit, count);
+            std::int32_t end = i + 1;
+            while (end < pixelLimit && first[end] == value) {
+                ++end;
+            }
+            if (end >= count && value == 0) {
+                end = limit;
+            }
+            if (end - i > 1 || value >= 0xC0) {
+                *out++ = static_cast<std::uint8_t>(0xC0 + (end - i));
+            }
+            *out++ = value;
+            i = end;
+        }
+        FCoded.resize(static_cast<std::size_t>(out - FCoded.data()));
+        FRunCount = 0;
+        FlushRun();
+        return;
+    }
     StartRun(first[0]);
     for (std::int32_t i = 1; i < count; ++i) {
         PutByte(first[static_cast<std::ptrdiff_t>(i) * step]);

@@ -38,6 +38,10 @@ public:
     // a time, not a byte at a time).
     void PutByte(std::uint8_t value);
     void FlushRun();
+    // One plane line at Stream's current position: `count` bytes, `step` bytes apart from
+    // `first` on, then `fill` zero bytes, coded in runs that end with the line.
+    void EncodeLine(const std::uint8_t* first, std::int32_t count, std::int32_t step,
+                    std::int32_t fill);
     // Emits one run of `count` (1 to 63) bytes `value`: a single byte below 192 as itself,
     // otherwise the count byte 192 + count and the value.
     void WriteRun(std::uint8_t value, std::uint8_t count);
@@ -52,10 +56,6 @@ private:
     void StartRun(std::uint8_t value);
     // WriteRun into FCoded.
     void CodeRun(std::uint8_t value, std::uint8_t count);
-    // One plane line: `count` bytes, `step` bytes apart from `first` on, then `fill` zero
-    // bytes, its last run flushed.
-    void EncodeLine(const std::uint8_t* first, std::int32_t count, std::int32_t step,
-                    std::int32_t fill);
 
     std::uint8_t FRunValue = 0;
     std::uint8_t FRunCount = 0;        // 0: no run pending

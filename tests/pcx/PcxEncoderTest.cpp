@@ -143,6 +143,39 @@ TEST(PcxRunCoder, LongRandomSequencesDecodeBack) {
     }
 }
 
+// A line of adjacent bytes is coded by scanning for each run's end: the very runs the byte-by-byte
+// coder makes, the fill's zeros included.
+TEST(PcxRunCoder, ALineOfAdjacentBytesCodesAsByteByByte) {
+    struct LineCase {
+        const char* name;
+        Bytes line;
+        std::int32_t fill;
+    };
+    std::vector<LineCase> cases = {
+        {"one byte", {7}, 0},
+        {"one zero and a fill zero", {0}, 1},
+        {"zeros running into the fill past 63", Bytes(62, 0), 3},
+        {"a high byte before the fill", {1, 2, 0xC5}, 1},
+        {"exactly 63 then the fill", Bytes(63, 4), 1},
+        {"130 equal high bytes", Bytes(130, 0xF0), 0},
+    };
+    std::mt19937 random(11);
+    for (int round = 0; round < 30; ++round) {
+        Bytes line(1 + random() % 700);
+        for (std::uint8_t& b : line) {
+            b = static_cast<std::uint8_t>(random() % 3 == 0 ? random() : (round % 2 ? 0 : 0xC7));
+        }
+        cases.push_back({"random", line, static_cast<std::int32_t>(random() % 3)});
+    }
+    for (const LineCase& c : cases) {
+        Bytes bytes = c.line;
+        bytes.insert(bytes.end(), static_cast<std::size_t>(c.fill), 0);
+        TPCXEncoder encoder;
+        encoder.EncodeLine(c.line.data(), static_cast<std::int32_t>(c.line.size()), 1, c.fill);
+        EXPECT_EQ(StreamBytes(encoder), Coded(bytes)) << c.name;
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Header and layout
 
