@@ -79,6 +79,11 @@ public:
     }
 };
 
+// The palette index of the 8-bit picture's pixel (x, y), 0 being its top row.
+std::uint8_t PixelAt(const TPCX& picture, int x, int y) {
+    return picture.Data()[(picture.Height() - 1 - y) * picture.RowBytes() + x];
+}
+
 int Index(const TFontModel& model, const std::string& glyph) {
     for (int i = 0; i < model.FChars.Count(); ++i) {
         if (model.FChars[i].Glyph == glyph) {
@@ -156,9 +161,7 @@ int main(int argc, char** argv) {
         tour::Settle();
         const TfntChar& w = form.Model().FChars[form.Model().FCurrentChar];
         const TPCX& picture = form.Fnt().FPCX;
-        const auto at = [&](int x, int y) {
-            return picture.Data()[(picture.Height() - 1 - y) * picture.RowBytes() + x];
-        };
+        const auto at = [&](int x, int y) { return PixelAt(picture, x, y); };
         // The glyph's colour, and its first empty pixel (top down): the pixel the pencil sets.
         int ink = 1;
         int fixX = w.StartX;
@@ -205,10 +208,9 @@ int main(int argc, char** argv) {
     const TPCX& pcx = form.Fnt().FPCX;
     QRgb ink = qRgb(255, 255, 255);
     for (int y = 0; y < pcx.Height() && ink == qRgb(255, 255, 255); ++y) {
-        const std::uint8_t* row = pcx.Data() + (pcx.Height() - 1 - y) * pcx.RowBytes();
         for (int x = 0; x < 3; ++x) {
-            if (row[x] != 0) {
-                const std::uint8_t* entry = pcx.Palette() + 4 * row[x];
+            if (const std::uint8_t index = PixelAt(pcx, x, y); index != 0) {
+                const std::uint8_t* entry = pcx.Palette() + 4 * index;
                 ink = qRgb(entry[2], entry[1], entry[0]);
                 break;
             }

@@ -20,6 +20,16 @@ namespace {
 constexpr std::size_t kColorMapOffset = 16;
 constexpr std::uint8_t kMaxRun = 63;
 
+// One run of `count` bytes `value` at `out`: a single byte below 192 as itself, otherwise the
+// count byte 192 + count and the value. Returns where the next run goes.
+std::uint8_t* PutRun(std::uint8_t* out, std::uint8_t value, std::uint8_t count) {
+    if (count > 1 || value >= 0xC0) {
+        *out++ = static_cast<std::uint8_t>(0xC0 + count);
+    }
+    *out++ = value;
+    return out;
+}
+
 }  // namespace
 
 void TPCXEncoder::Encode(const TBitmap& bitmap) {
@@ -91,18 +101,13 @@ void TPCXEncoder::PutByte(std::uint8_t value) {
 }
 
 void TPCXEncoder::CodeRun(std::uint8_t value, std::uint8_t count) {
-    if (count > 1 || value >= 0xC0) {
-        FCoded.push_back(static_cast<std::uint8_t>(0xC0 + count));
-    }
-    FCoded.push_back(value);
+    std::uint8_t coded[2];
+    FCoded.insert(FCoded.end(), coded, PutRun(coded, value, count));
 }
 
 void TPCXEncoder::WriteRun(std::uint8_t value, std::uint8_t count) {
-    if (count > 1 || value >= 0xC0) {
-        const auto countByte = static_cast<std::uint8_t>(0xC0 + count);
-        Stream.WriteBuffer(&countByte, 1);
-    }
-    Stream.WriteBuffer(&value, 1);
+    std::uint8_t coded[2];
+    Stream.WriteBuffer(coded, static_cast<std::size_t>(PutRun(coded, value, count) - coded));
 }
 
 void TPCXEncoder::FlushRun() {
@@ -137,10 +142,7 @@ void TPCXEncoder::EncodeLine(const std::uint8_t* first, std::int32_t count, std:
             if (end >= count && value == 0) {
                 end = limit;
             }
-            if (end - i > 1 || value >= 0xC0) {
-                *out++ = static_cast<std::uint8_t>(0xC0 + (end - i));
-            }
-            *out++ = value;
+            out = PutRun(out, value, static_cast<std::uint8_t>(end - i));
             i = end;
         }
         FCoded.resize(static_cast<std::size_t>(out - FCoded.data()));

@@ -17,6 +17,14 @@ namespace kalligon {
 
 namespace {
 
+// Errors first; otherwise in the order given.
+void ErrorsFirst(std::vector<engine::TFinding>& findings) {
+    std::stable_sort(
+        findings.begin(), findings.end(), [](const engine::TFinding& a, const engine::TFinding& b) {
+            return a.Severity == engine::TSeverity::Error && b.Severity != engine::TSeverity::Error;
+        });
+}
+
 // The processor time of the calling thread.
 std::int64_t ThreadCpuNs() {
     timespec now{};
@@ -116,11 +124,7 @@ std::vector<engine::TFinding> TFindingsPanel::Run(engine::TFontDoctor& doctor,
             findings.clear();
         }
     }
-    // Errors first; otherwise in the doctor's order (by line within each kind).
-    std::stable_sort(
-        findings.begin(), findings.end(), [](const engine::TFinding& a, const engine::TFinding& b) {
-            return a.Severity == engine::TSeverity::Error && b.Severity != engine::TSeverity::Error;
-        });
+    ErrorsFirst(findings);  // otherwise in the doctor's order (by line within each kind)
     return findings;
 }
 
@@ -224,11 +228,7 @@ void TFindingsPanel::SetBackgroundFrom(std::size_t textBytes) {
 
 void TFindingsPanel::SetFindings(std::vector<engine::TFinding> findings) {
     ++FGeneration;  // what a running check finds is not shown
-    // Errors first; otherwise in the order given.
-    std::stable_sort(
-        findings.begin(), findings.end(), [](const engine::TFinding& a, const engine::TFinding& b) {
-            return a.Severity == engine::TSeverity::Error && b.Severity != engine::TSeverity::Error;
-        });
+    ErrorsFirst(findings);
     FFindings = std::move(findings);
     FillList();
 }
