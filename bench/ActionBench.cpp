@@ -214,7 +214,7 @@ void StripRows(TMainForm& window, QTabWidget& tabs, int repeats, double baseline
     std::printf("  undo memory of one insert: %zu bytes (picture decoded: %u bytes, file: %zu)\n",
                 step != nullptr ? step->HeldBytes() : 0, picture.DataSize(),
                 picture.PCXData().Bytes().size());
-    TSamples copy, edit, encode;
+    TSamples copy, edit, take, encode;
     for (int i = 0; i < repeats; ++i) {
         double at = CpuMs();
         TBitmap bitmap = BitmapFromRaster(picture);
@@ -227,10 +227,14 @@ void StripRows(TMainForm& window, QTabWidget& tabs, int repeats, double baseline
         edit.Ms.push_back(CpuMs() - at);
         at = CpuMs();
         TPCX encoded;
-        encoded.Assign(bitmap);
+        encoded.AssignPixels(bitmap);
+        take.Ms.push_back(CpuMs() - at);
+        // Paid later, by a save or by the undo that puts the picture aside.
+        at = CpuMs();
+        encoded.PCXData();
         encode.Ms.push_back(CpuMs() - at);
     }
-    // The definition text after the insert: line by line, and written whole.
+    // The definition text after the insert: the moved lines in one pass, and written whole.
     TSamples lineByLine, whole, alone;
     for (int i = 0; i < repeats; ++i) {
         TFontModel model = window.Model();
@@ -240,12 +244,14 @@ void StripRows(TMainForm& window, QTabWidget& tabs, int repeats, double baseline
         const TFontModel before = model;
         InsertColumns(model, bitmap, 40, 1);
         double at = CpuMs();
+        std::vector<int> moved;
         for (int c = 0; c < model.FChars.Count(); ++c) {
             if (model.FChars[c].StartX != before.FChars[c].StartX ||
                 model.FChars[c].Width != before.FChars[c].Width) {
-                text.EntryChanged(model, c);
+                moved.push_back(c);
             }
         }
+        text.EntriesChanged(model, moved);
         lineByLine.Ms.push_back(CpuMs() - at);
         at = CpuMs();
         text.Compose(model);
@@ -266,11 +272,12 @@ void StripRows(TMainForm& window, QTabWidget& tabs, int repeats, double baseline
         }
     }
     Row("  insert, document alone", alone, baseline);
-    Row("  (text line by line)", lineByLine, baseline);
-    Row("  of which: text written whole", whole, baseline);
+    Row("  of which: moved lines written", lineByLine, baseline);
+    Row("  (the text written whole instead)", whole, baseline);
     Row("  of which: picture copied", copy, baseline);
     Row("  of which: columns moved", edit, baseline);
-    Row("  of which: PCX encoded+read", encode, baseline);
+    Row("  of which: new picture taken", take, baseline);
+    Row("  (its PCX encoded, at save or undo)", encode, baseline);
     history.undo();
 }
 

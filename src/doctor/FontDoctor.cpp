@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <span>
 #include <utility>
 
 #include "doctor/DoctorCheck.h"
@@ -152,8 +153,9 @@ TPictureFacts PictureFactsOfBytes(const std::uint8_t* bytes, std::size_t size) {
 }
 
 TPictureFacts PictureFactsOf(const TPCX& pcx) {
-    const std::vector<std::uint8_t>& bytes = pcx.PCXData().Bytes();
-    TPictureFacts facts = PictureFactsOfBytes(bytes.data(), bytes.size());
+    // The header tells them all: edited pixels need not be encoded for it.
+    const std::span<const std::uint8_t> header = pcx.HeaderBytes();
+    TPictureFacts facts = PictureFactsOfBytes(header.data(), header.size());
     facts.Shown = !pcx.Empty();
     return facts;
 }

@@ -375,6 +375,74 @@ bool TDefinitionText::TryEntryLine(const TFontModel& model, int index) {
                          {tag});
 }
 
+bool TDefinitionText::TryEntryLines(const TFontModel& model, std::span<const int> indices) {
+    TTrack& track = *FTrack;
+    // Each entry's line, in one pass over the tags.
+    std::vector<int> lineOf(static_cast<std::size_t>(model.FChars.Count()), -1);
+    for (int i = track.Count() - 1; i >= 0; --i) {
+        const TLineTag& tag = track.Written.Tags[static_cast<std::size_t>(i)];
+        if ((tag.Kind == TLineKind::Owned || tag.Kind == TLineKind::Free) && tag.Entry >= 0 &&
+            tag.Entry < model.FChars.Count()) {
+            lineOf[static_cast<std::size_t>(tag.Entry)] = i;
+        }
+    }
+    // Every line is planned before any is written: each must stay one line that leaves the
+    // reading as it was, so that no plan depends on another. Otherwise nothing changes here and
+    // the entries are followed one by one.
+    struct TNewLine {
+        int Line;
+        std::string Text;
+        TLineTag Tag;
+    };
+    std::vector<TNewLine> planned;
+    planned.reserve(indices.size());
+    TTrack::TPlanned plan;
+    for (const int index : indices) {
+        if (index < 0 || index >= model.FChars.Count()) {
+            return false;
+        }
+        const TfntChar& entry = model.FChars[index];
+        const int line = lineOf[static_cast<std::size_t>(index)];
+        if (line < 0 || !IsNamed(entry)) {
+            return false;
+        }
+        const TLineTag tag = track.Written.Tags[static_cast<std::size_t>(line)];
+        std::string text = CharLine(entry);
+        if (tag.Kind == TLineKind::Owned) {
+            TStringList unused;
+            TLosslessWriter writer(model, unused, track.Map);
+            writer.SetState(track.Written.States[static_cast<std::size_t>(line)]);
+            text = writer.CharLineFor(tag.Slot, entry);
+        }
+        if (!track.Plan(FLines, model, line, line + 1, OneLine(text, FLines.LineBreak(line)), {tag},
+                        plan) ||
+            plan.Next != line + 1 || plan.Lines.Count() != 1) {
+            return false;
+        }
+        planned.push_back({line, std::move(text), plan.Tags.front()});
+    }
+    std::sort(planned.begin(), planned.end(),
+              [](const TNewLine& a, const TNewLine& b) { return a.Line < b.Line; });
+    std::vector<TStringList::TLineText> lines;
+    lines.reserve(planned.size());
+    for (const TNewLine& line : planned) {
+        lines.push_back({line.Line, line.Text});
+    }
+    FLines.SetLines(lines);  // raises for an entry named twice, before anything changed
+    for (std::size_t i = 0; i < planned.size(); ++i) {
+        const int line = planned[i].Line;
+        track.Written.Tags[static_cast<std::size_t>(line)] = planned[i].Tag;
+        // Lines next to each other make one change.
+        if (i > 0 && planned[i - 1].Line + 1 == line) {
+            ++track.Splices.back().Removed;
+            ++track.Splices.back().Added;
+        } else {
+            track.Splices.push_back({line, 1, 1});
+        }
+    }
+    return true;
+}
+
 bool TDefinitionText::TryInsert(const TFontModel& model, int index) {
     TTrack& track = *FTrack;
     for (TLineTag& tag : track.Written.Tags) {
@@ -468,13 +536,13 @@ bool TDefinitionText::TryParameter(const TFontModel& model, TFontParameter param
 }
 
 template <class TTry>
-void TDefinitionText::Follow(const TFontModel& model, TTry&& attempt) {
-    if (FTrack) {
-        FTrack->Splices.clear();
+bool TDefinitionText::Attempt(TTry&& attempt) {
+    if (!FTrack) {
+        return false;
     }
-    if (!FTrack || !Kept(attempt)) {
-        Compose(model);
-        return;
+    FTrack->Splices.clear();
+    if (!Kept(attempt)) {
+        return false;
     }
     for (const TTextChange& change : FTrack->Splices) {
         ++FRevision;
@@ -483,12 +551,43 @@ void TDefinitionText::Follow(const TFontModel& model, TTry&& attempt) {
     FTrack->Splices.clear();
     if (FJournal.size() > kJournalSize) {
         FJournal.erase(FJournal.begin(),
-                       FJournal.begin() + static_cast<std::ptrdiff_t>(kJournalSize / 2));
+                       FJournal.end() - static_cast<std::ptrdiff_t>(kJournalSize / 2));
+    }
+    return true;
+}
+
+template <class TTry>
+void TDefinitionText::Follow(const TFontModel& model, TTry&& attempt) {
+    if (!Attempt(attempt)) {
+        Compose(model);
     }
 }
 
 void TDefinitionText::EntryChanged(const TFontModel& model, int index) {
     Follow(model, [&] { return TryEntryLine(model, index); });
+}
+
+void TDefinitionText::EntriesChanged(const TFontModel& model, std::span<const int> indices) {
+    if (indices.size() == 1) {
+        EntryChanged(model, indices.front());
+        return;
+    }
+    if (indices.empty()) {
+        return;
+    }
+    if (Attempt([&] { return TryEntryLines(model, indices); })) {
+        return;
+    }
+    // One by one while that is cheaper than the whole text: each costs about what the text's
+    // length costs.
+    constexpr std::size_t kOneByOne = 16;
+    if (!FTrack || indices.size() > kOneByOne) {
+        Compose(model);
+        return;
+    }
+    for (const int index : indices) {
+        EntryChanged(model, index);
+    }
 }
 
 void TDefinitionText::EntryInserted(const TFontModel& model, int index) {

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -44,6 +45,9 @@ public:
     // After one edit of `model` (the model as it is after the edit):
     // the glyph, start or width of entry `index` changed;
     void EntryChanged(const TFontModel& model, int index);
+    // the glyph, start or width of each entry in `indices` changed (an edit of the strip moves
+    // many at once): their lines are written again in one pass over the text;
+    void EntriesChanged(const TFontModel& model, std::span<const int> indices);
     // an entry was put in at `index`;
     void EntryInserted(const TFontModel& model, int index);
     // the entry at `index` was removed;
@@ -69,10 +73,14 @@ public:
                       TTextChange& change, TStringList& lines) const noexcept;
 
 private:
+    // Whether `attempt` kept the text in step; its changes go into the journal.
+    template <class TTry>
+    bool Attempt(TTry&& attempt);
     template <class TTry>
     void Follow(const TFontModel& model, TTry&& attempt);
     struct TTrack;
     bool TryEntryLine(const TFontModel& model, int index);
+    bool TryEntryLines(const TFontModel& model, std::span<const int> indices);
     bool TryInsert(const TFontModel& model, int index);
     bool TryDelete(const TFontModel& model, int index);
     bool TryParameter(const TFontModel& model, TFontParameter parameter);
@@ -82,7 +90,7 @@ private:
     int FWholeWrites = 0;
     std::uint64_t FRevision = 0;
     std::uint64_t FWholeAt = 0;  // the revision of the last whole write
-    static constexpr std::size_t kJournalSize = 256;
+    static constexpr std::size_t kJournalSize = 4096;
     std::vector<std::pair<std::uint64_t, TTextChange>> FJournal;  // the changes since, by revision
 };
 

@@ -9,8 +9,10 @@
 // 8x3. Other headers, and a BytesPerLine too small for the width's pixels, leave the object
 // "undecoded": bytes kept, raster empty, nothing reported.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "pcx/PcxLines.h"
@@ -90,6 +92,9 @@ public:
     void Assign(const TPCX& source);
     // Encodes the bitmap as PCX bytes and loads them (defined with the encoder).
     void Assign(const TBitmap& source);
+    // As Assign, but an 8-bit bitmap's scan lines are encoded only when the bytes are asked for
+    // (PCXData, a save, ReleaseRaster), as after a pixel edit: the raster is there at once.
+    void AssignPixels(const TBitmap& source);
     // Exchanges everything (stored bytes, header copy, raster) with `other`; never raises.
     void Swap(TPCX& other) noexcept;
     void AssignTo(TBitmapTarget& dest) const { AssignToBitmap(dest); }
@@ -104,6 +109,11 @@ public:
     // The bytes the picture is saved as: the stored bytes, or, while its pixels were edited in
     // place (see below), the pixels encoded anew.
     const TMemoryStream& PCXData() const;
+    // The first bytes of PCXData, up to a header's size, without encoding edited pixels: the
+    // header is the stored one either way.
+    std::span<const std::uint8_t> HeaderBytes() const {
+        return {FPCXData.Memory(), std::min<std::size_t>(FPCXData.Size(), kPCXHeaderSize)};
+    }
 
     // --- Pixel edits of an 8-bit, one-plane picture, made in its raster ---
     // An edit writes the raster's rows in place (EditablePixels; whoever shares the rows sees
@@ -129,6 +139,9 @@ public:
 
 private:
     bool Decode();
+    // The header and palette just stored, and `source`'s rows as the raster; false when the
+    // header is not of an 8-bit picture of `source`'s size.
+    bool TakeRows(const TBitmap& source);
     bool ReadHeader();
     bool ReadPalette();
     bool DecodeImage();
@@ -149,10 +162,10 @@ private:
     std::uint8_t FPlanes = 0;
     std::int32_t FBytesPerLine = 0;
     TPCXHeader FPCXHeader{};
-    mutable TMemoryStream FPCXData;  // position moves on save; content only on load or Clear
-    std::uint64_t FBytesState = 0;   // the state of the pixels FPCXData holds
-    std::uint64_t FPixelState = 0;   // the state of the raster's pixels
-    mutable TMemoryStream FEditedData;       // the raster's pixels encoded, in state:
+    mutable TMemoryStream FPCXData;     // position moves on save; content only on load or Clear
+    std::uint64_t FBytesState = 0;      // the state of the pixels FPCXData holds
+    std::uint64_t FPixelState = 0;      // the state of the raster's pixels
+    mutable TMemoryStream FEditedData;  // the raster's pixels encoded, in state:
     mutable std::uint64_t FEditedState = 0;  // (0: none)
 };
 

@@ -33,6 +33,14 @@ std::uint8_t* PutRun(std::uint8_t* out, std::uint8_t value, std::uint8_t count) 
 }  // namespace
 
 void TPCXEncoder::Encode(const TBitmap& bitmap) {
+    Encode(bitmap, true);
+}
+
+void TPCXEncoder::EncodeFrame(const TBitmap& bitmap) {
+    Encode(bitmap, false);
+}
+
+void TPCXEncoder::Encode(const TBitmap& bitmap, bool lines) {
     if (bitmap.Empty()) {
         return;
     }
@@ -71,7 +79,9 @@ void TPCXEncoder::Encode(const TBitmap& bitmap) {
     FColorCount = bits <= 8 ? 1 << bits : 0;
     FBytesPerLine = static_cast<std::int32_t>(bytesPerLine);
 
-    if (bits == 24) {
+    if (!lines) {
+        Stream.SetPosition(kPCXHeaderSize);
+    } else if (bits == 24) {
         EncodeColorPlanes(bitmap);
     } else {
         EncodePacked(bitmap);
@@ -223,20 +233,44 @@ void TPCX::Assign(const TBitmap& source) {
     Clear();
     FPCXData.Swap(encoder.Stream);
     FPCXData.SetPosition(0);
+    if (!TakeRows(source)) {
+        Decode();
+    }
+}
+
+void TPCX::AssignPixels(const TBitmap& source) {
+    if (source.BitCount() != 8 || source.Empty()) {
+        Assign(source);
+        return;
+    }
+    TPCXEncoder encoder;
+    encoder.EncodeFrame(source);
+    Clear();
+    FPCXData.Swap(encoder.Stream);
+    FPCXData.SetPosition(0);
+    if (!TakeRows(source)) {
+        Assign(source);
+        return;
+    }
+    // The stored bytes hold no lines: the pixels are in a state of their own, which the bytes
+    // asked for are encoded from, as after an edit.
+    FPixelState = NewPixelState();
+}
+
+bool TPCX::TakeRows(const TBitmap& source) {
     if (!ReadHeader() || FBitCount != 8 || FPlanes != 1 || FWidth != source.Width() ||
         FHeight != source.Height()) {
-        Decode();
-        return;
+        return false;
     }
     Allocate(FWidth, FHeight, FBitCount, FColorCount, TBufferFill::Zeroed);
     if (!ReadPalette()) {
-        Decode();
-        return;
+        return false;
     }
     for (std::int32_t y = 0; y < FHeight; ++y) {
         std::memcpy(FData + static_cast<std::ptrdiff_t>(FHeight - 1 - y) * FRowBytes,
                     source.ScanLine(y), static_cast<std::size_t>(FWidth));
     }
+    return true;
 }
 
 }  // namespace kalligon

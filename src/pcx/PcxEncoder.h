@@ -32,6 +32,8 @@ public:
     // An empty bitmap leaves Stream untouched. Raises Exception when the picture is too large
     // for the header's 16-bit fields (width, height or BytesPerLine above 65535 / 65536).
     void Encode(const TBitmap& bitmap);
+    // The header and the palette of that file, without the scan lines between them.
+    void EncodeFrame(const TBitmap& bitmap);
 
     // The run-length coder, on its own: PutByte feeds one byte, FlushRun ends the pending run
     // and writes what was coded since the last FlushRun at Stream's current position (a line at
@@ -50,6 +52,7 @@ public:
     TMemoryStream Stream;
 
 private:
+    void Encode(const TBitmap& bitmap, bool lines);
     void EncodePacked(const TBitmap& bitmap);
     void EncodeColorPlanes(const TBitmap& bitmap);
     void WritePalette(const TBitmap& bitmap);

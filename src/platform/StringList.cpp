@@ -114,7 +114,66 @@ void TStringList::Rebuild(int index, std::string_view text, bool remove) {
 }
 
 void TStringList::SetLine(int index, std::string_view text) {
-    Rebuild(index, text, false);
+    const TLineText line{index, text};
+    SetLines(std::span(&line, 1));
+}
+
+void TStringList::SetLines(std::span<const TLineText> lines) {
+    int last = -1;
+    for (const TLineText& line : lines) {
+        CheckIndex(line.Index);
+        if (line.Index <= last) {
+            throw std::invalid_argument("lines to set go in ascending order, each once");
+        }
+        last = line.Index;
+    }
+    if (lines.empty()) {
+        return;
+    }
+    // The bytes between the lines set are copied as they are; each mark after a line set moves
+    // by what the lines set before it grew or shrank. The line count and the breaks stay.
+    std::string chars;
+    std::vector<std::uint8_t> lengths;
+    chars.reserve(FChars.size());
+    lengths.reserve(FLengths.size() + lines.size());
+    std::vector<TMark> marks = FMarks;
+    std::size_t charFrom = 0;
+    std::size_t lengthFrom = 0;
+    std::size_t mark = static_cast<std::size_t>(lines.front().Index / kMarkEvery) + 1;
+    const auto moveMarks = [&](std::size_t upTo) {
+        for (; mark < upTo; ++mark) {
+            marks[mark].Char = marks[mark].Char - charFrom + chars.size();
+            marks[mark].Length = marks[mark].Length - lengthFrom + lengths.size();
+        }
+    };
+    for (const TLineText& line : lines) {
+        const const_iterator at = At(line.Index);
+        std::size_t next = at.FLength;
+        const std::size_t oldLength = ReadLength(FLengths.data(), next);
+        // The marks up to the line's own are behind the bytes copied so far.
+        chars.append(FChars, charFrom, at.FChar - charFrom);
+        lengths.insert(lengths.end(), FLengths.begin() + static_cast<std::ptrdiff_t>(lengthFrom),
+                       FLengths.begin() + static_cast<std::ptrdiff_t>(at.FLength));
+        charFrom = at.FChar;
+        lengthFrom = at.FLength;
+        moveMarks(static_cast<std::size_t>(line.Index / kMarkEvery) + 1);
+        chars.append(line.Text);
+        std::size_t length = line.Text.size();
+        do {
+            const auto low = static_cast<std::uint8_t>(length & 0x7F);
+            length >>= 7;
+            lengths.push_back(length != 0 ? static_cast<std::uint8_t>(low | 0x80) : low);
+        } while (length != 0);
+        charFrom = at.FChar + oldLength;
+        lengthFrom = next;
+    }
+    moveMarks(marks.size());
+    chars.append(FChars, charFrom);
+    lengths.insert(lengths.end(), FLengths.begin() + static_cast<std::ptrdiff_t>(lengthFrom),
+                   FLengths.end());
+    FChars = std::move(chars);
+    FLengths = std::move(lengths);
+    FMarks = std::move(marks);
 }
 
 void TStringList::Delete(int index) {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,6 +69,16 @@ public:
     std::string_view Line(int index) const;
     // Replaces the text of line `index`; its break stays. Raises EListError for a bad index.
     void SetLine(int index, std::string_view text);
+    // A line's new text, for SetLines.
+    struct TLineText {
+        int Index = 0;
+        std::string_view Text;
+    };
+    // Replaces the text of every line `lines` names, each keeping its break, in one pass over
+    // the list's bytes however many lines change. `lines` is in ascending order of Index, each
+    // line named once: raises std::invalid_argument otherwise, and EListError for an index that
+    // names no line. On an error the list is as it was.
+    void SetLines(std::span<const TLineText> lines);
 
     // `lineBreak` is "\r\n", "\r", "\n" or ""; anything else raises std::invalid_argument.
     void Add(std::string_view line, std::string_view lineBreak = kCrLf);

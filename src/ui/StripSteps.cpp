@@ -82,8 +82,9 @@ TStripStep::TStripStep(TFontDocument& document, TStepKind kind, QString subject,
     } else {
         FNewCurrent = std::max(0, std::min(FDeleted, work.FChars.Count() - 1));
     }
-    // The new picture in the font's palette, as the PCX bytes a save writes.
-    FAside->Assign(picture);
+    // The new picture in the font's palette. Its bytes are encoded when first asked for (a
+    // save, or an undo putting it aside), not on the way to showing it.
+    FAside->AssignPixels(picture);
 }
 
 std::size_t TStripStep::HeldBytes() const {
@@ -155,26 +156,15 @@ void TFontDocument::NotifyStripEdit(int inserted, int deleted, const std::vector
     if (!modelChanged) {
         return;
     }
-    // Line by line while the changes are few: each costs about what the text's length costs
-    // (some 6 us on a 2,000-line map, where a whole write takes some 2 ms), and a reader of the
-    // changes reads the whole text anyway once they are more than the text remembers. Beyond
-    // that the text is written whole, which changes the very same lines: the writer keeps every
-    // other line byte for byte.
-    constexpr std::size_t kLineByLine = 128;
-    if (changed.size() > kLineByLine) {
-        FText.Compose(*FModel);
-        emit ModelChanged();
-        return;
-    }
+    // Only the lines of the entries the edit concerns are written again, the moved ones in one
+    // pass over the text however many they are.
     if (deleted >= 0) {
         FText.EntryDeleted(*FModel, deleted);
     }
     if (inserted >= 0) {
         FText.EntryInserted(*FModel, inserted);
     }
-    for (const int index : changed) {
-        FText.EntryChanged(*FModel, index);
-    }
+    FText.EntriesChanged(*FModel, changed);
     emit ModelChanged();
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -59,7 +60,7 @@ void RandomEdit(std::mt19937& random, TFontModel& m, TDefinitionText& text,
     const int count = m.FChars.Count();
     const int index = count == 0 ? 0 : static_cast<int>(random() % static_cast<unsigned>(count));
     const std::string glyph(1, glyphs[random() % glyphs.size()]);
-    switch (random() % 8) {
+    switch (random() % 9) {
         case 0: {
             const auto parameter = static_cast<TFontParameter>(random() % kParameterCount);
             ParameterField(m, parameter) = static_cast<std::int32_t>(random() % 20) - 3;
@@ -100,6 +101,23 @@ void RandomEdit(std::mt19937& random, TFontModel& m, TDefinitionText& text,
             const int at = count == 0 ? 0 : static_cast<int>(random() % (count + 1));
             m.FChars.Insert(at, TfntChar{random() % 2 == 0 ? std::string() : glyph, 3, 4});
             text.EntryInserted(m, at);
+            break;
+        }
+        case 7: {
+            // An edit of the strip: several entries move at once, now and then one renamed.
+            std::vector<int> moved;
+            for (int i = 0; i < count; ++i) {
+                if (random() % 3 == 0) {
+                    moved.push_back(i);
+                    m.FChars[i].StartX += 2;
+                    m.FChars[i].Width = static_cast<std::int32_t>(random() % 30);
+                    if (random() % 10 == 0) {
+                        m.FChars[i].Glyph = glyph;
+                    }
+                }
+            }
+            std::shuffle(moved.begin(), moved.end(), random);
+            text.EntriesChanged(m, moved);
             break;
         }
         default:
@@ -171,6 +189,21 @@ TEST(DefinitionTextTest, EditsOfALongMapRewriteOnlyTheirLines) {
         m.FChars.Insert(2000, gone);
         text.EntryInserted(m, 2000);
         check("its undo");
+        // A strip edit: two columns in at 4000, every start after it moves.
+        std::vector<int> moved;
+        for (int i = 500; i < m.FChars.Count(); ++i) {
+            m.FChars[i].StartX += 2;
+            moved.push_back(i);
+        }
+        const std::uint64_t revision = text.Revision();
+        text.EntriesChanged(m, moved);
+        check("many starts");
+        // Told as one change: the moved lines lie next to each other.
+        std::vector<TTextChange> changes;
+        ASSERT_TRUE(text.ChangesSince(revision, changes));
+        ASSERT_EQ(changes.size(), 1u);
+        EXPECT_EQ(changes[0].Removed, m.FChars.Count() - 500);
+        EXPECT_EQ(changes[0].Added, changes[0].Removed);
         m.FColors = 256;
         text.ParameterChanged(m, TFontParameter::Colors);
         check("the colours");

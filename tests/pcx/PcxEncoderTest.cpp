@@ -609,6 +609,21 @@ TEST(PcxEncoderRoundTrip, EveryDepthTheReaderShows) {
             const TBitmap back = BitmapFromRaster(pcx);
             EXPECT_EQ(back.Bits(), bitmap.Bits());
             EXPECT_EQ(back.Palette(), palette);
+
+            // Taken with its lines encoded later: the same raster at once, and the same bytes
+            // when asked for, also after the raster was put aside and brought back.
+            TPCX later;
+            later.AssignPixels(bitmap);
+            EXPECT_EQ(Bytes(later.Data(), later.Data() + later.DataSize()),
+                      Bytes(pcx.Data(), pcx.Data() + pcx.DataSize()));
+            EXPECT_EQ(Bytes(later.HeaderBytes().begin(), later.HeaderBytes().end()),
+                      Bytes(pcx.PCXData().Bytes().begin(), pcx.PCXData().Bytes().begin() + 128));
+            later.ReleaseRaster();
+            EXPECT_TRUE(later.Empty());
+            later.RestoreRaster();
+            EXPECT_EQ(Bytes(later.Data(), later.Data() + later.DataSize()),
+                      Bytes(pcx.Data(), pcx.Data() + pcx.DataSize()));
+            EXPECT_EQ(later.PCXData().Bytes(), pcx.PCXData().Bytes());
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <stdexcept>
 #include <string>
@@ -235,6 +236,77 @@ TEST(StringList, SpliceReplacesARunOfLinesInPlace) {
         EXPECT_EQ(list, expected) << c.name;
         EXPECT_EQ(list[list.Count() - 1], "tail") << c.name;
     }
+}
+
+TEST(StringList, SetLinesReplacesManyLinesKeepingTheirBreaks) {
+    const auto numbered = [](int count) {
+        TStringList list;
+        for (int i = 0; i < count; ++i) {
+            list.Add(
+                "line " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 7), 'x'),
+                i % 3 == 0 ? std::string_view("\n") : std::string_view("\r\n"));
+        }
+        return list;
+    };
+    struct Case {
+        const char* name;
+        int count;
+        std::vector<int> lines;
+        std::size_t length;  // of each new text: longer, shorter or past 127 bytes
+    };
+    const Case cases[] = {
+        {"one line", 10, {4}, 3},
+        {"the first and the last", 200, {0, 199}, 20},
+        {"every line", 130, {}, 1},
+        {"a mark's line and the one before", 300, {63, 64, 128}, 200},
+        {"emptied", 70, {5, 6, 7, 69}, 0},
+        {"scattered over many marks", 1000, {1, 65, 300, 301, 777, 999}, 140},
+    };
+    for (const Case& c : cases) {
+        TStringList list = numbered(c.count);
+        std::vector<int> indices = c.lines;
+        if (indices.empty()) {
+            for (int i = 0; i < c.count; ++i) {
+                indices.push_back(i);
+            }
+        }
+        std::vector<std::string> texts;
+        for (const int i : indices) {
+            texts.push_back(std::to_string(i) + std::string(c.length, 'n').substr(0, c.length));
+        }
+        TStringList expected;
+        for (int i = 0; i < c.count; ++i) {
+            const auto at = std::find(indices.begin(), indices.end(), i);
+            expected.Add(at == indices.end()
+                             ? std::string(list[i])
+                             : texts[static_cast<std::size_t>(at - indices.begin())],
+                         list.LineBreak(i));
+        }
+        std::vector<TStringList::TLineText> set;
+        for (std::size_t k = 0; k < indices.size(); ++k) {
+            set.push_back({indices[k], texts[k]});
+        }
+        list.SetLines(set);
+        EXPECT_EQ(list, expected) << c.name;
+        EXPECT_EQ(list.Text(), expected.Text()) << c.name;
+        // Every line is found from its mark again.
+        for (int i = c.count - 1; i >= 0; --i) {
+            ASSERT_EQ(list[i], std::string_view(expected[i])) << c.name << " line " << i;
+        }
+        list.Add("tail");
+        EXPECT_EQ(list[list.Count() - 1], "tail") << c.name;
+    }
+}
+
+TEST(StringList, SetLinesOutOfOrderOrOutsideChangesNothing) {
+    TStringList list{"a", "b", "c"};
+    const std::vector<TStringList::TLineText> twice{{1, "x"}, {1, "y"}};
+    const std::vector<TStringList::TLineText> backwards{{2, "x"}, {0, "y"}};
+    const std::vector<TStringList::TLineText> outside{{0, "x"}, {3, "y"}};
+    EXPECT_THROW(list.SetLines(twice), std::invalid_argument);
+    EXPECT_THROW(list.SetLines(backwards), std::invalid_argument);
+    EXPECT_THROW(list.SetLines(outside), EListError);
+    EXPECT_EQ(list.Lines(), (std::vector<std::string>{"a", "b", "c"}));
 }
 
 TEST(StringList, SpliceOutsideTheListRaises) {
