@@ -52,7 +52,7 @@ void TEdgeGuide::ShowBand(int from, int to, int top, int height, bool widening) 
 
 void TEdgeGuide::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const QColor band = FWidening ? QColor(0xFF, 0xFF, 0x80, 80) : QColor(0x00, 0x00, 0x00, 110);
+    const QColor band = FWidening ? QColor(0xFF, 0xFF, 0x80, 150) : QColor(0x00, 0x00, 0x00, 110);
     painter.fillRect(rect(), band);
     const int line = FTo - x() - kLine / 2;
     painter.fillRect(line, 0, kLine, height(), TGlyphMarker::kColor);
