@@ -7,8 +7,9 @@
 // FONT is a variable font with the characters 'W' and '#' (copied into OUTDIR as strip.fnt
 // before it is edited); LANGUAGES the folder of the language files (the window then speaks
 // English). Writes OUTDIR/pixel-fixed.png (a pixel of 'W' set with the pencil at zoom 10),
-// strip-before.png ('W' selected), widen-w.png ('W' two
-// columns wider at its right edge, every later start two further), add-dialog.png (the dialog
+// strip-before.png ('W' selected), widen-w-drag.png (its marker's right edge dragged two
+// columns out with Shift held, the new edge previewed), widen-w.png ('W' two columns wider at its
+// right edge once released, every later start two further), add-dialog.png (the dialog
 // of a new character from the clipboard), pasted.png (the new character, its glyph pasted from
 // the clipboard in the font's palette), deleted.png ('#' deleted with its columns), and
 // reopened.png (the font saved and opened again). Prints the window title and the selected
@@ -38,6 +39,7 @@
 #include "WidgetParts.h"
 #include "ui/CharGrid.h"
 #include "ui/Dialogs.h"
+#include "ui/GlyphMarker.h"
 #include "ui/ImageView.h"
 #include "ui/MainForm.h"
 #include "ui/PictureView.h"
@@ -199,8 +201,23 @@ int main(int argc, char** argv) {
     tour::Settle();
     Shoot("strip-before.png", form);
 
-    test::Part<QAction>(form, "WidenRightAction")->trigger();
-    test::Part<QAction>(form, "WidenRightAction")->trigger();
+    // 'W' widened by dragging its marker's right edge two columns out with Shift held.
+    {
+        QWidget* marker = test::Part<TPictureView>(form, "ScrollBox1")->SelChar;
+        const int from = marker->width() - 2;
+        const int to = from + 2 * test::Part<TPictureView>(form, "ScrollBox1")->Zoom();
+        const auto send = [marker](QEvent::Type type, int x, Qt::MouseButtons buttons) {
+            const QPointF point(x, marker->height() / 2);
+            QMouseEvent event(type, point, marker->mapToGlobal(point), Qt::LeftButton, buttons,
+                              Qt::ShiftModifier);
+            QApplication::sendEvent(marker, &event);
+        };
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        send(QEvent::MouseMove, to, Qt::LeftButton);
+        tour::Settle();
+        Shoot("widen-w-drag.png", form);
+        send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+    }
     tour::Settle();
     Shoot("widen-w.png", form);
 

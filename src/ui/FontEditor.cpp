@@ -57,6 +57,7 @@ TFontEditor::TFontEditor(TFontDocument& document, TDefinitionsPanel& definitions
     connect(&FView, &TPictureView::MarkerDragged, this, &TFontEditor::ShowMarkerDrag);
     connect(&FView, &TPictureView::MarkerReleased, this, &TFontEditor::CommitMarkerDrag);
     connect(&FView, &TPictureView::PictureClicked, this, &TFontEditor::PictureClick);
+    connect(&FView, &TPictureView::CellEdgeReleased, this, &TFontEditor::ResizeMarkedCell);
     FFocusConnection =
         connect(qApp, &QApplication::focusChanged, this, [this] { FSession = ++FLastSession; });
 }
@@ -207,6 +208,18 @@ void TFontEditor::CommitMarkerDrag(std::int32_t start) {
     if (FDocument.History().index() == step) {
         FEngine.Update();  // dropped where it began: the preview shows the font again
     }
+}
+
+void TFontEditor::ResizeMarkedCell(TCellEdge edge, std::int32_t delta) {
+    // One step for the whole drag; what the font does not take goes to the error box, as for
+    // the keys.
+    FGuard([&] {
+        const TFontModel& model = FDocument.Model();
+        if (!model.FChars.Empty()) {
+            FDocument.ResizeCell(std::clamp(model.FCurrentChar, 0, model.FChars.Count() - 1), edge,
+                                 delta);
+        }
+    });
 }
 
 void TFontEditor::PictureClick(int x) {

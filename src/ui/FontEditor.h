@@ -2,9 +2,9 @@
 // The panels that show and edit the font: the definitions panel (BasePanel), the character grid
 // (Panel8), the position group (GroupBox3) and the picture view with its marker (ScrollBox1)
 // follow the document and the selected character; a number typed in the definitions panel, a
-// name typed in the grid, a position typed in the group and a drag of the marker become edits
-// of the document. Each visit to an edit is one typing session, and what is typed there is one
-// step of the history.
+// name typed in the grid, a position typed in the group, a drag of the marker and a drag of its
+// edge become edits of the document. Each visit to an edit is one typing session, and what is typed
+// there is one step of the history.
 
 #include <QMetaObject>
 #include <QObject>
@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 
+#include "strip/StripEdits.h"
 #include "ui/CommandTexts.h"
 #include "ui/FontText.h"
 
@@ -63,6 +64,8 @@ private:
     void PictureChanged();
     void ShowMarkerDrag(std::int32_t start);
     void CommitMarkerDrag(std::int32_t start);
+    // The marked character's cell made `delta` columns wider at `edge` (a drag of its edge).
+    void ResizeMarkedCell(TCellEdge edge, std::int32_t delta);
     void PictureClick(int x);
 
     TFontDocument& FDocument;

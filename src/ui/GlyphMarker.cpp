@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace kalligon {
 
 TGlyphMarker::TGlyphMarker(QWidget* parent) : QWidget(parent) {
@@ -33,6 +35,27 @@ void TGlyphMarker::mouseMoveEvent(QMouseEvent* event) {
 void TGlyphMarker::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
     emit MouseUp(LocalX(event));
+}
+
+TEdgeGuide::TEdgeGuide(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void TEdgeGuide::ShowBand(int from, int to, int top, int height, bool widening) {
+    FTo = to;
+    FWidening = widening;
+    const int left = std::min(from, to) - kLine / 2;
+    setGeometry(left, top, std::max(from, to) - std::min(from, to) + kLine, height);
+    update();
+}
+
+void TEdgeGuide::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QColor band = FWidening ? QColor(0xFF, 0xFF, 0x80, 150) : QColor(0x00, 0x00, 0x00, 110);
+    painter.fillRect(rect(), band);
+    const int line = FTo - x() - kLine / 2;
+    painter.fillRect(line, 0, kLine, height(), TGlyphMarker::kColor);
 }
 
 }  // namespace kalligon

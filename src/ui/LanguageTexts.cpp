@@ -4,8 +4,8 @@
 #include <mutex>
 #include <set>
 
-#include "document/DefinitionKeys.h"
 #include "doctor/FontDoctor.h"
+#include "document/DefinitionKeys.h"
 #include "i18n/Languages.h"
 #include "ui/EditCommands.h"
 
@@ -140,7 +140,9 @@ const TLanguageKey kFixedKeys[] = {
     {"zSliceGap", "Gap:"},
     {"zApply", "Apply"},
     // The pixel tools: their bar, their hints and their entries in the Edit menu.
-    {"zToolPointer", "Pointer: select characters and drag the marker (V)"},
+    {"zToolPointer",
+     "Pointer: select characters and drag the marker; Shift+drag its edge to widen or narrow the "
+     "cell (V)"},
     {"zToolPencil", "Pencil (B)"},
     {"zToolEraser", "Eraser: colour 0, the transparent one (E)"},
     {"zToolLine", "Line (L)"},

@@ -1,5 +1,7 @@
 #include "ui/PictureView.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -7,6 +9,8 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <functional>
+#include <limits>
 #include <utility>
 
 #include "ui/GlyphMarker.h"
@@ -24,6 +28,31 @@ int ClampCoordinate(std::int64_t value) {
 int ClampSize(std::int64_t value) {
     return static_cast<int>(std::clamp<std::int64_t>(value, 0, QWIDGETSIZE_MAX));
 }
+
+// Escape anywhere in the application, while it watches: the key does nothing else.
+class TEscapeWatch : public QObject {
+public:
+    TEscapeWatch(std::function<void()> onEscape, QObject* parent)
+        : QObject(parent), FOnEscape(std::move(onEscape)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) {
+            return false;
+        }
+        if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape) {
+            return false;
+        }
+        event->accept();  // an override taken: no shortcut claims the key
+        if (event->type() == QEvent::KeyPress) {
+            FOnEscape();
+        }
+        return true;
+    }
+
+private:
+    std::function<void()> FOnEscape;
+};
 
 }  // namespace
 
@@ -139,6 +168,10 @@ TPictureView::TPictureView(QWidget* parent) : QScrollArea(parent) {
     // The marker takes the mouse: the pixel under it is reported as over the picture.
     SelChar->setMouseTracking(true);
     SelChar->installEventFilter(this);
+    EdgeGuide = new TEdgeGuide(ScrollContent);
+    EdgeGuide->setObjectName(QStringLiteral("EdgeGuide"));
+    EdgeGuide->hide();
+    FEscapeWatch = new TEscapeWatch([this] { CancelEdgeDrag(); }, this);
     setWidget(ScrollContent);
     ScrollContent->resize(Image1->size());
 
@@ -240,6 +273,12 @@ bool TPictureView::eventFilter(QObject* watched, QEvent* event) {
         } else if (event->type() == QEvent::Leave) {
             emit PointerMoved(-1, -1);
         }
+        if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove ||
+             event->type() == QEvent::MouseButtonRelease ||
+             event->type() == QEvent::MouseButtonDblClick) &&
+            EdgeMouseEvent(*static_cast<QMouseEvent*>(event))) {
+            return true;
+        }
     }
     return QScrollArea::eventFilter(watched, event);
 }
@@ -256,6 +295,8 @@ void TPictureView::wheelEvent(QWheelEvent* event) {
 }
 
 void TPictureView::ShowMarker(const TCharCell& cell, bool visible, bool reveal) {
+    CancelEdgeDrag();  // an edge dragged from the marker as it was
+    FMarkerCell = cell;
     // Content coordinates: the marker scrolls with the picture. It covers exactly the picture
     // columns of the cell; the font's Offset is where the engine draws the text, not a shift of
     // the glyphs in the picture.
@@ -314,6 +355,86 @@ void TPictureView::MarkerMouseUp(int x) {
     DragMarkerTo(x);
     FDragging = false;
     emit MarkerReleased(MarkerStartPixel());
+}
+
+std::optional<TCellEdge> TPictureView::EdgeAt(int x) const {
+    // Within reach: a few screen pixels, or one picture column when that is wider. A marker too
+    // narrow for two grips is split between its edges, the right one taking the middle.
+    const int grip = std::max(4, FZoom);
+    const int fromLeft = x;
+    const int fromRight = SelChar->width() - 1 - x;
+    if (fromLeft < 0 || fromRight < 0 || std::min(fromLeft, fromRight) >= grip) {
+        return std::nullopt;
+    }
+    return fromLeft < fromRight ? TCellEdge::Left : TCellEdge::Right;
+}
+
+bool TPictureView::EdgeMouseEvent(QMouseEvent& event) {
+    const int x = static_cast<int>(event.position().x());
+    const int contentX = SelChar->mapTo(ScrollContent, QPoint(x, 0)).x();
+    if (!FEdgeDrag) {
+        const std::optional<TCellEdge> edge =
+            (event.modifiers() & kEdgeModifier) != 0 ? EdgeAt(x) : std::nullopt;
+        if (event.type() == QEvent::MouseMove && event.buttons() == Qt::NoButton) {
+            if (edge) {
+                SelChar->setCursor(Qt::SizeHorCursor);
+            } else {
+                SelChar->unsetCursor();
+            }
+        }
+        const bool press =
+            event.type() == QEvent::MouseButtonPress || event.type() == QEvent::MouseButtonDblClick;
+        if (!press || event.button() != Qt::LeftButton || !edge) {
+            return false;  // the marker's own drag, as without the modifier
+        }
+        FEdgeDrag = TEdgeDrag{*edge, contentX, 0};
+        qApp->installEventFilter(FEscapeWatch);  // Escape drops it wherever the keyboard is
+        ShowEdgeDrag(contentX);
+        EdgeGuide->show();
+        EdgeGuide->raise();
+        return true;
+    }
+    // Every button's presses and releases are the edge drag's until it ends.
+    if (event.type() == QEvent::MouseMove) {
+        ShowEdgeDrag(contentX);
+    } else if (event.type() == QEvent::MouseButtonRelease && event.button() == Qt::LeftButton) {
+        ShowEdgeDrag(contentX);
+        const TEdgeDrag drag = *FEdgeDrag;
+        CancelEdgeDrag();
+        if (drag.Delta != 0) {
+            emit CellEdgeReleased(drag.Edge, drag.Delta);
+        }
+    }
+    return true;
+}
+
+void TPictureView::ShowEdgeDrag(int contentX) {
+    TEdgeDrag& drag = *FEdgeDrag;
+    // Screen pixels to picture columns, to the nearest column as the marker's drag does.
+    const std::int64_t moved = contentX - drag.PressX;
+    const std::int64_t twice = 2 * std::int64_t{FZoom};
+    const std::int64_t columns =
+        moved >= 0 ? (2 * moved + FZoom) / twice : -((-2 * moved + FZoom) / twice);
+    const std::int64_t outwards = drag.Edge == TCellEdge::Right ? columns : -columns;
+    // An edge stops at the other one: a cell loses at most its whole width.
+    const std::int64_t least =
+        -std::clamp<std::int64_t>(FMarkerCell.Width, 0, std::numeric_limits<std::int32_t>::max());
+    drag.Delta = static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(outwards, least, std::numeric_limits<std::int32_t>::max()));
+    const int from = drag.Edge == TCellEdge::Right ? SelChar->x() + SelChar->width() : SelChar->x();
+    const std::int64_t to = std::int64_t{from} + (drag.Edge == TCellEdge::Right ? 1 : -1) *
+                                                     std::int64_t{drag.Delta} * FZoom;
+    EdgeGuide->ShowBand(from, ClampCoordinate(to), SelChar->y(), SelChar->height(),
+                        drag.Delta >= 0);
+}
+
+void TPictureView::CancelEdgeDrag() {
+    if (!FEdgeDrag) {
+        return;
+    }
+    FEdgeDrag.reset();
+    EdgeGuide->hide();
+    qApp->removeEventFilter(FEscapeWatch);
 }
 
 }  // namespace kalligon

@@ -2,19 +2,26 @@
 // ScrollBox1, the picture view: the font's picture enlarged by the zoom (Image1) with the glyph
 // marker (SelChar) over the selected character's columns, both scrolling together. The view
 // shows what it is handed; dragging the marker reports the start pixel under it while the mouse
-// moves and once more when it is released, and changes nothing itself.
+// moves and once more when it is released, and changes nothing itself. With Shift held, a press
+// near the marker's left or right edge drags that edge instead: the new edge is previewed while
+// the mouse moves (Escape drops it) and the whole change is reported once, on release.
 
 #include <QScrollArea>
 #include <QStringList>
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "document/FontModel.h"
+#include "strip/StripEdits.h"
+
+class QMouseEvent;
 
 namespace kalligon {
 
+class TEdgeGuide;
 class TGlyphMarker;
 class TImageView;
 
@@ -95,6 +102,14 @@ public:
     // The largest zoom (1 to 10) at which the whole height of the picture fits in the view.
     int FitZoom() const;
 
+    // The modifier that turns a press near the marker's edge into a drag of that edge.
+    static constexpr Qt::KeyboardModifier kEdgeModifier = Qt::ShiftModifier;
+    // The marker's edge within reach of the mouse at the marker's own x, if any.
+    std::optional<TCellEdge> EdgeAt(int x) const;
+    bool EdgeDragging() const { return FEdgeDrag.has_value(); }
+    // Drops the edge being dragged, reporting nothing.
+    void CancelEdgeDrag();
+
     // The mouse on the marker, in its own x coordinate.
     void MarkerMouseDown(int x);
     void MarkerMouseMove(int x);
@@ -105,6 +120,7 @@ public:
     TGlyphMarker* SelChar;     // hatched marker over the selected glyph
     TCellOutlines* Outlines;   // every character's cell
     TSliceOutlines* Proposal;  // a slicing proposal, hidden when there is none
+    TEdgeGuide* EdgeGuide;     // the edge being dragged, hidden when there is none
 
     bool FDragging = false;        // the marker is being dragged
     std::int32_t FDragStartX = 0;  // mouse x in the marker where the drag began
@@ -113,6 +129,9 @@ signals:
     // The start pixel under the marker while it is dragged, and where it was released.
     void MarkerDragged(std::int32_t start);
     void MarkerReleased(std::int32_t start);
+    // An edge of the marker's cell was dragged `delta` picture columns outwards (negative:
+    // inwards) and released; never sent for a drag that ends where it began.
+    void CellEdgeReleased(TCellEdge edge, std::int32_t delta);
     // The picture pixel the mouse points at (x, y), over the marker as well, or (-1, -1) when
     // it left the picture.
     void PointerMoved(int x, int y);
@@ -127,6 +146,14 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    struct TEdgeDrag {
+        TCellEdge Edge = TCellEdge::Right;
+        int PressX = 0;          // content x of the press
+        std::int32_t Delta = 0;  // columns outwards, as the mouse now stands
+    };
+    // Handles the marker's mouse `event` for an edge drag; true when it was taken.
+    bool EdgeMouseEvent(QMouseEvent& event);
+    void ShowEdgeDrag(int contentX);
     void DragMarkerTo(int x);
     std::int32_t MarkerStartPixel() const;
     void UpdateScrollContent();  // sizes the scrolled area to hold Image1, SelChar, Proposal
@@ -135,6 +162,9 @@ private:
     int FZoom = 3;
     bool FDragEnabled = false;
     QPoint FZoomAnchor{-1, -1};  // viewport point kept in place by the next zoom
+    TCharCell FMarkerCell;       // the cell the marker shows
+    std::optional<TEdgeDrag> FEdgeDrag;
+    QObject* FEscapeWatch;  // on the application while an edge is dragged
 };
 
 }  // namespace kalligon
