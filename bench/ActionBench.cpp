@@ -189,25 +189,28 @@ void StripRows(TMainForm& window, QTabWidget& tabs, int repeats, double baseline
     QUndoStack& history = window.Document().History();
     // What the window does on any change of the picture, the edit left out: the strip edits'
     // floor here.
-    Row("picture changed (no edit)",
-        Measure(repeats, [&](int) { window.Document().NotifyPictureChanged(); }), baseline);
-    Row("insert a column (strip)",
-        Measure(repeats, [&](int) { window.Document().InsertColumns(40, 1); }), baseline);
-    Row("undo the insert", Measure(repeats, [&](int) { history.undo(); }), baseline);
+    Time("picture changed (no edit)", repeats, baseline,
+         [&](int) { window.Document().NotifyPictureChanged(); });
+    Time("insert a column (strip)", repeats, baseline,
+         [&](int) { window.Document().InsertColumns(40, 1); });
+    Time("undo the insert", repeats, baseline, [&](int) { history.undo(); });
     // The same with the findings in view instead of the preview.
     tabs.setCurrentIndex(1);
     Settle(kSettleMs);
-    Row("picture changed, findings shown",
-        Measure(repeats, [&](int) { window.Document().NotifyPictureChanged(); }), baseline);
-    Row("insert, findings shown",
-        Measure(repeats, [&](int) { window.Document().InsertColumns(40, 1); }), baseline);
-    Row("undo, findings shown", Measure(repeats, [&](int) { history.undo(); }), baseline);
+    Time("picture changed, findings shown", repeats, baseline,
+         [&](int) { window.Document().NotifyPictureChanged(); });
+    Time("insert, findings shown", repeats, baseline,
+         [&](int) { window.Document().InsertColumns(40, 1); });
+    Time("undo, findings shown", repeats, baseline, [&](int) { history.undo(); });
     tabs.setCurrentIndex(0);
     Settle(kSettleMs);
     auto* widen = Find<QAction>(window, "WidenRightAction");
     window.CharMapSelectCell(10);
-    Row("widen a cell (Alt+Right)", Measure(repeats, [&](int) { widen->trigger(); }), baseline);
-    Row("undo the widening", Measure(repeats, [&](int) { history.undo(); }), baseline);
+    Time("widen a cell (Alt+Right)", repeats, baseline, [&](int) { widen->trigger(); });
+    Time("undo the widening", repeats, baseline, [&](int) { history.undo(); });
+    if (!Wanted("insert, document")) {
+        return;
+    }
     window.Document().InsertColumns(40, 1);
     const auto* step = dynamic_cast<const TStripStep*>(history.command(history.index() - 1));
     const TPCX& picture = window.Fnt().FPCX;

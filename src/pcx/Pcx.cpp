@@ -194,6 +194,9 @@ void TPCX::RestoreRaster() {
         }
         return;
     }
+    if (FEditedState != FPixelState) {
+        throw Exception("The picture's edited pixels are not at hand");  // dropped, not encoded
+    }
     // Edited pixels were encoded when the raster was given back: decoded from those bytes.
     FPCXData.Swap(FEditedData);
     try {
@@ -240,7 +243,23 @@ void TPCX::ReleaseRaster() noexcept {
     FreeBuffers();
 }
 
+void TPCX::PrepareRaster() {
+    FPCXData.SetPosition(0);
+    if (!ReadHeader() || FBitCount != 8 || FPlanes != 1) {
+        FreeBuffers();
+        throw Exception("The picture's stored header does not describe its pixels");
+    }
+    Allocate(FWidth, FHeight, FBitCount, FColorCount, TBufferFill::Uninitialised);
+    if (!ReadPalette()) {
+        FreeBuffers();
+        throw Exception("The picture's stored palette cannot be read");
+    }
+}
+
 void TPCX::EncodeEdited() const {
+    if (Empty()) {
+        throw Exception("The picture's edited pixels are not at hand");
+    }
     // The stored header as it is (the geometry, BytesPerLine, the DPI and the rest), each line
     // run-length coded on its own as readers that decode line by line expect, then the stored
     // palette block.

@@ -105,6 +105,27 @@ public:
     // Decodes the stored bytes again after ReleaseRaster; nothing when the raster is there or
     // there are no bytes. Raises EOutOfMemory as a load does.
     void RestoreRaster();
+    // For a keeper that can make the pixels again itself (an undo step holding how two pictures
+    // differ): the raster goes without edited pixels being encoded first; the stored bytes and
+    // the pixel states stay. Until RestoreRasterFrom gives the pixels back, the bytes of edited
+    // pixels cannot be had (PCXData raises).
+    void DropRaster() noexcept { FreeBuffers(); }
+    // The raster again after DropRaster: the stored header's geometry and palette, and rows
+    // (bottom-up, RowBytes apart) that `fill` writes whole, fill bytes included. Nothing when the
+    // raster is there. Raises EOutOfMemory as a load does, and Exception when the stored header
+    // is not one the raster can be made for; the raster is then left empty.
+    template <class TFill>
+    void RestoreRasterFrom(TFill&& fill) {
+        if (!Empty()) {
+            return;
+        }
+        PrepareRaster();
+        fill(FData, FRowBytes);
+    }
+    // The bytes the picture holds: stored, encoded after an edit, and its raster.
+    std::size_t HeldBytes() const {
+        return FPCXData.Size() + FEditedData.Size() + DataSize();
+    }
 
     // The bytes the picture is saved as: the stored bytes, or, while its pixels were edited in
     // place (see below), the pixels encoded anew.
@@ -139,6 +160,9 @@ public:
 
 private:
     bool Decode();
+    // The stored header read and an uninitialised raster of its geometry with the stored
+    // palette, for RestoreRasterFrom.
+    void PrepareRaster();
     // The header and palette just stored, and `source`'s rows as the raster; false when the
     // header is not of an 8-bit picture of `source`'s size.
     bool TakeRows(const TBitmap& source);

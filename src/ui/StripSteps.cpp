@@ -83,28 +83,45 @@ TStripStep::TStripStep(TFontDocument& document, TStepKind kind, QString subject,
         FNewCurrent = std::max(0, std::min(FDeleted, work.FChars.Count() - 1));
     }
     // The new picture in the font's palette. Its bytes are encoded when first asked for (a
-    // save, or an undo putting it aside), not on the way to showing it.
+    // save), not on the way to showing it.
     FAside->AssignPixels(picture);
+    FPatch = TColumnPatch(current, *FAside);
 }
 
 std::size_t TStripStep::HeldBytes() const {
-    return sizeof(*this) + FAside->PCXData().Bytes().size() + FMoved.capacity() * sizeof(TMoved) +
-           FEntry.Glyph.capacity();
+    return sizeof(*this) + FAside->HeldBytes() + FPatch.HeldBytes() +
+           FMoved.capacity() * sizeof(TMoved) + FEntry.Glyph.capacity();
 }
 
-void TStripStep::ExchangePicture() noexcept {
+void TStripStep::ExchangePicture(bool toBefore) {
+    TPCX& font = FDocument.Fnt().FPCX;
+    if (FPatch.Valid()) {
+        // The picture coming in is made from the one going: only the columns that differ are
+        // held. Made before anything changes, so that a failure leaves the font as it was.
+        if (FAside->Empty()) {
+            if (!FPatch.CanMake(font, toBefore)) {
+                throw EStripError("the font's picture is not the one this step was made on");
+            }
+            FAside->RestoreRasterFrom([&](std::uint8_t* rows, std::int32_t rowBytes) {
+                FPatch.Make(font, toBefore, rows, rowBytes);
+            });
+        }
+        font.Swap(*FAside);
+        FAside->DropRaster();
+        return;
+    }
     try {
         FAside->RestoreRaster();
     } catch (const std::exception&) {
         // Too large to decode now: the font gets the picture's bytes without a raster, shown
         // as no picture, and saved as they are.
     }
-    FDocument.Fnt().FPCX.Swap(*FAside);
+    font.Swap(*FAside);
     FAside->ReleaseRaster();
 }
 
 void TStripStep::redo() {
-    ExchangePicture();
+    ExchangePicture(false);
     TFontModel& model = FDocument.Model();
     if (FDeleted >= 0) {
         model.FChars.Delete(FDeleted);
@@ -124,7 +141,7 @@ void TStripStep::redo() {
 }
 
 void TStripStep::undo() {
-    ExchangePicture();
+    ExchangePicture(true);
     TFontModel& model = FDocument.Model();
     for (const TMoved& moved : FMoved) {
         model.FChars[moved.Index].StartX = moved.OldStart;

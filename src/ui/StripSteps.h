@@ -16,6 +16,7 @@
 #include "document/FontModel.h"
 #include "pcx/Pcx.h"
 #include "raster/Bitmap.h"
+#include "strip/ColumnPatch.h"
 #include "ui/EditCommands.h"
 
 namespace kalligon {
@@ -35,8 +36,8 @@ public:
     void redo() override;
     void undo() override;
 
-    // The picture the step holds aside, and the bytes the step holds in all (the picture's
-    // compressed bytes and the entries), for tests and the benchmark.
+    // The picture the step holds aside, and the bytes the step holds in all (the picture aside,
+    // the columns that differ and the entries), for tests and the benchmark.
     const TPCX& Aside() const { return *FAside; }
     std::size_t HeldBytes() const;
 
@@ -45,10 +46,15 @@ private:
         int Index;  // in the map after the edit
         std::int32_t OldStart, OldWidth, NewStart, NewWidth;
     };
-    void ExchangePicture() noexcept;
+    // The font's picture and the one aside change places: the one coming in gets its pixels
+    // back, the one going aside lets them go. `toBefore`: the picture before the edit comes in.
+    void ExchangePicture(bool toBefore);
 
     TFontDocument& FDocument;
     std::unique_ptr<TPCX> FAside;
+    // How the two pictures differ, when only in a band of columns: each is then made from the
+    // other, and the one aside holds no pixels. Otherwise the one aside is held as PCX bytes.
+    TColumnPatch FPatch;
     std::vector<TMoved> FMoved;
     int FAdded = -1;
     int FDeleted = -1;
