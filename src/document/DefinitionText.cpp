@@ -1,6 +1,7 @@
 #include "document/DefinitionText.h"
 
 #include <algorithm>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -48,13 +49,18 @@ struct TDefinitionText::TTrack {
             if (kind != TLineKind::Owned && kind != TLineKind::Free) {
                 continue;
             }
-            const std::string_view line = Trim(lines.Line(static_cast<int>(from + i)));
-            std::string_view fields[3];
-            if (line.starts_with('[') || GameFields(line.substr(0, line.find(';')), fields) < 3) {
+            if (!Placed(lines.Line(static_cast<int>(from + i)))) {
                 return false;
             }
         }
         return true;
+    }
+
+    // Whether an entry's line gives its start and width.
+    static bool Placed(std::string_view line) {
+        line = Trim(line);
+        std::string_view fields[3];
+        return !line.starts_with('[') && GameFields(line.substr(0, line.find(';')), fields) >= 3;
     }
 
     // The written line of entry `index`; -1 when it has none.
@@ -392,34 +398,46 @@ bool TDefinitionText::TryEntryLines(const TFontModel& model, std::span<const int
     struct TNewLine {
         int Line;
         std::string Text;
-        TLineTag Tag;
     };
     std::vector<TNewLine> planned;
     planned.reserve(indices.size());
-    TTrack::TPlanned plan;
+    TStringList unused;
+    TLosslessWriter writer(model, unused, track.Map);
+    std::optional<TDefinitionState> lastState;  // after the text's last line, when it is one
     for (const int index : indices) {
         if (index < 0 || index >= model.FChars.Count()) {
             return false;
         }
         const TfntChar& entry = model.FChars[index];
         const int line = lineOf[static_cast<std::size_t>(index)];
-        if (line < 0 || !IsNamed(entry)) {
+        if (line < 0 || !IsNamed(entry) || track.AtUnbrokenEnd(model, line)) {
             return false;
         }
-        const TLineTag tag = track.Written.Tags[static_cast<std::size_t>(line)];
-        std::string text = CharLine(entry);
-        if (tag.Kind == TLineKind::Owned) {
-            TStringList unused;
-            TLosslessWriter writer(model, unused, track.Map);
-            writer.SetState(track.Written.States[static_cast<std::size_t>(line)]);
-            text = writer.CharLineFor(tag.Slot, entry);
+        const TLineTag& tag = track.Written.Tags[static_cast<std::size_t>(line)];
+        writer.SetState(track.Written.States[static_cast<std::size_t>(line)]);
+        std::optional<TDefinitionState> known;
+        std::string text = tag.Kind == TLineKind::Owned
+                               ? writer.CharLineFor(tag.Slot, entry, &known)
+                               : CharLine(entry);
+        // What Plan asks of a line replaced by one: the reading after it is the one the next
+        // line was written in, and it keeps the text's promises (fixed, every entry placed).
+        if (known) {
+            writer.SetState(*known);
+        } else {
+            writer.Advance(text);
         }
-        if (!track.Plan(FLines, model, line, line + 1, OneLine(text, FLines.LineBreak(line)), {tag},
-                        plan) ||
-            plan.Next != line + 1 || plan.Lines.Count() != 1) {
+        const TDefinitionState& after = writer.State();
+        const bool last = line + 1 == track.Count();
+        if ((!last &&
+             !track.Same(after, track.Written.States[static_cast<std::size_t>(line) + 1])) ||
+            (track.AllFixed && after.FontType != TFontType::Fixed) ||
+            (track.PositionFree && !TTrack::Placed(text))) {
             return false;
         }
-        planned.push_back({line, std::move(text), plan.Tags.front()});
+        if (last) {
+            lastState = after;
+        }
+        planned.push_back({line, std::move(text)});
     }
     std::sort(planned.begin(), planned.end(),
               [](const TNewLine& a, const TNewLine& b) { return a.Line < b.Line; });
@@ -429,9 +447,11 @@ bool TDefinitionText::TryEntryLines(const TFontModel& model, std::span<const int
         lines.push_back({line.Line, line.Text});
     }
     FLines.SetLines(lines);  // raises for an entry named twice, before anything changed
+    if (lastState) {
+        track.Written.States.back() = *lastState;
+    }
     for (std::size_t i = 0; i < planned.size(); ++i) {
         const int line = planned[i].Line;
-        track.Written.Tags[static_cast<std::size_t>(line)] = planned[i].Tag;
         // Lines next to each other make one change.
         if (i > 0 && planned[i - 1].Line + 1 == line) {
             ++track.Splices.back().Removed;

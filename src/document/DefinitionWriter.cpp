@@ -245,21 +245,25 @@ bool TLosslessWriter::Matches(const TLineReading& r, const TfntChar& e) const {
            (r.Entry.StartX == e.StartX && r.Entry.Width == e.Width);
 }
 
-std::string TLosslessWriter::CharLineFor(int source, const TfntChar& entry) {
+std::string TLosslessWriter::CharLineFor(int source, const TfntChar& entry,
+                                         std::optional<TDefinitionState>* after) {
+    std::optional<TDefinitionState> unused;
+    std::optional<TDefinitionState>& state = after != nullptr ? *after : unused;
     const std::string line(FModel.FSource[source]);
     const TfntChar& read = ReadingOf(FMap, source).Entry;
     TLineReading now;
     const bool unchanged = read == entry;
     // A line that still reads as the entry stays as it is, also when the entry changed back
     // to what the line says (a fixed font made variable keeps its one-field lines).
-    if (Try(line, &now) && Matches(now, entry)) {
+    const std::optional<TDefinitionState> original = Try(line, &now);
+    if (original && Matches(now, entry)) {
+        state = original;
         return line;
     }
     // A line that switches the reader's section ("19[Def]") keeps its text: a rewrite without
     // the switch would turn the lines after it into something else.
-    const std::optional<TDefinitionState> after = Try(line, nullptr);
-    const auto sameSections = [&after](const TDefinitionState& state) {
-        return !after || (after->InDef == state.InDef && after->InMap == state.InMap);
+    const auto sameSections = [&original](const TDefinitionState& next) {
+        return !original || (original->InDef == next.InDef && original->InMap == next.InMap);
     };
     std::optional<std::string> candidates[] = {KeepingTheLine(line, entry, FState.FontType),
                                                CharLine(entry)};
@@ -269,12 +273,14 @@ std::string TLosslessWriter::CharLineFor(int source, const TfntChar& entry) {
         }
         const std::optional<TDefinitionState> next = Try(*candidate, &now);
         if (next && Matches(now, entry) && sameSections(*next)) {
+            state = next;
             return *candidate;
         }
     }
     // No line reads back as this entry (an empty glyph, say): an untouched line stays as it is,
     // and so does a line whose section switch no rewrite keeps.
     const TDefinitionState sectionsOfNew = Try(CharLine(entry), nullptr).value_or(FState);
+    state.reset();
     return unchanged || !sameSections(sectionsOfNew) ? line : CharLine(entry);
 }
 

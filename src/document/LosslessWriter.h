@@ -82,8 +82,10 @@ public:
     const TDefinitionState& State() const { return FState; }
     // Moves the state past `line` as writing it would.
     void Advance(std::string_view line);
-    // The line of the entry that owns source line `source`.
-    std::string CharLineFor(int source, const TfntChar& entry);
+    // The line of the entry that owns source line `source`; in `after`, when given, the reading
+    // state after that line where it reads whole (else nothing: Advance tells).
+    std::string CharLineFor(int source, const TfntChar& entry,
+                            std::optional<TDefinitionState>* after = nullptr);
     // The line that last names `key`, at source line `source`.
     std::string KeyLineFor(int source, TDefKey key);
 

@@ -123,9 +123,7 @@ public:
         fill(FData, FRowBytes);
     }
     // The bytes the picture holds: stored, encoded after an edit, and its raster.
-    std::size_t HeldBytes() const {
-        return FPCXData.Size() + FEditedData.Size() + DataSize();
-    }
+    std::size_t HeldBytes() const { return FPCXData.Size() + FEditedData.Size() + DataSize(); }
 
     // The bytes the picture is saved as: the stored bytes, or, while its pixels were edited in
     // place (see below), the pixels encoded anew.

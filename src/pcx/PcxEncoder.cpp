@@ -262,13 +262,15 @@ bool TPCX::TakeRows(const TBitmap& source) {
         FHeight != source.Height()) {
         return false;
     }
-    Allocate(FWidth, FHeight, FBitCount, FColorCount, TBufferFill::Zeroed);
+    Allocate(FWidth, FHeight, FBitCount, FColorCount, TBufferFill::Uninitialised);
     if (!ReadPalette()) {
         return false;
     }
+    // Every byte written: the pixels, then 0 in the row's fill bytes.
     for (std::int32_t y = 0; y < FHeight; ++y) {
-        std::memcpy(FData + static_cast<std::ptrdiff_t>(FHeight - 1 - y) * FRowBytes,
-                    source.ScanLine(y), static_cast<std::size_t>(FWidth));
+        std::uint8_t* row = FData + static_cast<std::ptrdiff_t>(FHeight - 1 - y) * FRowBytes;
+        std::memcpy(row, source.ScanLine(y), static_cast<std::size_t>(FWidth));
+        std::memset(row + FWidth, 0, static_cast<std::size_t>(FRowBytes - FWidth));
     }
     return true;
 }

@@ -67,8 +67,8 @@ TColumnPatch::TColumnPatch(const TImage& before, const TImage& after) {
             const std::uint8_t* row = image.Data() + static_cast<std::ptrdiff_t>(y) * side.RowBytes;
             std::memcpy(side.Band.data() + static_cast<std::ptrdiff_t>(y) * band, row + FPrefix,
                         static_cast<std::size_t>(band));
-            std::memcpy(side.Fills.data() + static_cast<std::ptrdiff_t>(y) * fill,
-                        row + side.Width, static_cast<std::size_t>(fill));
+            std::memcpy(side.Fills.data() + static_cast<std::ptrdiff_t>(y) * fill, row + side.Width,
+                        static_cast<std::size_t>(fill));
         }
     };
     keep(before, FBefore);

@@ -136,9 +136,13 @@ void TFindingsPanel::Diagnose(std::string text, const engine::TPictureFacts& pic
                 ? 0
                 : std::int64_t{picture.Pixels->Width} * std::int64_t{picture.Pixels->Height};
         const bool background =
-            pixels <= kCopiedPixels && (FRunning || text.size() >= FBackgroundText);
+            pixels <= kCopiedPixels &&
+            (FRunning || text.size() + static_cast<std::size_t>(pixels) >= FBackgroundSize);
         const bool forget = FForgetPicture;
         FForgetPicture = false;
+        if (forget || picture.Pixels == nullptr) {
+            FCopy.reset();
+        }
         if (!background) {
             if (FRunning) {
                 // The doctor is free again; what the running check finds comes too late.
@@ -153,22 +157,28 @@ void TFindingsPanel::Diagnose(std::string text, const engine::TPictureFacts& pic
         request->Generation = FGeneration;
         request->Text = std::move(text);
         request->Facts = picture;
-        if (picture.Pixels != nullptr) {
+        bool copied = false;
+        if (picture.Pixels != nullptr && FCopy == nullptr) {
             // A copy of its own: the window may draw on the picture while the check reads it.
             const engine::TEnginePicture& from = *picture.Pixels;
-            request->Pixels.Width = from.Width;
-            request->Pixels.Height = from.Height;
-            request->Pixels.Palette = from.Palette;
-            request->Pixels.Pixels.resize(static_cast<std::size_t>(pixels));
+            auto copy = std::make_shared<engine::TEnginePicture>();
+            copy->Width = from.Width;
+            copy->Height = from.Height;
+            copy->Palette = from.Palette;
+            copy->Pixels.resize(static_cast<std::size_t>(pixels));
             for (std::int32_t y = 0; y < from.Height; ++y) {
-                std::copy_n(
-                    from.Row(y), from.Width,
-                    request->Pixels.Pixels.begin() + static_cast<std::ptrdiff_t>(y) * from.Width);
+                std::copy_n(from.Row(y), from.Width,
+                            copy->Pixels.begin() + static_cast<std::ptrdiff_t>(y) * from.Width);
             }
-            request->Facts.Pixels = &request->Pixels;
+            FCopy = std::move(copy);
+            copied = true;
         }
-        // The copy's rows are new, wherever they lie: the doctor reads them afresh.
-        request->ForgetPicture = forget || picture.Pixels != nullptr;
+        if (picture.Pixels != nullptr) {
+            request->Pixels = FCopy;
+            request->Facts.Pixels = FCopy.get();
+        }
+        // A new copy's rows are new, wherever they lie: the doctor reads them afresh.
+        request->ForgetPicture = forget || copied;
         StartBackground(std::move(request));
     } catch (const std::exception&) {
         SetFindings({});
@@ -222,8 +232,8 @@ void TFindingsPanel::WaitForFindings() {
     }
 }
 
-void TFindingsPanel::SetBackgroundFrom(std::size_t textBytes) {
-    FBackgroundText = textBytes;
+void TFindingsPanel::SetBackgroundFrom(std::size_t size) {
+    FBackgroundSize = size;
 }
 
 void TFindingsPanel::SetFindings(std::vector<engine::TFinding> findings) {

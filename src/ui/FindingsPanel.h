@@ -78,9 +78,9 @@ public:
     bool Checking() const { return FRunning; }
     // Waits until no check runs, the findings shown (for tests and tools).
     void WaitForFindings();
-    // The length of text (bytes) from which a check runs on the panel's thread; 0 for every
-    // check (of a picture it copies).
-    void SetBackgroundFrom(std::size_t textBytes);
+    // The size from which a check runs on the panel's thread: its text's bytes and its
+    // picture's pixels together; 0 for every check (of a picture it copies).
+    void SetBackgroundFrom(std::size_t size);
     // The largest picture a check on the panel's thread takes a copy of, in pixels.
     static constexpr std::int64_t kCopiedPixels = std::int64_t{16} << 20;
     // The processor time the checks on the panel's thread took so far, in nanoseconds (for the
@@ -116,7 +116,7 @@ private:
     struct TRequest {
         std::string Text;
         engine::TPictureFacts Facts;
-        engine::TEnginePicture Pixels;
+        std::shared_ptr<const engine::TEnginePicture> Pixels;  // the copy the check reads
         bool ForgetPicture = false;
         std::uint64_t Generation = 0;  // of the Diagnose that asked for it
     };
@@ -137,7 +137,10 @@ private:
     QString FCaption = QStringLiteral("Findings");
     QString FClean = QStringLiteral("no findings: the game shows this font as the editor does");
     TMessageTexts FMessageTexts;
-    std::size_t FBackgroundText = std::size_t{4} << 20;
+    std::size_t FBackgroundSize = std::size_t{1} << 20;
+    // The last copy of the picture a check on the thread read, kept while the picture stays as
+    // it is: the next check reads the same rows, and the doctor keeps what it learnt of them.
+    std::shared_ptr<const engine::TEnginePicture> FCopy;
     QThreadPool FThread;            // one thread: checks run one after another
     bool FRunning = false;          // a check runs on it, or its findings are on their way
     std::uint64_t FGeneration = 0;  // Diagnose and SetFindings calls so far

@@ -202,5 +202,54 @@ TEST(FindingsPanelTest, ChecksOnItsThreadShowTheLatestTextsFindings) {
     EXPECT_FALSE(pastThePicture) << "the first text's findings replaced the latest's";
 }
 
+// A check on the thread reads a copy of the picture, kept while the picture stays as it is; a
+// change of its rows in place, once told, is read afresh, and back again too.
+TEST(FindingsPanelTest, ChecksOnItsThreadReadThePictureAsItIsNow) {
+    const std::string text =
+        "[Def]\r\nSize = 4,6\r\nColors = 4\r\nType = Variable\r\n[Map]\r\nA 0 4\r\n";
+    engine::TEnginePicture pixels;
+    pixels.Width = 8;
+    pixels.Height = 6;
+    pixels.Pixels.assign(48, 0);
+    pixels.Pixels[9] = 1;
+    engine::TPictureFacts picture;
+    picture.Width = 8;
+    picture.Height = 6;
+    picture.Pixels = &pixels;
+    const auto messages = [](const TFindingsPanel& panel) {
+        std::vector<std::string> out;
+        for (const engine::TFinding& f : panel.Findings()) {
+            out.push_back(f.Message);
+        }
+        return out;
+    };
+    const auto inPlace = [&] {
+        TFindingsPanel panel;
+        panel.Diagnose(text, picture);
+        return messages(panel);
+    };
+    TFindingsPanel panel;
+    panel.SetBackgroundFrom(0);
+    const std::vector<std::uint8_t> colours = {1, 200, 1, 2};
+    std::vector<std::vector<std::string>> seen;
+    for (const std::uint8_t colour : colours) {
+        SCOPED_TRACE(static_cast<int>(colour));
+        if (pixels.Pixels[9] != colour) {
+            pixels.Pixels[9] = colour;  // written in place, as a pixel tool does
+            panel.PictureChanged();
+        }
+        panel.Diagnose(text, picture);
+        panel.WaitForFindings();
+        EXPECT_EQ(messages(panel), inPlace());
+        // The same picture again: the copy is read again, with the same findings.
+        panel.Diagnose(text, picture);
+        panel.WaitForFindings();
+        EXPECT_EQ(messages(panel), inPlace());
+        seen.push_back(messages(panel));
+    }
+    EXPECT_NE(seen[0], seen[1]) << "a colour outside the banks' colours makes a finding";
+    EXPECT_EQ(seen[0], seen[2]);
+}
+
 }  // namespace
 }  // namespace kalligon
