@@ -35,15 +35,6 @@ protected:
         OpenCopy("fonts/f-4x6.fnt", "a.fnt");
         Part<QSlider>(*Form, "Zoom")->setValue(kZoom);
     }
-    int Index(const std::string& glyph) {
-        for (int i = 0; i < Form->Model().FChars.Count(); ++i) {
-            if (Form->Model().FChars[i].Glyph == glyph) {
-                return i;
-            }
-        }
-        ADD_FAILURE() << "no character " << glyph;
-        return -1;
-    }
     TfntChar Char(const std::string& glyph) { return Form->Model().FChars[Index(glyph)]; }
     void Select(const std::string& glyph) {
         Part<TCharGrid>(*Form, "Panel8")->CharMap->setCurrentCell(0, Index(glyph));

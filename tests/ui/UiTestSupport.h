@@ -233,6 +233,17 @@ protected:
         return path;
     }
 
+    // The index of the open font's character `glyph`; a failure, and -1, when it has none.
+    int Index(const std::string& glyph) const {
+        for (int i = 0; i < Form->Model().FChars.Count(); ++i) {
+            if (Form->Model().FChars[i].Glyph == glyph) {
+                return i;
+            }
+        }
+        ADD_FAILURE() << "no character " << glyph;
+        return -1;
+    }
+
     QTemporaryDir Temp;
 };
 
