@@ -210,18 +210,26 @@ int main(int argc, char** argv) {
 
     TFigures undo;
     TFigures redo;
+    TFigures undoCpu;
+    TFigures redoCpu;
     for (int run = 0; run < runs; ++run) {
+        double cpu = CpuMs();
         undo.Ms.push_back(Time([&] {
             form->Document().History().undo();
             QApplication::processEvents();
         }));
+        undoCpu.Ms.push_back(CpuMs() - cpu);
+        cpu = CpuMs();
         redo.Ms.push_back(Time([&] {
             form->Document().History().redo();
             QApplication::processEvents();
         }));
+        redoCpu.Ms.push_back(CpuMs() - cpu);
     }
     undo.Print("undo of an import");
+    undoCpu.Print("  of which processor time");
     redo.Print("redo of an import");
+    redoCpu.Print("  of which processor time");
     form->Document().History().clear();
 }
 
