@@ -107,11 +107,33 @@ TFindingsPanel::~TFindingsPanel() {
     FThread.waitForDone();
 }
 
-std::vector<engine::TFinding> TFindingsPanel::Run(engine::TFontDoctor& doctor,
-                                                  std::string_view text,
-                                                  const engine::TPictureFacts& picture,
-                                                  bool forgetPicture) {
-    std::vector<engine::TFinding> findings;
+namespace {
+
+// The kinds (message Ids) of `findings`, sorted, each once; none when they cannot be had.
+std::vector<std::string> KindsOf(const std::vector<engine::TFinding>& findings) noexcept {
+    try {
+        std::vector<std::string> kinds;
+        for (const engine::TFinding& f : findings) {
+            // Findings of one kind mostly follow each other.
+            if ((kinds.empty() || kinds.back() != f.Text) &&
+                std::find(kinds.begin(), kinds.end(), f.Text) == kinds.end()) {
+                kinds.push_back(f.Text);
+            }
+        }
+        std::sort(kinds.begin(), kinds.end());
+        return kinds;
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+}  // namespace
+
+TFindingsPanel::TChecked TFindingsPanel::Run(engine::TFontDoctor& doctor, std::string_view text,
+                                             const engine::TPictureFacts& picture,
+                                             bool forgetPicture) {
+    TChecked checked;
+    std::vector<engine::TFinding>& findings = checked.Findings;
     try {
         if (forgetPicture) {
             doctor.ForgetPicture();
@@ -125,7 +147,19 @@ std::vector<engine::TFinding> TFindingsPanel::Run(engine::TFontDoctor& doctor,
         }
     }
     ErrorsFirst(findings);  // otherwise in the doctor's order (by line within each kind)
-    return findings;
+    checked.Kinds = KindsOf(findings);
+    return checked;
+}
+
+void TFindingsPanel::Show(TChecked checked) {
+    FFindings = std::move(checked.Findings);
+    FKinds = std::move(checked.Kinds);
+    FillList();
+}
+
+bool TFindingsPanel::HasFinding(std::string_view text) const {
+    return std::binary_search(FKinds.begin(), FKinds.end(), text,
+                              [](std::string_view a, std::string_view b) { return a < b; });
 }
 
 void TFindingsPanel::Diagnose(std::string text, const engine::TPictureFacts& picture) noexcept {
@@ -149,8 +183,7 @@ void TFindingsPanel::Diagnose(std::string text, const engine::TPictureFacts& pic
                 FThread.waitForDone();
                 FWaiting.reset();
             }
-            FFindings = Run(FDoctor, text, picture, forget);
-            FillList();
+            Show(Run(FDoctor, text, picture, forget));
             return;
         }
         auto request = std::make_unique<TRequest>();
@@ -198,20 +231,18 @@ void TFindingsPanel::StartBackground(std::unique_ptr<TRequest> request) {
     std::shared_ptr<TRequest> running(std::move(request));
     FThread.start([this, running] {
         const std::int64_t before = ThreadCpuNs();
-        std::vector<engine::TFinding> findings =
-            Run(FDoctor, running->Text, running->Facts, running->ForgetPicture);
+        TChecked checked = Run(FDoctor, running->Text, running->Facts, running->ForgetPicture);
         FBackgroundCpuNs += ThreadCpuNs() - before;
         QMetaObject::invokeMethod(
             this,
-            [this, generation = running->Generation, found = std::move(findings)]() mutable {
+            [this, generation = running->Generation, found = std::move(checked)]() mutable {
                 BackgroundDone(generation, std::move(found));
             },
             Qt::QueuedConnection);
     });
 }
 
-void TFindingsPanel::BackgroundDone(std::uint64_t generation,
-                                    std::vector<engine::TFinding> findings) {
+void TFindingsPanel::BackgroundDone(std::uint64_t generation, TChecked checked) {
     FRunning = false;
     if (FWaiting != nullptr) {
         StartBackground(std::move(FWaiting));  // the findings of an older text are not shown
@@ -221,8 +252,7 @@ void TFindingsPanel::BackgroundDone(std::uint64_t generation,
         UpdateCaption();  // shown since by a check in place
         return;
     }
-    FFindings = std::move(findings);
-    FillList();
+    Show(std::move(checked));
 }
 
 void TFindingsPanel::WaitForFindings() {
@@ -239,8 +269,10 @@ void TFindingsPanel::SetBackgroundFrom(std::size_t size) {
 void TFindingsPanel::SetFindings(std::vector<engine::TFinding> findings) {
     ++FGeneration;  // what a running check finds is not shown
     ErrorsFirst(findings);
-    FFindings = std::move(findings);
-    FillList();
+    TChecked checked;
+    checked.Kinds = KindsOf(findings);
+    checked.Findings = std::move(findings);
+    Show(std::move(checked));
 }
 
 void TFindingsPanel::FillList() {

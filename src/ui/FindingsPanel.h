@@ -88,6 +88,8 @@ public:
     std::int64_t BackgroundCpuNs() const { return FBackgroundCpuNs.load(); }
 
     const std::vector<engine::TFinding>& Findings() const { return FFindings; }
+    // Whether a finding of kind `text` (a doctor's message Id) is shown.
+    bool HasFinding(std::string_view text) const;
     // Caption: "%d findings" style text and the one for a clean font.
     void SetTexts(const QString& caption, const QString& clean);
     // The doctor's messages in the user's language by their Id (engine::FindingTexts), their
@@ -121,11 +123,18 @@ private:
         std::uint64_t Generation = 0;  // of the Diagnose that asked for it
     };
     // The doctor's findings in the order the list shows them; never raises.
-    static std::vector<engine::TFinding> Run(engine::TFontDoctor& doctor, std::string_view text,
-                                             const engine::TPictureFacts& picture,
-                                             bool forgetPicture);
+    // What one check found: the findings in the order the list shows them, and their kinds.
+    struct TChecked {
+        std::vector<engine::TFinding> Findings;
+        std::vector<std::string> Kinds;  // sorted, each once
+    };
+    // The doctor's findings of a check; never raises.
+    static TChecked Run(engine::TFontDoctor& doctor, std::string_view text,
+                        const engine::TPictureFacts& picture, bool forgetPicture);
+    // `findings` shown.
+    void Show(TChecked checked);
     void StartBackground(std::unique_ptr<TRequest> request);
-    void BackgroundDone(std::uint64_t generation, std::vector<engine::TFinding> findings);
+    void BackgroundDone(std::uint64_t generation, TChecked checked);
     void UpdateCaption();
     void FillList();
     void ShowDetails();
@@ -134,6 +143,7 @@ private:
     engine::TFontDoctor FDoctor;  // used by one check at a time, on whichever thread
     bool FForgetPicture = false;
     std::vector<engine::TFinding> FFindings;
+    std::vector<std::string> FKinds;  // of FFindings, sorted, each once
     QString FCaption = QStringLiteral("Findings");
     QString FClean = QStringLiteral("no findings: the game shows this font as the editor does");
     TMessageTexts FMessageTexts;

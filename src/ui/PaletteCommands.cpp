@@ -73,9 +73,9 @@ TPaletteEntry Entry(QRgb rgb) {
             static_cast<std::uint8_t>(qBlue(rgb))};
 }
 
-bool IsBankColoursFinding(const engine::TFinding& finding) {
-    return finding.Text == "engine-bank-colours" || finding.Text == "engine-bank-colours-one";
-}
+// The findings the fix answers: glyph colours outside the banks' colours.
+constexpr std::string_view kBankColours = "engine-bank-colours";
+constexpr std::string_view kBankColoursOne = "engine-bank-colours-one";
 
 }  // namespace
 
@@ -440,9 +440,10 @@ void TPaletteCommands::AddBank() {
 }
 
 void TPaletteCommands::UpdateFixAction() {
-    const auto& findings = FEngine.Findings().Findings();
     // Offered while the list holds the finding; the one in view need not be it.
-    FFixAction->setEnabled(std::any_of(findings.begin(), findings.end(), IsBankColoursFinding));
+    const TFindingsPanel& findings = FEngine.Findings();
+    FFixAction->setEnabled(findings.HasFinding(kBankColours) ||
+                           findings.HasFinding(kBankColoursOne));
 }
 
 void TPaletteCommands::Retranslate(const TLanguageTexts& texts) {

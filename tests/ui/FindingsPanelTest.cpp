@@ -246,6 +246,11 @@ TEST(FindingsPanelTest, ChecksOnItsThreadReadThePictureAsItIsNow) {
         panel.WaitForFindings();
         EXPECT_EQ(messages(panel), inPlace());
         seen.push_back(messages(panel));
+        // The kinds shown are known without a pass over the findings.
+        for (const engine::TFinding& f : panel.Findings()) {
+            EXPECT_TRUE(panel.HasFinding(f.Text)) << f.Text;
+        }
+        EXPECT_FALSE(panel.HasFinding("no-such-finding"));
     }
     EXPECT_NE(seen[0], seen[1]) << "a colour outside the banks' colours makes a finding";
     EXPECT_EQ(seen[0], seen[2]);
