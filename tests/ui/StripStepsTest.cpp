@@ -18,6 +18,7 @@
 
 #include "QtTestApplication.h"
 #include "document/Fnt.h"
+#include "drawing/PixelPatch.h"
 #include "imageio/PaletteMapping.h"
 #include "strip/StripEdits.h"
 #include "ui/FontDocument.h"
@@ -298,6 +299,60 @@ TEST_F(StripStepsTest, EachEditIsOneStepThatChangesThePictureAndTheLinesOfWhatMo
         Document.History().redo();
         EXPECT_EQ(StateOf(Document, Fnt()), done);
         EXPECT_EQ(BitmapFromRaster(Fnt().FPCX).Bits(), expectedPicture.Bits());
+    }
+}
+
+// Pixel edits and strip edits one after another, the pictures between them held in every way
+// the steps hold them (the file's bytes, pixels not yet encoded, only the columns that differ):
+// each undo gives back the very state before it, bytes and raster, and each redo the state
+// after it, twice over.
+TEST_F(StripStepsTest, PixelAndStripEditsUndoAndRedoToTheExactStates) {
+    Open("f-4x6.fnt");
+    struct TSnapshot {
+        TState State;
+        std::vector<std::uint8_t> Raster;
+        bool operator==(const TSnapshot&) const = default;
+    };
+    const auto snapshot = [&] {
+        const TPCX& picture = Fnt().FPCX;
+        return TSnapshot{StateOf(Document, Fnt()),
+                         {picture.Data(), picture.Data() + picture.DataSize()}};
+    };
+    const auto pixel = [&](std::int32_t x, std::int32_t y, std::uint8_t value) {
+        const TPCX& picture = Fnt().FPCX;
+        TPixelPatch patch;
+        patch.Rect = {x, y, 1, 1};
+        patch.Before = {picture.Data()[static_cast<std::ptrdiff_t>(picture.Height() - 1 - y) *
+                                           picture.RowBytes() +
+                                       x]};
+        patch.After = {value};
+        Document.ChangePixels(std::move(patch), TStepKind::Pencil);
+    };
+    const std::function<void()> edits[] = {
+        [&] { pixel(1, 1, 5); },
+        [&] { Document.InsertColumns(3, 2); },
+        [&] { pixel(2, 2, 7); },
+        [&] { Document.ResizeCell(Index("W"), TCellEdge::Right, 1); },
+        [&] { Document.DeleteColumns(0, 1); },
+        [&] { pixel(4, 0, 9); },
+        [&] { Document.ShiftGlyph(Index("A"), 1, 0); },
+        [&] { Document.DeleteCharWithColumns(Index("#")); },
+    };
+    std::vector<TSnapshot> states{snapshot()};
+    for (const auto& edit : edits) {
+        edit();
+        states.push_back(snapshot());
+        ASSERT_NE(states.back(), states[states.size() - 2]);
+    }
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t i = states.size() - 1; i > 0; --i) {
+            Document.History().undo();
+            ASSERT_EQ(snapshot(), states[i - 1]) << "round " << round << ", undo to " << i - 1;
+        }
+        for (std::size_t i = 1; i < states.size(); ++i) {
+            Document.History().redo();
+            ASSERT_EQ(snapshot(), states[i]) << "round " << round << ", redo to " << i;
+        }
     }
 }
 
