@@ -9,6 +9,13 @@ namespace {
 
 constexpr std::int32_t kBlock = 256;
 
+// memcpy of `count` bytes, nothing for none: an empty band's storage may be null.
+void Copy(std::uint8_t* to, const std::uint8_t* from, std::int32_t count) {
+    if (count > 0) {
+        std::memcpy(to, from, static_cast<std::size_t>(count));
+    }
+}
+
 // How many of the first `count` bytes of `a` and `b` are equal before the first that differs.
 std::int32_t SameFromStart(const std::uint8_t* a, const std::uint8_t* b, std::int32_t count) {
     std::int32_t at = 0;
@@ -65,10 +72,8 @@ TColumnPatch::TColumnPatch(const TImage& before, const TImage& after) {
         side.Fills.resize(static_cast<std::size_t>(fill) * static_cast<std::size_t>(FHeight));
         for (std::int32_t y = 0; y < FHeight; ++y) {
             const std::uint8_t* row = image.Data() + static_cast<std::ptrdiff_t>(y) * side.RowBytes;
-            std::memcpy(side.Band.data() + static_cast<std::ptrdiff_t>(y) * band, row + FPrefix,
-                        static_cast<std::size_t>(band));
-            std::memcpy(side.Fills.data() + static_cast<std::ptrdiff_t>(y) * fill, row + side.Width,
-                        static_cast<std::size_t>(fill));
+            Copy(side.Band.data() + static_cast<std::ptrdiff_t>(y) * band, row + FPrefix, band);
+            Copy(side.Fills.data() + static_cast<std::ptrdiff_t>(y) * fill, row + side.Width, fill);
         }
     };
     keep(before, FBefore);
@@ -93,13 +98,10 @@ void TColumnPatch::Make(const TImage& from, bool toBefore, std::uint8_t* rows,
     for (std::int32_t y = 0; y < FHeight; ++y) {
         const std::uint8_t* in = from.Data() + static_cast<std::ptrdiff_t>(y) * source.RowBytes;
         std::uint8_t* out = rows + static_cast<std::ptrdiff_t>(y) * rowBytes;
-        std::memcpy(out, in, static_cast<std::size_t>(FPrefix));
-        std::memcpy(out + FPrefix, target.Band.data() + static_cast<std::ptrdiff_t>(y) * band,
-                    static_cast<std::size_t>(band));
-        std::memcpy(out + target.Width - FSuffix, in + source.Width - FSuffix,
-                    static_cast<std::size_t>(FSuffix));
-        std::memcpy(out + target.Width, target.Fills.data() + static_cast<std::ptrdiff_t>(y) * fill,
-                    static_cast<std::size_t>(fill));
+        Copy(out, in, FPrefix);
+        Copy(out + FPrefix, target.Band.data() + static_cast<std::ptrdiff_t>(y) * band, band);
+        Copy(out + target.Width - FSuffix, in + source.Width - FSuffix, FSuffix);
+        Copy(out + target.Width, target.Fills.data() + static_cast<std::ptrdiff_t>(y) * fill, fill);
     }
 }
 
