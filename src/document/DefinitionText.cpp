@@ -110,6 +110,22 @@ struct TDefinitionText::TTrack {
         return -1;
     }
 
+    // The line `entry` is written as at written line `line`, `writer` set to the state before
+    // that line: its source line kept as far as it reads as the entry, or a line of its own.
+    // `after` as for CharLineFor (nothing for a line of its own).
+    std::string EntryLine(TLosslessWriter& writer, int line, const TfntChar& entry,
+                          std::optional<TDefinitionState>* after = nullptr) const {
+        const TLineTag& tag = Written.Tags[static_cast<std::size_t>(line)];
+        writer.SetState(Written.States[static_cast<std::size_t>(line)]);
+        if (tag.Kind != TLineKind::Owned) {
+            if (after != nullptr) {
+                after->reset();
+            }
+            return CharLine(entry);
+        }
+        return writer.CharLineFor(tag.Slot, entry, after);
+    }
+
     bool AnyNamedBefore(const TFontModel& model, int index) const {
         for (int i = 0; i < index; ++i) {
             if (IsNamed(model.FChars[i])) {
@@ -370,13 +386,9 @@ bool TDefinitionText::TryEntryLine(const TFontModel& model, int index) {
         // The line goes; the last line would hand its missing break on.
         return line + 1 < track.Count() && track.Replace(FLines, model, line, line + 1, {}, {});
     }
-    std::string text = CharLine(entry);
-    if (tag.Kind == TLineKind::Owned) {
-        TStringList unused;
-        TLosslessWriter writer(model, unused, track.Map);
-        writer.SetState(track.Written.States[static_cast<std::size_t>(line)]);
-        text = writer.CharLineFor(tag.Slot, entry);
-    }
+    TStringList unused;
+    TLosslessWriter writer(model, unused, track.Map);
+    const std::string text = track.EntryLine(writer, line, entry);
     return track.Replace(FLines, model, line, line + 1, OneLine(text, FLines.LineBreak(line)),
                          {tag});
 }
@@ -413,12 +425,8 @@ bool TDefinitionText::TryEntryLines(const TFontModel& model, std::span<const int
         if (line < 0 || !IsNamed(entry) || track.AtUnbrokenEnd(model, line)) {
             return false;
         }
-        const TLineTag& tag = track.Written.Tags[static_cast<std::size_t>(line)];
-        writer.SetState(track.Written.States[static_cast<std::size_t>(line)]);
         std::optional<TDefinitionState> known;
-        std::string text = tag.Kind == TLineKind::Owned
-                               ? writer.CharLineFor(tag.Slot, entry, &known)
-                               : CharLine(entry);
+        std::string text = track.EntryLine(writer, line, entry, &known);
         // What Plan asks of a line replaced by one: the reading after it is the one the next
         // line was written in, and it keeps the text's promises (fixed, every entry placed).
         if (known) {
@@ -651,13 +659,9 @@ bool TDefinitionText::PendingEntry(const TFontModel& model, int index, const Tfn
             return false;
         }
         const TLineTag tag = track.Written.Tags[static_cast<std::size_t>(line)];
-        std::string text = CharLine(pending);
-        if (tag.Kind == TLineKind::Owned) {
-            TStringList unused;
-            TLosslessWriter writer(model, unused, track.Map);
-            writer.SetState(track.Written.States[static_cast<std::size_t>(line)]);
-            text = writer.CharLineFor(tag.Slot, pending);
-        }
+        TStringList unused;
+        TLosslessWriter writer(model, unused, track.Map);
+        const std::string text = track.EntryLine(writer, line, pending);
         TTrack::TPlanned plan;
         if (!track.Plan(FLines, model, line, line + 1, OneLine(text, FLines.LineBreak(line)), {tag},
                         plan)) {
