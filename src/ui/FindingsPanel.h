@@ -131,7 +131,7 @@ private:
     // The doctor's findings of a check; never raises.
     static TChecked Run(engine::TFontDoctor& doctor, std::string_view text,
                         const engine::TPictureFacts& picture, bool forgetPicture);
-    // `findings` shown.
+    // The findings of `checked` shown in the list.
     void Show(TChecked checked);
     void StartBackground(std::unique_ptr<TRequest> request);
     void BackgroundDone(std::uint64_t generation, TChecked checked);
